@@ -1,0 +1,38 @@
+#include "app/program.h"
+
+#include "app/frm_pr.h"
+#include "platform/posix_file_system.h"
+#include "platform/qt_prompter.h"
+#include "platform/qt_sound_player.h"
+#include "platform/real_services.h"
+#include "topics/modarch.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace trasvelo {
+
+int runProgram(QApplication& app) {
+    QtPrompter prompter;
+    QtSoundPlayer sound;
+    TimeSeededRandom random;
+    PosixFileSystem files;
+    ProcessStarter starter;
+    LockFileGuard guard(qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath()));
+    ProcessEnder ender([&guard] { guard.release(); });
+    Services services{prompter, sound, random, ender, files, starter};
+    ModArch arch(files, prompter, ender);
+
+    FrmPr main(services, arch);
+    prompter.setParentWindow(&main);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const TwipScale scale = TwipScale::forScreen(screen);
+    const QRect px = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    if (!main.load(scale.toTwipsX(px.width()), scale.toTwipsY(px.height()),
+                   QCoreApplication::applicationDirPath(), guard))
+        return 0;
+    main.show();
+    return app.exec();
+}
+
+} // namespace trasvelo

@@ -1,0 +1,5 @@
+list(APPEND TRASVELO_CORE_SOURCES
+)
+list(APPEND TRASVELO_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/authoring_controller.cpp
+)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace trasvelo {
+
+// Error numbers of file failures, as the program's messages know them.
+namespace fileerr {
+constexpr int BadFileName = 52;
+constexpr int FileNotFound = 53;
+constexpr int BadFileMode = 54;
+constexpr int FileAlreadyOpen = 55;
+constexpr int DiskFull = 61;
+constexpr int TooManyFiles = 67;
+constexpr int DeviceUnavailable = 68;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+constexpr int Other = 57; // device input/output error
+} // namespace fileerr
+
+// Spanish description of a failure, shown after "Error ".
+QString describeFileError(int number);
+// Error number for a C errno value.
+int fileErrorFromErrno(int errnoValue);
+
+// A file opened for random access. Offsets and lengths in bytes.
+class OpenFile {
+  public:
+    virtual ~OpenFile() = default;
+    virtual qint64 length() = 0;
+    // Reads up to n bytes at offset; fewer at the end of the file. Returns 0 or an error number.
+    virtual int readAt(qint64 offset, char* data, qint64 n, qint64* got) = 0;
+    // Writes all of data at offset in one piece and makes it durable. 0 or an error number.
+    virtual int writeAt(qint64 offset, const QByteArray& data) = 0;
+    virtual void close() = 0;
+};
+
+// The file operations the program uses on its own folder.
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+    virtual bool exists(const QString& path) = 0;
+    // Plain names of the ordinary files of a folder, in no particular order.
+    virtual QStringList listFiles(const QString& folder) = 0;
+    // Opens for reading and writing, creating a missing file with length 0. A file that can
+    // be read but not written opens for reading only. Returns 0 or an error number.
+    virtual int openRandom(const QString& path, std::unique_ptr<OpenFile>& out) = 0;
+};
+
+// Finds the name under which a file is stored in a folder, ignoring letter case.
+// The exact name wins; only when it is missing is the folder listed. "" if none.
+QString storedName(FileSystem& fs, const QString& folder, const QString& name);
+
+} // namespace trasvelo

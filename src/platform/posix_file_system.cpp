@@ -1,0 +1,118 @@
+#include "platform/posix_file_system.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trasvelo {
+namespace {
+
+class PosixOpenFile : public OpenFile {
+  public:
+    PosixOpenFile(int fd, bool created, QByteArray folder)
+        : fd_(fd), created_(created), folder_(std::move(folder)) {}
+    ~PosixOpenFile() override { close(); }
+
+    qint64 length() override {
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+            return 0;
+        return st.st_size;
+    }
+
+    int readAt(qint64 offset, char* data, qint64 n, qint64* got) override {
+        *got = 0;
+        while (*got < n) {
+            const ssize_t r = ::pread(fd_, data + *got, size_t(n - *got), off_t(offset + *got));
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fileErrorFromErrno(errno);
+            }
+            if (r == 0)
+                break;
+            *got += r;
+        }
+        return 0;
+    }
+
+    int writeAt(qint64 offset, const QByteArray& data) override {
+        qint64 done = 0;
+        while (done < data.size()) {
+            const ssize_t w = ::pwrite(fd_, data.constData() + done, size_t(data.size() - done),
+                                       off_t(offset + done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fileErrorFromErrno(errno);
+            }
+            done += w;
+        }
+        // A confirmed save must survive a crash or a power cut right after it.
+        if (::fdatasync(fd_) != 0)
+            return fileErrorFromErrno(errno);
+        if (created_) {
+            // The file itself is new: make its directory entry durable too, once.
+            const int dirFd = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dirFd >= 0) {
+                ::fsync(dirFd);
+                ::close(dirFd);
+            }
+            created_ = false;
+        }
+        return 0;
+    }
+
+    void close() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+  private:
+    int fd_;
+    bool created_;
+    QByteArray folder_;
+};
+
+} // namespace
+
+bool PosixFileSystem::exists(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QStringList PosixFileSystem::listFiles(const QString& folder) {
+    QDir dir(folder);
+    return dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
+int PosixFileSystem::openRandom(const QString& path, std::unique_ptr<OpenFile>& out) {
+    out.reset();
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return fileerr::BadFileName;
+    const QByteArray native = QFile::encodeName(path);
+    const bool existed = ::access(native.constData(), F_OK) == 0;
+    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS) && existed) {
+        // Readable but not writable: sessions and printing still work, a save fails later.
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return fileErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fileerr::PathFileAccess;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    out = std::make_unique<PosixOpenFile>(fd, !existed, folder);
+    return 0;
+}
+
+} // namespace trasvelo

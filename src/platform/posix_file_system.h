@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace trasvelo {
+
+// The real file system, through POSIX calls so that the error numbers are the system's.
+class PosixFileSystem : public FileSystem {
+  public:
+    bool exists(const QString& path) override;
+    QStringList listFiles(const QString& folder) override;
+    int openRandom(const QString& path, std::unique_ptr<OpenFile>& out) override;
+};
+
+} // namespace trasvelo

@@ -1,0 +1,31 @@
+#include "platform/qt_sound_player.h"
+
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace trasvelo {
+
+QtSoundPlayer::QtSoundPlayer() = default;
+
+QtSoundPlayer::~QtSoundPlayer() {
+    qDeleteAll(effects_);
+}
+
+void QtSoundPlayer::stop() {
+    for (QSoundEffect* effect : std::as_const(effects_))
+        effect->stop();
+}
+
+void QtSoundPlayer::play(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return; // no file, no sound, no fallback
+    QSoundEffect*& effect = effects_[path];
+    if (!effect) {
+        effect = new QSoundEffect;
+        effect->setSource(QUrl::fromLocalFile(path));
+    }
+    effect->play();
+}
+
+} // namespace trasvelo

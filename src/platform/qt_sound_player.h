@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <QHash>
+
+#include <memory>
+
+class QSoundEffect;
+
+namespace trasvelo {
+
+// Wave playback through QSoundEffect, which stays silent when a file is missing or broken
+// or when there is no audio device. Effects are kept per file so the next answer's sound
+// starts without loading again.
+class QtSoundPlayer : public SoundPlayer {
+  public:
+    QtSoundPlayer();
+    ~QtSoundPlayer() override;
+    void stop() override;
+    void play(const QString& path) override;
+
+  private:
+    QHash<QString, QSoundEffect*> effects_;
+};
+
+} // namespace trasvelo

@@ -1,0 +1,69 @@
+#include "platform/real_services.h"
+
+#include "platform/file_system.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTime>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace trasvelo {
+
+void TimeSeededRandom::reseedFromTimeOfDay() {
+    // Seconds since midnight with their fraction, as the seed of the next draws.
+    const QTime now = QTime::currentTime();
+    const double seconds = now.msecsSinceStartOfDay() / 1000.0;
+    std::uint64_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(seconds));
+    std::memcpy(&bits, &seconds, sizeof bits);
+    engine_.seed(bits ^ 0x9E3779B97F4A7C15ull);
+}
+
+double TimeSeededRandom::next() {
+    // 53 random bits give a uniform double in [0, 1).
+    return double(engine_() >> 11) * (1.0 / 9007199254740992.0);
+}
+
+LockFileGuard::LockFileGuard(QString lockPath) : lock_(std::move(lockPath)) {
+    lock_.setStaleLockTime(0); // only a dead owner makes a lock stale, never its age
+}
+
+bool LockFileGuard::anotherInstanceRunning() {
+    return !lock_.tryLock(0);
+}
+
+void LockFileGuard::release() {
+    lock_.unlock();
+}
+
+QString defaultLockPath() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/trasvelo.lock");
+}
+
+ProcessEnder::ProcessEnder(std::function<void()> beforeEnd) : beforeEnd_(std::move(beforeEnd)) {}
+
+void ProcessEnder::endProgram() {
+    if (beforeEnd_)
+        beforeEnd_();
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+int ProcessStarter::start(const QString& program, const QStringList& arguments, WindowStyle style) {
+    Q_UNUSED(style); // window placement is the started program's own on this platform
+    const QString resolved =
+        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    if (resolved.isEmpty() || !QFileInfo(resolved).isExecutable())
+        return fileerr::FileNotFound;
+    return QProcess::startDetached(resolved, arguments) ? 0 : fileerr::Other;
+}
+
+} // namespace trasvelo

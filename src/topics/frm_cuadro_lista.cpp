@@ -1,0 +1,62 @@
+#include "topics/frm_cuadro_lista.h"
+
+#include "platform/prompter.h"
+#include "resources/catalogue.h"
+#include "resources/pictures.h"
+#include "topics/modarch.h"
+#include "topics/topic_list.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace trasvelo {
+
+FrmCuadroLista::FrmCuadroLista(const DialogContext& context, ModArch& arch)
+    : ProgramDialog(context, "FrmCuadroLista", 5730, 4065), arch_(arch) {
+    setBackground(colours::Green);
+
+    CmdCl = new QPushButton(this);
+    CmdCl->setObjectName(QStringLiteral("CmdCl"));
+    putAt(CmdCl, {2280, 3240, 1215, 495});
+    CmdCl->setDefault(true);
+    connect(CmdCl, &QPushButton::clicked, this, &QDialog::reject);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    putAt(Label1, {360, 240, 1695, 255});
+
+    CuadList = new QListWidget(this);
+    CuadList->setObjectName(QStringLiteral("CuadList"));
+    putAt(CuadList, {360, 480, 4935, 2400});
+    CuadList->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    setTabOrder(CmdCl, CuadList);
+
+    // Load: place, folder, captions.
+    placeBy(2, 2);
+    CuadList->addItems(topicFileNames(arch_.fileSystem(), arch_.RutaApp));
+    CuadList->clearSelection();
+    Label1->setText(msg(7));
+    CmdCl->setText(msg(8));
+    CmdCl->setFocus();
+
+    connect(CuadList, &QListWidget::itemSelectionChanged, this, &FrmCuadroLista::choose);
+}
+
+void FrmCuadroLista::choose() {
+    const QList<QListWidgetItem*> selected = CuadList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    arch_.NomTem = selected.first()->text();
+    accept();
+}
+
+QString chooseTopic(Prompter& prompter, const DialogContext& context, ModArch& arch) {
+    arch.NomTem.clear();
+    FrmCuadroLista dialog(context, arch);
+    prompter.showModal(dialog);
+    return arch.NomTem;
+}
+
+} // namespace trasvelo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/program_dialog.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace trasvelo {
+
+class ModArch;
+
+// The topic chooser: lists the topic files of the program folder. Choosing an entry, by
+// mouse or arrow key, leaves its name in NomTem and closes at once; Cancelar, Enter (the
+// focus starts on it), Esc and the close box leave NomTem as it was ("").
+class FrmCuadroLista : public ProgramDialog {
+    Q_OBJECT
+  public:
+    FrmCuadroLista(const DialogContext& context, ModArch& arch);
+
+    QLabel* Label1 = nullptr;
+    QListWidget* CuadList = nullptr;
+    QPushButton* CmdCl = nullptr;
+
+  private:
+    void choose();
+    ModArch& arch_;
+};
+
+// Sets NomTem to "", shows the chooser modally, and returns NomTem as it then stands.
+class Prompter;
+QString chooseTopic(Prompter& prompter, const DialogContext& context, ModArch& arch);
+
+} // namespace trasvelo

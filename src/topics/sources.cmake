@@ -1,0 +1,9 @@
+list(APPEND TRASVELO_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cp1252.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/regpre.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modarch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/topic_list.cpp
+)
+list(APPEND TRASVELO_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/frm_cuadro_lista.cpp
+)
