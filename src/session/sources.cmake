@@ -2,4 +2,5 @@ list(APPEND TRASVELO_CORE_SOURCES
 )
 list(APPEND TRASVELO_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/session_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_stp.cpp
 )

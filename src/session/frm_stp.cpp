@@ -1,0 +1,51 @@
+#include "session/frm_stp.h"
+
+#include "platform/prompter.h"
+#include "resources/catalogue.h"
+#include "resources/pictures.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace trasvelo {
+
+FrmStp::FrmStp(const DialogContext& context) : ProgramDialog(context, "FrmStp", 5850, 2745) {
+    setBackground(colours::ColorTrabajo);
+
+    CuaStp = new QLabel(this);
+    CuaStp->setObjectName(QStringLiteral("CuaStp"));
+    putAt(CuaStp, {120, 120, 2655, 2415});
+    QPalette pal = CuaStp->palette();
+    pal.setColor(QPalette::Window, colours::DarkGreen);
+    CuaStp->setPalette(pal);
+    CuaStp->setAutoFillBackground(true);
+    CuaStp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    CuaStp->setPixmap(QPixmap::fromImage(pictures::noEntrySign()));
+
+    Etique = new QLabel(this);
+    Etique->setObjectName(QStringLiteral("Etique"));
+    putAt(Etique, {3000, 1200, 2655, 375});
+    pal = Etique->palette();
+    pal.setColor(QPalette::WindowText, colours::White);
+    Etique->setPalette(pal);
+
+    CmdCel = new QPushButton(this);
+    CmdCel->setObjectName(QStringLiteral("CmdCel"));
+    putAt(CmdCel, {3720, 2040, 1335, 495});
+    CmdCel->setDefault(true);
+    CmdCel->setFocus();
+    connect(CmdCel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: place, then captions.
+    placeBy(2, 2);
+    CmdCel->setText(msg(8));
+    Etique->setText(msg(14));
+}
+
+void showFrmStp(Prompter& prompter, const DialogContext& context) {
+    FrmStp dialog(context);
+    prompter.showModal(dialog);
+}
+
+} // namespace trasvelo

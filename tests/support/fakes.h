@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/file_system.h"
+#include "platform/posix_file_system.h"
+#include "platform/services.h"
+
+#include <QStringList>
+
+#include <deque>
+
+namespace trasvelo::testing {
+
+// Records the end of the program instead of ending the process.
+class RecordingEnder : public ProgramEnder {
+  public:
+    void endProgram() override { ++ends; }
+    int ends = 0;
+};
+
+// Gives the numbers a test queues, then `fallback`; counts the reseeds.
+class FixedRandom : public RandomSource {
+  public:
+    void reseedFromTimeOfDay() override { ++reseeds; }
+    double next() override {
+        if (values.empty())
+            return fallback;
+        const double v = values.front();
+        values.pop_front();
+        return v;
+    }
+    // Queues the number that makes the correct answer land at position 1, 2 or 3.
+    void queuePosition(int position) { values.push_back((position - 1) / 3.0 + 0.01); }
+    std::deque<double> values;
+    double fallback = 0.0;
+    int reseeds = 0;
+};
+
+// Records what would be heard: "stop" and "play <path>".
+class RecordingSound : public SoundPlayer {
+  public:
+    void stop() override { calls << QStringLiteral("stop"); }
+    void play(const QString& path) override { calls << QStringLiteral("play ") + path; }
+    QStringList calls;
+};
+
+class AnswerGuard : public InstanceGuard {
+  public:
+    explicit AnswerGuard(bool another = false) : another(another) {}
+    bool anotherInstanceRunning() override {
+        ++asked;
+        return another;
+    }
+    bool another;
+    int asked = 0;
+};
+
+class RecordingStarter : public ProgramStarter {
+  public:
+    int start(const QString& program, const QStringList& arguments, WindowStyle style) override {
+        started << (QStringList{program} + arguments).join(QLatin1Char('|'));
+        lastStyle = style;
+        return result;
+    }
+    QStringList started;
+    WindowStyle lastStyle = WindowStyle::Normal;
+    int result = 0;
+};
+
+// The real file system with failures a test can inject: the platform's failures that
+// cannot be produced here (a full disk, a device gone, too many files).
+class FaultyFileSystem : public FileSystem {
+  public:
+    bool exists(const QString& path) override {
+        ++existsCalls;
+        return real.exists(path);
+    }
+    QStringList listFiles(const QString& folder) override {
+        ++listCalls;
+        return real.listFiles(folder);
+    }
+    int openRandom(const QString& path, std::unique_ptr<OpenFile>& out) override;
+
+    int openError = 0;  // every open fails with this number while set
+    int writeError = 0; // every write fails with this number while set
+    int readError = 0;  // every read fails with this number while set
+    int opens = 0;
+    int openNow = 0; // files open at this moment
+    int maxOpenAtOnce = 0;
+    int existsCalls = 0;
+    int listCalls = 0;
+    int writes = 0;
+    PosixFileSystem real;
+};
+
+} // namespace trasvelo::testing

@@ -1,0 +1,80 @@
+#include "harness.h"
+
+#include "topics/regpre.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace trasvelo::testing {
+
+ProgramFolder::ProgramFolder() {
+    dir_.setAutoRemove(true);
+}
+
+QString ProgramFolder::path() const {
+    return dir_.path() + QLatin1Char('/');
+}
+
+void ProgramFolder::writeBytes(const QString& name, const QByteArray& bytes) const {
+    QFile f(file(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write test file");
+    f.write(bytes);
+}
+
+QByteArray ProgramFolder::readBytes(const QString& name) const {
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool ProgramFolder::exists(const QString& name) const {
+    return QFile::exists(file(name));
+}
+
+void ProgramFolder::remove(const QString& name) const {
+    QFile::remove(file(name));
+}
+
+void ProgramFolder::writeTopic(const QString& name, const std::vector<Question>& questions) const {
+    QByteArray bytes;
+    for (const Question& q : questions) {
+        RegPre r;
+        r.set(q[0], q[1], q[2], q[3]);
+        bytes += r.toBytes();
+    }
+    writeBytes(name, bytes);
+}
+
+void ProgramFolder::writeNumberedTopic(const QString& name, int n) const {
+    std::vector<Question> qs;
+    for (int i = 1; i <= n; ++i) {
+        const QString s = QString::number(i);
+        qs.push_back({QStringLiteral("Pregunta ") + s, QStringLiteral("Correcta ") + s,
+                      QStringLiteral("Falsa uno ") + s, QStringLiteral("Falsa dos ") + s});
+    }
+    writeTopic(name, qs);
+}
+
+Harness::Harness() {
+    main = std::make_unique<FrmPr>(services, arch);
+}
+
+Harness::~Harness() = default;
+
+bool Harness::start(bool show) {
+    // The program folder path without its separator, as the platform reports it.
+    QString folderPath = folder.path();
+    folderPath.chop(1);
+    const bool ok = main->load(12000, 9000, folderPath, guard);
+    if (ok && show) {
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main.get()))
+            qWarning("main window not exposed");
+    }
+    return ok;
+}
+
+} // namespace trasvelo::testing

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "fakes.h"
+#include "scripted_prompter.h"
+
+#include "app/frm_pr.h"
+#include "platform/services.h"
+#include "topics/modarch.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace trasvelo::testing {
+
+// One question as four texts: question, correct answer, two wrong answers.
+using Question = std::array<QString, 4>;
+
+// A temporary program folder with real files in it.
+class ProgramFolder {
+  public:
+    ProgramFolder();
+    // Folder path with its trailing separator, as RutaApp holds it.
+    QString path() const;
+    QString file(const QString& name) const { return path() + name; }
+    void writeBytes(const QString& name, const QByteArray& bytes) const;
+    QByteArray readBytes(const QString& name) const;
+    bool exists(const QString& name) const;
+    void remove(const QString& name) const;
+    // Writes a topic file through the program's own record format.
+    void writeTopic(const QString& name, const std::vector<Question>& questions) const;
+    // A topic of n questions "Pregunta i" / "Correcta i" / "Falsa uno i" / "Falsa dos i".
+    void writeNumberedTopic(const QString& name, int n) const;
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// Everything a flow test needs: the program folder, the scripted services, the shared
+// state and the real main window, loaded as at start-up on a 12000 x 9000 twip screen.
+class Harness {
+  public:
+    Harness();
+    ~Harness();
+
+    ProgramFolder folder;
+    ScriptedPrompter prompter;
+    RecordingSound sound;
+    FixedRandom random;
+    RecordingEnder ender;
+    FaultyFileSystem files;
+    RecordingStarter starter;
+    AnswerGuard guard;
+    Services services{prompter, sound, random, ender, files, starter};
+    ModArch arch{files, prompter, ender};
+    std::unique_ptr<FrmPr> main;
+
+    // Loads the main window (start-up) and shows it. Returns what load returned.
+    bool start(bool show = true);
+};
+
+} // namespace trasvelo::testing
