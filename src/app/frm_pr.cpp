@@ -297,7 +297,7 @@ void FrmPr::applyOuterGeometry() {
     const QSize extra = frameExtra(this);
     move(outer.topLeft());
     resize(outer.width() - extra.width(), outer.height() - extra.height());
-    outerPending_ = extra.isNull();
+    outerPending_ = extra.width() == 0 && extra.height() == 0;
 }
 
 double FrmPr::outerWidthTwips() const {
@@ -445,7 +445,8 @@ void FrmPr::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
     // The window system adds its frame only once the window is shown: fit the outer size
     // asked for at start-up to the frame, once.
-    if (outerPending_ && isVisible() && !frameExtra(this).isNull())
+    const QSize extra = frameExtra(this);
+    if (outerPending_ && isVisible() && (extra.width() > 0 || extra.height() > 0))
         applyOuterGeometry();
 }
 

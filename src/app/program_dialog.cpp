@@ -10,7 +10,7 @@ namespace trasvelo {
 
 QSize frameExtra(const QWidget* owner) {
     if (!owner)
-        return {};
+        return QSize(0, 0);
     const QRect outer = owner->frameGeometry();
     const QRect inner = owner->geometry();
     return QSize(outer.width() - inner.width(), outer.height() - inner.height());

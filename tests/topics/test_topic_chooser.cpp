@@ -1,0 +1,127 @@
+// The topic chooser dialog on its own: its list, its place and its ways out.
+#include "harness.h"
+
+#include "topics/frm_cuadro_lista.h"
+#include "topics/topic_list.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace trasvelo;
+using namespace trasvelo::testing;
+
+class TestTopicChooser : public QObject {
+    Q_OBJECT
+  private slots:
+    void listsTopicFilesAlphabetically();
+    void placeFromTheMainWindowsSize();
+    void captionsAndButtons();
+    void waysOut_data();
+    void waysOut();
+    void arrowKeyChoosesAtOnce();
+    void emptyFolderOnlyCancels();
+};
+
+void TestTopicChooser::listsTopicFilesAlphabetically() {
+    ProgramFolder folder;
+    for (const char* name : {"zoología.pre", "Historia.pre", "árboles.pre", "Tema 10.pre",
+                             "Tema 9.pre", "MAYUS.PRE", "notas.txt", ".pre", "prefacio"})
+        folder.writeBytes(name, {});
+    FaultyFileSystem fs;
+    QCOMPARE(topicFileNames(fs, folder.path()),
+             (QStringList{"árboles.pre", "Historia.pre", "MAYUS.PRE", "Tema 9.pre", "Tema 10.pre",
+                          "zoología.pre"}));
+}
+
+void TestTopicChooser::placeFromTheMainWindowsSize() {
+    // Client sizes of the chooser with no frame: the place for an 11760 x 8280 main window.
+    const QPointF p = dialogPlace(11760, 8280, 5730, 4065);
+    QCOMPARE(p.x(), 3015.0);
+    QCOMPARE(p.y(), 2107.5);
+
+    Harness h;
+    QVERIFY(h.start(false));
+    DialogContext ctx{TwipScale(15, 15), 11760, 8280, nullptr};
+    FrmCuadroLista dialog(ctx, h.arch);
+    QCOMPARE(dialog.placeTwips(), QPointF(3015, 2107.5));
+    QCOMPARE(dialog.pos(), QPoint(201, 141)); // from the screen's corner, in pixels
+    QCOMPARE(dialog.size(), QSize(382, 271));
+}
+
+void TestTopicChooser::captionsAndButtons() {
+    Harness h;
+    QVERIFY(h.start(false));
+    FrmCuadroLista dialog(h.main->dialogContext(), h.arch);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("TRASVELO"));
+    QCOMPARE(dialog.Label1->text(), QStringLiteral("Elija un temario"));
+    QCOMPARE(dialog.CmdCl->text(), QStringLiteral("Cancelar"));
+    QVERIFY(dialog.CmdCl->isDefault());
+    QCOMPARE(dialog.focusWidget(), dialog.CmdCl);
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
+}
+
+void TestTopicChooser::waysOut_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("click on an entry") << "click"
+                                       << "Historia.pre";
+    QTest::newRow("Enter at once cancels") << "enter"
+                                           << "";
+    QTest::newRow("Esc") << "esc"
+                         << "";
+    QTest::newRow("Cancelar") << "cancel"
+                              << "";
+    QTest::newRow("close box") << "close"
+                               << "";
+}
+
+void TestTopicChooser::waysOut() {
+    QFETCH(QString, way);
+    QFETCH(QString, chosen);
+    Harness h;
+    h.folder.writeBytes("Historia.pre", {});
+    h.folder.writeBytes("Geografia.pre", {});
+    QVERIFY(h.start());
+    h.arch.NomTem = "Anterior.pre"; // cancelling must not bring an older choice back
+    DialogAction action = way == "click"    ? user::chooseEntry("Historia.pre")
+                          : way == "enter"  ? user::pressKey(Qt::Key_Return)
+                          : way == "esc"    ? user::pressKey(Qt::Key_Escape)
+                          : way == "cancel" ? user::clickButton("CmdCl")
+                                            : user::closeBox();
+    h.prompter.expectDialog("FrmCuadroLista", action);
+    QCOMPARE(chooseTopic(h.prompter, h.main->dialogContext(), h.arch), chosen);
+    QCOMPARE(h.arch.NomTem, chosen);
+    QCOMPARE(h.prompter.verify(), QString());
+}
+
+void TestTopicChooser::arrowKeyChoosesAtOnce() {
+    Harness h;
+    h.folder.writeBytes("Biologia.pre", {});
+    h.folder.writeBytes("Historia.pre", {});
+    QVERIFY(h.start());
+    h.prompter.expectDialog("FrmCuadroLista", [](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>("CuadList");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+    });
+    const QString chosen = chooseTopic(h.prompter, h.main->dialogContext(), h.arch);
+    QVERIFY(chosen == "Biologia.pre" || chosen == "Historia.pre");
+    QCOMPARE(h.prompter.verify(), QString());
+}
+
+void TestTopicChooser::emptyFolderOnlyCancels() {
+    Harness h;
+    QVERIFY(h.start());
+    h.prompter.expectDialog(
+        "FrmCuadroLista",
+        user::inspect(
+            [](QDialog& d) { QCOMPARE(d.findChild<QListWidget*>("CuadList")->count(), 0); },
+            user::pressKey(Qt::Key_Return)));
+    QCOMPARE(chooseTopic(h.prompter, h.main->dialogContext(), h.arch), QString());
+    QCOMPARE(h.prompter.verify(), QString());
+}
+
+QTEST_MAIN(TestTopicChooser)
+#include "test_topic_chooser.moc"
