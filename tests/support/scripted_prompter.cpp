@@ -107,6 +107,21 @@ void ScriptedPrompter::clear() {
     problems_.clear();
 }
 
+void typeInto(QWidget* target, const QString& text) {
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\n')) {
+            QTest::keyClick(target, Qt::Key_Return);
+            continue;
+        }
+        const bool ascii = ch.unicode() >= 0x20 && ch.unicode() < 0x7F;
+        const Qt::Key key = ascii ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        const Qt::KeyboardModifiers mods =
+            ascii && ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Press, target, key, QString(ch), mods);
+        QTest::sendKeyEvent(QTest::Release, target, key, QString(ch), mods);
+    }
+}
+
 namespace user {
 
 DialogAction pressKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -147,7 +162,7 @@ DialogAction typeText(const QString& objectName, const QString& text) {
         QWidget* target =
             objectName.isEmpty() ? d.focusWidget() : d.findChild<QWidget*>(objectName);
         if (target)
-            QTest::keyClicks(target, text);
+            typeInto(target, text);
     };
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDialog;
+class QWidget;
 
 namespace trasvelo::testing {
 
@@ -63,6 +64,10 @@ class ScriptedPrompter : public Prompter {
     QList<Shown> log_;
     QStringList problems_;
 };
+
+// Types text into a widget key by key, as a keyboard with any layout would: every
+// character arrives as a key press carrying its text; a line feed as the Return key.
+void typeInto(QWidget* target, const QString& text);
 
 // Ready-made user actions on dialog windows.
 namespace user {
