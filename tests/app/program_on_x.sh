@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Starts the real program on a private X server, waits for its "TRASVELO" window, checks
+# that a second copy is refused without a main window, and ends the first with Esc.
+set -euo pipefail
+program="$1"
+work=$(mktemp -d)
+trap 'kill "${xpid:-}" "${p1:-}" "${p2:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# A display number the X server picks itself.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export TRASVELO_LOCK_FILE="$work/trasvelo.lock"
+
+windows() { xdotool search --onlyvisible --name '^TRASVELO$' 2>/dev/null || true; }
+wait_for() { # wait_for <count> : until that many TRASVELO windows are mapped
+  for _ in $(seq 150); do
+    [ "$(windows | wc -l)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for $1 TRASVELO window(s)"; return 1
+}
+
+"$program" >"$work/first.log" 2>&1 &
+p1=$!
+wait_for 1
+main=$(windows | head -n 1)
+geometry=$(xwininfo -id "$main" | awk '/Width:|Height:/ {print $2}' | tr '\n' ' ')
+echo "main window: $geometry"
+
+# A second copy shows only its refusal, and ends once it is answered.
+"$program" >"$work/second.log" 2>&1 &
+p2=$!
+wait_for 2
+box=$(windows | grep -v "^$main$" | head -n 1)
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 50); do kill -0 "$p2" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$p2" 2>/dev/null; then echo "second copy did not end"; exit 1; fi
+kill -0 "$p1" || { echo "first copy ended too"; exit 1; }
+
+# Esc in the idle window ends the program.
+xdotool windowfocus --sync "$main" key Escape
+for _ in $(seq 50); do kill -0 "$p1" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$p1" 2>/dev/null; then echo "Esc did not end the program"; exit 1; fi
+[ ! -e "$TRASVELO_LOCK_FILE" ] || { echo "lock left behind"; exit 1; }
+echo "program on X: ok"
