@@ -110,7 +110,9 @@ int PosixFileSystem::openRandom(const QString& path, std::unique_ptr<OpenFile>& 
         ::close(fd);
         return fileerr::PathFileAccess;
     }
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    // Only a file made by this opening needs its folder later, to make the new entry durable.
+    const QByteArray folder =
+        existed ? QByteArray() : QFile::encodeName(QFileInfo(path).absolutePath());
     out = std::make_unique<PosixOpenFile>(fd, !existed, folder);
     return 0;
 }
