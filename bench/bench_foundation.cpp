@@ -117,8 +117,8 @@ void startupFigures(const char* self) {
     std::printf("start to first paint (median of %d): program %.1f ms, bare window %.1f ms, "
                 "ratio %.2f\n",
                 runs, median(progMs), median(bareMs), median(progMs) / median(bareMs));
-    std::printf("peak memory: program %.0f KiB, bare window %.0f KiB, ratio %.2f\n",
-                median(progKb), median(bareKb), median(progKb) / median(bareKb));
+    std::printf("peak memory: program %.0f KiB, bare window %.0f KiB, ratio %.2f\n", median(progKb),
+                median(bareKb), median(progKb) / median(bareKb));
 }
 
 template <typename F> double timePerCall(int n, F&& f) {
