@@ -1,22 +1,49 @@
 #pragma once
 
+#include "authoring/authoring_rules.h"
+
 namespace trasvelo {
 
 class FrmPr;
+class ModArch;
+class Prompter;
 
 // Creating topics, adding questions and editing question texts.
+//
+// Adding (Modo = ModoAnadir) appends each confirmed question as a new record after the last
+// whole one; editing (Modo = ModoModificar) walks the records in order and rewrites the one
+// on screen in place when the user confirms a change. The topic file is opened and closed
+// within each click, and the boxes are cleared or refilled only once a write has succeeded,
+// so a failed save never loses what the user typed.
 class AuthoringController {
   public:
     explicit AuthoringController(FrmPr& main);
 
+    // "&Nuevo...": asks for a topic name and enters the adding mode for it.
     void MenCTClick();
+    // "&Añadir preguntas...": chooses a topic and enters the adding mode for it.
     void MenApClick();
+    // "&Modificar texto preguntas": chooses a topic and shows its first question.
     void MenModPreClick();
+    // Saves the four boxes as a new question of NomTem.
     void CmdGuaPreClick();
+    // Saves the question on screen if it changed and the user agrees, then shows the next.
     void CmdSeguirClick();
 
   private:
+    // The entry view with CmdGuaPre, in the order of each way in.
+    void enterAddingFromMenu();
+    void enterAddingFromCreation();
+    void enableBoxes();
+    void showInstructions();
+    void fillBoxes();
+    QuestionTexts boxTexts() const;
+    bool confirmSave();
+    void endEditing();
+
     FrmPr& main_;
+    ModArch& arch_;
+    Prompter& prompter_;
 };
 
 } // namespace trasvelo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "topics/regpre.h"
+
+#include <QString>
+
+#include <array>
+
+namespace trasvelo {
+
+// The most questions that adding puts into one topic. A session keeps one entry per failed
+// question in a list of 125, so a topic never holds more than that through this program.
+constexpr int MaxPreguntas = 125;
+
+// The longest topic name, counted after the leading and trailing spaces are removed.
+constexpr int MaxNombreTemario = 40;
+
+// Whether every character of a topic name is allowed: "A" to "Z", "a" to "z", "ñ", "Ñ" and
+// the space, compared by exact code (nothing is folded or normalised). A name without
+// characters passes; the length is checked by topicNameFrom.
+bool ValNombre(const QString& name);
+
+// The text without its leading and trailing spaces. Only the space character is removed.
+QString trimSpaces(const QString& text);
+
+// The topic name that the text typed in the name dialog gives: trimmed of spaces, 1 to
+// MaxNombreTemario characters, all of them allowed by ValNombre. "" when it is refused.
+QString topicNameFrom(const QString& typed);
+
+// The file name of a topic: the name followed by ".pre".
+QString topicFileName(const QString& name);
+
+// The question asked before every save: "¿Guardar pregunta?".
+QString saveQuestionText();
+
+// The message shown when a record cannot be written.
+QString saveFailureText();
+
+// The texts of the four boxes, in the order of the record's fields.
+using QuestionTexts = std::array<QString, 4>;
+
+// The fields of a record as the boxes show them: trailing spaces removed, nothing else.
+QuestionTexts shownTexts(const RegPre& record);
+
+// Whether the texts on screen differ from the stored record: an exact comparison with each
+// field shown without its trailing spaces, so a change of letter case, or a box that ends in
+// spaces, counts as a change.
+bool questionChanged(const QuestionTexts& onScreen, const RegPre& stored);
+
+} // namespace trasvelo
