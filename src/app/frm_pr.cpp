@@ -470,7 +470,12 @@ bool FrmPr::eventFilter(QObject* watched, QEvent* event) {
         lastKeyReceiver_ = w;
         if (!travelling && w->window() == this) {
             auto* key = static_cast<QKeyEvent*>(event);
+            const QPointer<QWidget> receiver(w);
             keyDown(key->key(), key->modifiers());
+            // Keys pressed in a dialog that the answer showed (Enter on the feedback) must
+            // not make this key look new when it travels on to the parents.
+            lastKeyEvent_ = event;
+            lastKeyReceiver_ = receiver;
         }
     }
     return false; // the key is not consumed

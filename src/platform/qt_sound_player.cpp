@@ -28,4 +28,13 @@ void QtSoundPlayer::play(const QString& path) {
     effect->play();
 }
 
+QStringList QtSoundPlayer::playing() const {
+    QStringList out;
+    for (auto it = effects_.cbegin(); it != effects_.cend(); ++it) {
+        if (it.value()->isPlaying())
+            out << it.key();
+    }
+    return out;
+}
+
 } // namespace trasvelo

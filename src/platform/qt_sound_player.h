@@ -19,6 +19,8 @@ class QtSoundPlayer : public SoundPlayer {
     ~QtSoundPlayer() override;
     void stop() override;
     void play(const QString& path) override;
+    // The files whose sound is playing now.
+    QStringList playing() const;
 
   private:
     QHash<QString, QSoundEffect*> effects_;

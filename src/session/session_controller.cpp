@@ -1,16 +1,171 @@
 #include "session/session_controller.h"
 
 #include "app/frm_pr.h"
+#include "app/text_box.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+#include "resources/catalogue.h"
+#include "resources/pictures.h"
+#include "session/answers.h"
+#include "session/frm_grf.h"
+#include "session/frm_mb.h"
+#include "session/frm_stp.h"
+#include "topics/frm_cuadro_lista.h"
+#include "topics/modarch.h"
+
+#include <QLabel>
 
 namespace trasvelo {
 
 SessionController::SessionController(FrmPr& main) : main_(main) {}
 
-void SessionController::MenSesClick() {}
-void SessionController::MenRepFalClick() {}
-void SessionController::MenGrfClick() {}
-void SessionController::SacarNuevaPreg() {}
-void SessionController::SacarPregFalladas() {}
-void SessionController::TxbReClick(int) {}
+void SessionController::MenSesClick() {
+    ModArch& arch = main_.arch();
+    SessionState& ses = main_.Ses;
+    if (chooseTopic(main_.services().prompter, main_.dialogContext(), arch).isEmpty())
+        return; // cancelled: the last session stays as it was
+    main_.setBackground(colours::ColorTrabajo);
+    main_.HabMenus(false, true);
+    ses.NumPre = 0;
+    arch.NuSac = 0;
+    arch.NuFal = 0;
+    ses.resetFalladas();
+    arch.TemSes = arch.NomTem;
+    ses.RepFal = false;
+    ses.IndFal = 0;
+    main_.CuaInt->hide();
+    // The mode comes before the first draw, so an empty topic ends like any other session.
+    main_.Modo = ModoSesion;
+    SacarNuevaPreg();
+}
+
+bool SessionController::SacarNuevaPreg() {
+    ModArch& arch = main_.arch();
+    SessionState& ses = main_.Ses;
+    if (!arch.ComArchivo(arch.NomTem))
+        return false;
+    if (!arch.AbrArchivo(arch.NomTem, 0))
+        return false;
+    const int n = arch.count();
+    ++arch.NuSac;
+    main_.services().random.reseedFromTimeOfDay();
+    ++ses.NumPre;
+    if (ses.NumPre == n + 1) {
+        showFrmStp(main_.services().prompter, main_.dialogContext());
+        arch.close();
+        main_.CmdSalirClick();
+        return true;
+    }
+    // Only a topic file that has shrunk since the last draw gets past the end.
+    if (ses.NumPre < 1)
+        ses.NumPre = 1;
+    if (ses.NumPre > n)
+        ses.NumPre = n;
+    arch.readRecord(ses.NumPre);
+    showRecord();
+    arch.close();
+    return true;
+}
+
+bool SessionController::SacarPregFalladas() {
+    ModArch& arch = main_.arch();
+    SessionState& ses = main_.Ses;
+    ++ses.IndFal;
+    if (!arch.ComArchivo(arch.TemSes))
+        return false;
+    if (!arch.AbrArchivo(arch.TemSes, 0))
+        return false;
+    main_.services().random.reseedFromTimeOfDay();
+    ses.NumPre = ses.fallada(ses.IndFal);
+    // A record past the end of a topic replaced by a shorter one reads as spaces.
+    arch.readRecord(ses.NumPre);
+    showRecord();
+    arch.close();
+    return true;
+}
+
+void SessionController::showRecord() {
+    const RegPre& reg = main_.arch().Reg;
+    SessionState& ses = main_.Ses;
+    main_.TxbPe->setText(reg.TexPre);
+    ses.PosCor = positionFromRandom(main_.services().random.next());
+    const std::array<QString, 3> boxes = placeAnswers(reg, ses.PosCor);
+    for (int i = 0; i < 3; ++i)
+        main_.TxbRe[i]->setText(boxes[i]);
+}
+
+void SessionController::TxbReClick(int index) {
+    // Only a question on screen takes an answer; while adding or editing a click only
+    // places the caret.
+    if (main_.Modo != ModoSesion || index < 0 || index > 2)
+        return;
+    ModArch& arch = main_.arch();
+    SessionState& ses = main_.Ses;
+    Prompter& prompter = main_.services().prompter;
+    if (ses.PosCor == index + 1) {
+        Sonido(RightSound);
+        showFrmMB(prompter, main_.dialogContext(), 4, 0);
+    } else {
+        Sonido(WrongSound);
+        showFrmMB(prompter, main_.dialogContext(), 5, ses.PosCor);
+        // Recorded only once the feedback has been closed.
+        if (!ses.RepFal) {
+            ++arch.NuFal;
+            ses.setFallada(arch.NuFal, ses.NumPre);
+        }
+    }
+    if (!ses.RepFal) {
+        SacarNuevaPreg();
+        return;
+    }
+    if (ses.IndFal < arch.NuFal) {
+        SacarPregFalladas();
+        return;
+    }
+    // The last failed question has been answered.
+    showFrmStp(prompter, main_.dialogContext());
+    ses.IndFal = 0;
+    main_.setBackground(colours::White);
+    main_.HabMenus(true, true);
+    main_.CuaInt->show();
+    main_.clearBoxes();
+    main_.Modo = ModoInactivo;
+}
+
+void SessionController::Sonido(const QString& name) {
+    SoundPlayer& sound = main_.services().sound;
+    sound.stop();
+    sound.play(main_.arch().RutaApp + name);
+}
+
+void SessionController::MenRepFalClick() {
+    ModArch& arch = main_.arch();
+    SessionState& ses = main_.Ses;
+    if (arch.NuFal == 0) {
+        main_.services().prompter.messageBox(msg(50), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    ses.RepFal = true;
+    ses.IndFal = 0; // every repetition starts again from the first failure
+    main_.setBackground(colours::ColorTrabajo);
+    main_.HabMenus(false, true);
+    main_.CuaInt->hide();
+    if (!SacarPregFalladas())
+        return;
+    main_.Modo = ModoSesion;
+}
+
+void SessionController::MenGrfClick() {
+    ModArch& arch = main_.arch();
+    Prompter& prompter = main_.services().prompter;
+    if (arch.TemSes.isEmpty()) {
+        prompter.messageBox(msg(51), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    FrmGRF chart(main_.dialogContext(), arch);
+    if (!chart.load())
+        return;
+    prompter.showModal(chart);
+}
 
 } // namespace trasvelo

@@ -1,6 +1,10 @@
 list(APPEND TRASVELO_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/answers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chart.cpp
 )
 list(APPEND TRASVELO_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/session_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_stp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_mb.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_grf.cpp
 )

@@ -1,0 +1,123 @@
+// Time from an answer to the next question on screen: the sound call, the feedback dialog
+// (shown and closed at once by the scripted user), the draw that opens the topic, reads one
+// record and closes it, and the repaint. For topics of 10 and 32767 records, in program
+// folders of 10 and 10000 files. Prints figures and ratios; asserts nothing about times.
+#include "harness.h"
+
+#include "app/text_box.h"
+#include "session/session_controller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace trasvelo;
+using namespace trasvelo::testing;
+
+namespace {
+
+struct Figures {
+    double answerMs = 0; // answer to the next question on screen, median
+    double drawMs = 0;   // the draw alone, median
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void startSession(Harness& h) {
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
+                            user::chooseEntry(QStringLiteral("Tema.pre")));
+    h.main->MenSes->trigger();
+    QApplication::processEvents(); // the study view painted before the first answer
+}
+
+// The topic on the disk, not only in the page cache, so that writing it back does not run
+// during the measurement.
+void flushToDisk(const QString& path) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite))
+        ::fsync(f.handle());
+}
+
+Figures measure(int records, int files, int samples) {
+    Harness h;
+    h.start();
+    h.folder.writeNumberedTopic(QStringLiteral("Tema.pre"), records);
+    // The rest of the folder: other topics and other files.
+    for (int i = 1; i < files; ++i)
+        h.folder.writeBytes(i % 10 == 0 ? QStringLiteral("Relleno %1.pre").arg(i)
+                                        : QStringLiteral("otro%1.txt").arg(i),
+                            QByteArray());
+    flushToDisk(h.folder.file(QStringLiteral("Tema.pre")));
+    h.random.fallback = 0.0;
+    std::vector<double> answers;
+    std::vector<double> draws;
+    QElapsedTimer t;
+
+    startSession(h);
+    while (int(answers.size()) < samples) {
+        // Keep clear of the end of the topic: a fresh session before the last question.
+        if (h.main->Ses.NumPre >= records - 1) {
+            h.main->CmdSalirClick();
+            startSession(h);
+        }
+        h.prompter.expectDialog(QStringLiteral("FrmMB"), user::pressKey(Qt::Key_Return));
+        t.start();
+        h.main->TxbReClick(0);
+        QApplication::processEvents();
+        answers.push_back(t.nsecsElapsed() / 1e6);
+
+        if (h.main->Ses.NumPre >= records - 1)
+            continue;
+        t.start();
+        h.main->session().SacarNuevaPreg();
+        QApplication::processEvents();
+        draws.push_back(t.nsecsElapsed() / 1e6);
+    }
+    h.main->CmdSalirClick();
+    if (!h.prompter.verify().isEmpty())
+        std::printf("  (script: %s)\n", qPrintable(h.prompter.verify()));
+    return {median(answers), median(draws)};
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int samples = 200;
+    const int recordCounts[] = {10, 32767};
+    const int fileCounts[] = {10, 10000};
+    Figures f[2][2];
+    measure(10, 10, samples / 4); // warm-up: fonts, styles and caches, not measured
+    std::printf("Answer to the next question on screen (median of %d answers)\n", samples);
+    std::printf("%10s %10s %18s %12s\n", "records", "files", "answer->next ms", "draw ms");
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            f[r][c] = measure(recordCounts[r], fileCounts[c], samples);
+            std::printf("%10d %10d %18.3f %12.3f\n", recordCounts[r], fileCounts[c],
+                        f[r][c].answerMs, f[r][c].drawMs);
+        }
+    }
+    auto ratio = [](double x, double small) { return small > 0 ? x / small : 0.0; };
+    std::printf("Ratios to 10 records in 10 files:%22s %12s\n", "answer->next", "draw");
+    const char* names[] = {"", "10 records, 10000 files", "32767 records, 10 files",
+                           "32767 records, 10000 files"};
+    for (int i = 1; i < 4; ++i) {
+        const Figures& x = f[i / 2][i % 2];
+        std::printf("  %-36s %12.2f %12.2f\n", names[i], ratio(x.answerMs, f[0][0].answerMs),
+                    ratio(x.drawMs, f[0][0].drawMs));
+    }
+    std::printf("Target: a few milliseconds at most; large cases within 1.2 times the small.\n");
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "session/answers.h"
+
+#include "app/twips.h"
+#include "resources/catalogue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trasvelo {
+
+int positionFromRandom(double r) {
+    if (!(r >= 0.0)) // also NaN
+        return 1;
+    return std::clamp(int(std::floor(3.0 * r + 1.0)), 1, 3);
+}
+
+std::array<AnswerField, 3> placementTable(int PosCor) {
+    using F = AnswerField;
+    switch (PosCor) {
+    case 2:
+        return {F::ResFal1, F::ResCor, F::ResFal2};
+    case 3:
+        return {F::ResFal2, F::ResFal1, F::ResCor};
+    default:
+        return {F::ResCor, F::ResFal1, F::ResFal2};
+    }
+}
+
+std::array<QString, 3> placeAnswers(const RegPre& reg, int PosCor) {
+    std::array<QString, 3> out;
+    const std::array<AnswerField, 3> table = placementTable(PosCor);
+    for (int i = 0; i < 3; ++i) {
+        switch (table[i]) {
+        case AnswerField::ResCor:
+            out[i] = reg.ResCor;
+            break;
+        case AnswerField::ResFal1:
+            out[i] = reg.ResFal1;
+            break;
+        case AnswerField::ResFal2:
+            out[i] = reg.ResFal2;
+            break;
+        }
+    }
+    return out;
+}
+
+QString feedbackText(int ErrOAci, int NuPre) {
+    if (ErrOAci == 4)
+        return msg(4);
+    return msg(ErrOAci) + QLatin1Char(' ') + QString::number(NuPre);
+}
+
+QPointF feedbackPlace(double mainWidth, double mainHeight, double ownWidth, double ownHeight) {
+    return dialogPlace(mainWidth, mainHeight, ownWidth, ownHeight, FeedbackXDivisor,
+                       FeedbackYDivisor);
+}
+
+} // namespace trasvelo

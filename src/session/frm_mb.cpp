@@ -1,0 +1,49 @@
+#include "session/frm_mb.h"
+
+#include "platform/prompter.h"
+#include "resources/catalogue.h"
+#include "resources/pictures.h"
+#include "session/answers.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace trasvelo {
+
+FrmMB::FrmMB(const DialogContext& context, int errOAci, int nuPre)
+    : ProgramDialog(context, "FrmMB", 4485, 900), ErrOAci(errOAci), NuPre(nuPre) {
+    setBackground(colours::Red);
+
+    EtiEA = new QLabel(this);
+    EtiEA->setObjectName(QStringLiteral("EtiEA"));
+    putAt(EtiEA, {120, 0, 4335, 255});
+    QPalette pal = EtiEA->palette();
+    pal.setColor(QPalette::WindowText, colours::White);
+    EtiEA->setPalette(pal);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    putAt(Picture1, {240, 360, 495, 495});
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setPixmap(QPixmap::fromImage(pictures::programIcon()));
+
+    CmdCC = new QPushButton(this);
+    CmdCC->setObjectName(QStringLiteral("CmdCC"));
+    putAt(CmdCC, {2160, 480, 1215, 375});
+    CmdCC->setDefault(true);
+    CmdCC->setFocus();
+    connect(CmdCC, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: place, the text, the button's caption.
+    placeBy(FeedbackXDivisor, FeedbackYDivisor);
+    EtiEA->setText(feedbackText(ErrOAci, NuPre));
+    CmdCC->setText(msg(8));
+}
+
+void showFrmMB(Prompter& prompter, const DialogContext& context, int ErrOAci, int NuPre) {
+    FrmMB dialog(context, ErrOAci, NuPre);
+    prompter.showModal(dialog);
+}
+
+} // namespace trasvelo
