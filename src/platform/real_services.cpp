@@ -6,22 +6,20 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTime>
 
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace trasvelo {
 
 void TimeSeededRandom::reseedFromTimeOfDay() {
-    // Seconds since midnight with their fraction, as the seed of the next draws.
-    const QTime now = QTime::currentTime();
-    const double seconds = now.msecsSinceStartOfDay() / 1000.0;
-    std::uint64_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(seconds));
-    std::memcpy(&bits, &seconds, sizeof bits);
-    engine_.seed(bits ^ 0x9E3779B97F4A7C15ull);
+    // Seconds since midnight with their fraction (to the nanosecond), mixed into the state
+    // the generator has: two reseeds within the same instant still give new numbers.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    const std::uint64_t sinceMidnight = std::uint64_t(ns % (86400LL * 1000000000LL));
+    engine_.seed(sinceMidnight ^ (engine_() * 0x9E3779B97F4A7C15ull));
 }
 
 double TimeSeededRandom::next() {

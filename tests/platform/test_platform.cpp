@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@ class TestPlatform : public QObject {
     void errnoValuesMapToNumbers();
     void storedNameFindsOtherLetterCase();
     void randomNumbersStayInRange();
+    void reseedsInTheSameInstantGiveNewNumbers();
     void starterRunsWithoutAShell();
 };
 
@@ -105,6 +107,17 @@ void TestPlatform::randomNumbersStayInRange() {
     }
     for (int s : seen)
         QVERIFY(s > 500);
+}
+
+void TestPlatform::reseedsInTheSameInstantGiveNewNumbers() {
+    // Printing reseeds before every question in a tight loop.
+    TimeSeededRandom r;
+    QSet<double> firsts;
+    for (int i = 0; i < 50; ++i) {
+        r.reseedFromTimeOfDay();
+        firsts.insert(r.next());
+    }
+    QCOMPARE(firsts.size(), 50);
 }
 
 void TestPlatform::starterRunsWithoutAShell() {
