@@ -20,25 +20,11 @@ namespace trasvelo::testing {
 
 inline const QString kSaveQuestion = QStringLiteral("¿Guardar pregunta?");
 
-// Types text key by key, each key carrying its character as a keyboard layout delivers it
-// ("\n" is the Enter key). Works for every character, not only those QTest knows by name.
-inline void typeKeys(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            QTest::keyClick(w, Qt::Key_Return);
-            continue;
-        }
-        const char16_t upper = c.toUpper().unicode();
-        const int key = upper <= 0xFF ? int(upper) : int(Qt::Key_unknown);
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key), QString(c), Qt::NoModifier);
-    }
-}
-
 // Types into the dialog's focused field.
 inline DialogAction typeIntoFocus(const QString& text) {
     return [text](QDialog& d) {
         if (QWidget* w = d.focusWidget())
-            typeKeys(w, text);
+            typeInto(w, text);
     };
 }
 

@@ -247,18 +247,18 @@ void TestAuthoringAdding::typedTextIsStoredAsTyped() {
     startCreating(h, QStringLiteral("Idiomas"));
     FrmPr& w = *h.main;
     // ¿Qué año es? <Enter> ¡Ñu! — é from a dead accent, Ω refused at entry.
-    typeKeys(w.TxbPe, QStringLiteral("¿Qu"));
+    typeInto(w.TxbPe, QStringLiteral("¿Qu"));
     typeComposed(w.TxbPe, QStringLiteral("´"), QStringLiteral("é"));
-    typeKeys(w.TxbPe, QStringLiteral(" año"));
+    typeInto(w.TxbPe, QStringLiteral(" año"));
     typeKey(w.TxbPe, QStringLiteral("Ω"));
-    typeKeys(w.TxbPe, QStringLiteral(" es?"));
+    typeInto(w.TxbPe, QStringLiteral(" es?"));
     QTest::keyClick(w.TxbPe, Qt::Key_Return);
-    typeKeys(w.TxbPe, QStringLiteral("¡Ñu!"));
+    typeInto(w.TxbPe, QStringLiteral("¡Ñu!"));
     QCOMPARE(w.TxbPe->text(), QStringLiteral("¿Qué año es?\r\n¡Ñu!"));
-    typeKeys(w.TxbRe[0], QStringLiteral("Sí\u00A0señor")); // with a no-break space
+    typeInto(w.TxbRe[0], QStringLiteral("Sí\u00A0señor")); // with a no-break space
     typeKey(w.TxbRe[1], QStringLiteral("€"));
     typeComposed(w.TxbRe[1], QStringLiteral("¨"), QStringLiteral("ü"));
-    typeKeys(w.TxbRe[2], QStringLiteral("  dos  "));
+    typeInto(w.TxbRe[2], QStringLiteral("  dos  "));
     save(h);
     QCOMPARE(h.prompter.verify(), QString());
 
@@ -275,11 +275,11 @@ void TestAuthoringAdding::typingStopsAt597() {
     QVERIFY(h.start());
     startCreating(h, QStringLiteral("Largo"));
     FrmPr& w = *h.main;
-    typeKeys(w.TxbPe, QString(600, QLatin1Char('a')));
+    typeInto(w.TxbPe, QString(600, QLatin1Char('a')));
     // A line break counts two: 595 + 2 fills the box, and nothing more goes in.
-    typeKeys(w.TxbRe[0], QString(595, QLatin1Char('b')));
+    typeInto(w.TxbRe[0], QString(595, QLatin1Char('b')));
     QTest::keyClick(w.TxbRe[0], Qt::Key_Return);
-    typeKeys(w.TxbRe[0], QStringLiteral("c"));
+    typeInto(w.TxbRe[0], QStringLiteral("c"));
     save(h);
     QCOMPARE(h.prompter.verify(), QString());
     const QByteArray bytes = h.folder.readBytes(QStringLiteral("Largo.pre"));
@@ -337,7 +337,7 @@ void TestAuthoringAdding::escDropsTheTextsWithoutAsking() {
     h.folder.writeNumberedTopic(kTopic, 2);
     const QByteArray before = h.folder.readBytes(kTopic);
     startAdding(h, kTopic);
-    typeKeys(h.main->TxbPe, QStringLiteral("Sin guardar"));
+    typeInto(h.main->TxbPe, QStringLiteral("Sin guardar"));
     QCOMPARE(h.main->focusWidget(), h.main->TxbPe);
     pressEscape(*h.main);
     QCOMPARE(h.prompter.verify(), QString());

@@ -122,7 +122,7 @@ void TestAuthoringCreation::theDialogStartsEmptyWithTheFocusInTheNameBox() {
                                         QPointF((h.main->outerWidthTwips() - own.width()) / 2,
                                                 (h.main->outerHeightTwips() - own.height()) / 2));
                                     // The box takes no 41st character.
-                                    typeKeys(box.CuaT, k40 + "xyz");
+                                    typeInto(box.CuaT, k40 + "xyz");
                                     QCOMPARE(box.CuaT->text(), k40);
                                 },
                                 user::pressKey(Qt::Key_Return)));

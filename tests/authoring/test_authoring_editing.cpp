@@ -331,7 +331,7 @@ void TestAuthoringEditing::typedEditedAndReadBackExactly() {
             for (int l = 0; l < lines.size(); ++l) {
                 if (l > 0)
                     QTest::keyClick(box, Qt::Key_Return);
-                typeKeys(box, lines[l]);
+                typeInto(box, lines[l]);
             }
         }
         QCOMPARE(boxTexts(*h.main), q);
