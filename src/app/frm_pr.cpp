@@ -43,16 +43,6 @@ class Surface : public QWidget {
     FrmPr* owner_;
 };
 
-void setColours(QWidget* w, const QColor& background, const QColor& text) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, background);
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Base, background);
-    pal.setColor(QPalette::Text, text);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 QAction* namedAction(QMenu* menu, const char* name, int helpContext) {
     QAction* a = menu->addAction(QString());
     a->setObjectName(QString::fromLatin1(name));

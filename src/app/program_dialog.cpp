@@ -16,6 +16,16 @@ QSize frameExtra(const QWidget* owner) {
     return QSize(outer.width() - inner.width(), outer.height() - inner.height());
 }
 
+void setColours(QWidget* w, const QColor& background, const QColor& text) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Base, background);
+    pal.setColor(QPalette::Text, text);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
 ProgramDialog::ProgramDialog(const DialogContext& context, const char* objectName,
                              double clientWidth, double clientHeight)
     : QDialog(context.owner), context_(context) {

@@ -40,6 +40,9 @@ class ProgramDialog : public QDialog {
     QPointF place_;
 };
 
+// Gives a widget a background and a text colour of its own (for text boxes too).
+void setColours(QWidget* w, const QColor& background, const QColor& text);
+
 // The frame the window system adds around a client area, in pixels (taken from the owner).
 QSize frameExtra(const QWidget* owner);
 

@@ -29,11 +29,7 @@ QFont chartFont(double points) {
 QLabel* label(QWidget* parent, const char* name, const QColor& text, double points) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, colours::White);
-    pal.setColor(QPalette::WindowText, text);
-    l->setPalette(pal);
-    l->setAutoFillBackground(true);
+    setColours(l, colours::White, text);
     l->setFont(chartFont(points));
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
@@ -42,11 +38,7 @@ QLabel* label(QWidget* parent, const char* name, const QColor& text, double poin
 QLabel* pictureBox(QWidget* parent, const char* name, const QImage& picture, bool border) {
     auto* b = new QLabel(parent);
     b->setObjectName(QString::fromLatin1(name));
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::Window, colours::White);
-    pal.setColor(QPalette::WindowText, colours::Black);
-    b->setPalette(pal);
-    b->setAutoFillBackground(true);
+    setColours(b, colours::White, colours::Black);
     if (border) {
         b->setFrameShape(QFrame::Box);
         b->setLineWidth(1);

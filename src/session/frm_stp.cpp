@@ -16,19 +16,14 @@ FrmStp::FrmStp(const DialogContext& context) : ProgramDialog(context, "FrmStp", 
     CuaStp = new QLabel(this);
     CuaStp->setObjectName(QStringLiteral("CuaStp"));
     putAt(CuaStp, {120, 120, 2655, 2415});
-    QPalette pal = CuaStp->palette();
-    pal.setColor(QPalette::Window, colours::DarkGreen);
-    CuaStp->setPalette(pal);
-    CuaStp->setAutoFillBackground(true);
+    setColours(CuaStp, colours::DarkGreen, colours::Black);
     CuaStp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     CuaStp->setPixmap(QPixmap::fromImage(pictures::noEntrySign()));
 
     Etique = new QLabel(this);
     Etique->setObjectName(QStringLiteral("Etique"));
     putAt(Etique, {3000, 1200, 2655, 375});
-    pal = Etique->palette();
-    pal.setColor(QPalette::WindowText, colours::White);
-    Etique->setPalette(pal);
+    setColours(Etique, colours::ColorTrabajo, colours::White);
 
     CmdCel = new QPushButton(this);
     CmdCel->setObjectName(QStringLiteral("CmdCel"));
