@@ -31,6 +31,13 @@ class ProgramDialog : public QDialog {
     QSizeF outerSizeTwips() const;
     // Puts a child at a place and size given in twips.
     void putAt(QWidget* child, const TwipRect& r);
+    // Makes a named control of the dialog at a place and size given in twips.
+    template <typename Control> Control* addControl(const char* name, const TwipRect& r) {
+        auto* control = new Control(this);
+        control->setObjectName(QString::fromLatin1(name));
+        putAt(control, r);
+        return control;
+    }
     void setBackground(const QColor& c);
     const TwipScale& scale() const { return context_.scale; }
     const DialogContext& context() const { return context_; }

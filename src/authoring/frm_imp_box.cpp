@@ -13,26 +13,18 @@ namespace trasvelo {
 
 FrmImpBox::FrmImpBox(const DialogContext& context, ModArch& arch)
     : ProgramDialog(context, "FrmImpBox", 3945, 2310), arch_(arch) {
-    Etiq = new QLabel(this);
-    Etiq->setObjectName(QStringLiteral("Etiq"));
-    putAt(Etiq, {120, 120, 3735, 495});
+    Etiq = addControl<QLabel>("Etiq", {120, 120, 3735, 495});
     Etiq->setWordWrap(true);
     Etiq->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    CuaT = new QLineEdit(this);
-    CuaT->setObjectName(QStringLiteral("CuaT"));
-    putAt(CuaT, {120, 720, 3735, 495});
+    CuaT = addControl<QLineEdit>("CuaT", {120, 720, 3735, 495});
     CuaT->setMaxLength(MaxNombreTemario);
 
-    CmdAcep = new QPushButton(this);
-    CmdAcep->setObjectName(QStringLiteral("CmdAcep"));
-    putAt(CmdAcep, {480, 1560, 1215, 495});
+    CmdAcep = addControl<QPushButton>("CmdAcep", {480, 1560, 1215, 495});
     CmdAcep->setDefault(true);
     connect(CmdAcep, &QPushButton::clicked, this, &FrmImpBox::CmdAcepClick);
 
-    CmdCanc = new QPushButton(this);
-    CmdCanc->setObjectName(QStringLiteral("CmdCanc"));
-    putAt(CmdCanc, {2280, 1560, 1215, 495});
+    CmdCanc = addControl<QPushButton>("CmdCanc", {2280, 1560, 1215, 495});
     connect(CmdCanc, &QPushButton::clicked, this, &FrmImpBox::reject);
 
     setTabOrder(CuaT, CmdAcep);

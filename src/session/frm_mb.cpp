@@ -15,22 +15,16 @@ FrmMB::FrmMB(const DialogContext& context, int errOAci, int nuPre)
     : ProgramDialog(context, "FrmMB", 4485, 900), ErrOAci(errOAci), NuPre(nuPre) {
     setBackground(colours::Red);
 
-    EtiEA = new QLabel(this);
-    EtiEA->setObjectName(QStringLiteral("EtiEA"));
-    putAt(EtiEA, {120, 0, 4335, 255});
+    EtiEA = addControl<QLabel>("EtiEA", {120, 0, 4335, 255});
     QPalette pal = EtiEA->palette();
     pal.setColor(QPalette::WindowText, colours::White);
     EtiEA->setPalette(pal);
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    putAt(Picture1, {240, 360, 495, 495});
+    Picture1 = addControl<QLabel>("Picture1", {240, 360, 495, 495});
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setPixmap(QPixmap::fromImage(pictures::programIcon()));
 
-    CmdCC = new QPushButton(this);
-    CmdCC->setObjectName(QStringLiteral("CmdCC"));
-    putAt(CmdCC, {2160, 480, 1215, 375});
+    CmdCC = addControl<QPushButton>("CmdCC", {2160, 480, 1215, 375});
     CmdCC->setDefault(true);
     CmdCC->setFocus();
     connect(CmdCC, &QPushButton::clicked, this, &QDialog::reject);

@@ -13,21 +13,15 @@ namespace trasvelo {
 FrmStp::FrmStp(const DialogContext& context) : ProgramDialog(context, "FrmStp", 5850, 2745) {
     setBackground(colours::ColorTrabajo);
 
-    CuaStp = new QLabel(this);
-    CuaStp->setObjectName(QStringLiteral("CuaStp"));
-    putAt(CuaStp, {120, 120, 2655, 2415});
+    CuaStp = addControl<QLabel>("CuaStp", {120, 120, 2655, 2415});
     setColours(CuaStp, colours::DarkGreen, colours::Black);
     CuaStp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     CuaStp->setPixmap(QPixmap::fromImage(pictures::noEntrySign()));
 
-    Etique = new QLabel(this);
-    Etique->setObjectName(QStringLiteral("Etique"));
-    putAt(Etique, {3000, 1200, 2655, 375});
+    Etique = addControl<QLabel>("Etique", {3000, 1200, 2655, 375});
     setColours(Etique, colours::ColorTrabajo, colours::White);
 
-    CmdCel = new QPushButton(this);
-    CmdCel->setObjectName(QStringLiteral("CmdCel"));
-    putAt(CmdCel, {3720, 2040, 1335, 495});
+    CmdCel = addControl<QPushButton>("CmdCel", {3720, 2040, 1335, 495});
     CmdCel->setDefault(true);
     CmdCel->setFocus();
     connect(CmdCel, &QPushButton::clicked, this, &QDialog::reject);

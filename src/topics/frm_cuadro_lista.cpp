@@ -16,19 +16,13 @@ FrmCuadroLista::FrmCuadroLista(const DialogContext& context, ModArch& arch)
     : ProgramDialog(context, "FrmCuadroLista", 5730, 4065), arch_(arch) {
     setBackground(colours::Green);
 
-    CmdCl = new QPushButton(this);
-    CmdCl->setObjectName(QStringLiteral("CmdCl"));
-    putAt(CmdCl, {2280, 3240, 1215, 495});
+    CmdCl = addControl<QPushButton>("CmdCl", {2280, 3240, 1215, 495});
     CmdCl->setDefault(true);
     connect(CmdCl, &QPushButton::clicked, this, &QDialog::reject);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    putAt(Label1, {360, 240, 1695, 255});
+    Label1 = addControl<QLabel>("Label1", {360, 240, 1695, 255});
 
-    CuadList = new QListWidget(this);
-    CuadList->setObjectName(QStringLiteral("CuadList"));
-    putAt(CuadList, {360, 480, 4935, 2400});
+    CuadList = addControl<QListWidget>("CuadList", {360, 480, 4935, 2400});
     CuadList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     setTabOrder(CmdCl, CuadList);
