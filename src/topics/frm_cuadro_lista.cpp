@@ -6,6 +6,7 @@
 #include "topics/modarch.h"
 #include "topics/topic_list.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,6 +37,33 @@ FrmCuadroLista::FrmCuadroLista(const DialogContext& context, ModArch& arch)
     CmdCl->setFocus();
 
     connect(CuadList, &QListWidget::itemSelectionChanged, this, &FrmCuadroLista::choose);
+    CuadList->installEventFilter(this);
+}
+
+bool FrmCuadroLista::eventFilter(QObject* watched, QEvent* event) {
+    // Entering the list marks an entry without choosing it; the first arrow key then
+    // chooses that entry rather than skipping past it.
+    if (watched == CuadList && event->type() == QEvent::KeyPress &&
+        CuadList->selectedItems().isEmpty() && CuadList->count() > 0) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            QListWidgetItem* item =
+                CuadList->currentItem() ? CuadList->currentItem() : CuadList->item(0);
+            item->setSelected(true);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return ProgramDialog::eventFilter(watched, event);
 }
 
 void FrmCuadroLista::choose() {

@@ -22,6 +22,9 @@ class FrmCuadroLista : public ProgramDialog {
     QListWidget* CuadList = nullptr;
     QPushButton* CmdCl = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void choose();
     ModArch& arch_;

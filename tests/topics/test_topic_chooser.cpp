@@ -4,6 +4,7 @@
 #include "topics/frm_cuadro_lista.h"
 #include "topics/topic_list.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +21,7 @@ class TestTopicChooser : public QObject {
     void captionsAndButtons();
     void waysOut_data();
     void waysOut();
+    void arrowKeyChoosesAtOnce_data();
     void arrowKeyChoosesAtOnce();
     void emptyFolderOnlyCancels();
 };
@@ -96,18 +98,31 @@ void TestTopicChooser::waysOut() {
     QCOMPARE(h.prompter.verify(), QString());
 }
 
+void TestTopicChooser::arrowKeyChoosesAtOnce_data() {
+    QTest::addColumn<QStringList>("topics");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("the only entry") << QStringList{"Historia.pre"} << "Historia.pre";
+    QTest::newRow("the first of two")
+        << QStringList{"Biologia.pre", "Historia.pre"} << "Biologia.pre";
+}
+
 void TestTopicChooser::arrowKeyChoosesAtOnce() {
+    // From the button, Tab enters the list and the first Down chooses the marked entry.
+    QFETCH(QStringList, topics);
+    QFETCH(QString, chosen);
     Harness h;
-    h.folder.writeBytes("Biologia.pre", {});
-    h.folder.writeBytes("Historia.pre", {});
+    for (const QString& t : topics)
+        h.folder.writeBytes(t, {});
     QVERIFY(h.start());
     h.prompter.expectDialog("FrmCuadroLista", [](QDialog& d) {
         auto* list = d.findChild<QListWidget*>("CuadList");
-        list->setFocus();
+        QApplication::setActiveWindow(&d);
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        QCOMPARE(d.focusWidget(), list);
+        QVERIFY(d.isVisible()); // entering the list chooses nothing
         QTest::keyClick(list, Qt::Key_Down);
     });
-    const QString chosen = chooseTopic(h.prompter, h.main->dialogContext(), h.arch);
-    QVERIFY(chosen == "Biologia.pre" || chosen == "Historia.pre");
+    QCOMPARE(chooseTopic(h.prompter, h.main->dialogContext(), h.arch), chosen);
     QCOMPARE(h.prompter.verify(), QString());
 }
 
