@@ -450,14 +450,22 @@ void FrmPr::closeEvent(QCloseEvent* e) {
 }
 
 bool FrmPr::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        // An unhandled key travels up to the parents as the same event: act only at its
-        // first receiver.
-        const bool travelling =
-            event == lastKeyEvent_ && lastKeyReceiver_ && w->isAncestorOf(lastKeyReceiver_);
-        lastKeyEvent_ = event;
-        lastKeyReceiver_ = w;
+    if (!watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyRelease) {
+        // A release ends the press before it: the next press is a new key, even when it
+        // arrives at the same address and at the same control.
+        lastKeyEvent_ = nullptr;
+    } else if (event->type() == QEvent::KeyPress) {
+        // A key the focused control leaves unhandled travels up to its parents as the same
+        // event: act only at its first receiver.
+        const bool travelling = event == lastKeyEvent_ && lastKeyReceiver_ &&
+                                w != lastKeyReceiver_ && w->isAncestorOf(lastKeyReceiver_);
+        if (!travelling) {
+            lastKeyEvent_ = event;
+            lastKeyReceiver_ = w;
+        }
         if (!travelling && w->window() == this) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QPointer<QWidget> receiver(w);

@@ -179,6 +179,8 @@ class TestSessionFlow : public QObject {
     void answerPlacesAndFeedback();
     void keysAnswerInAnyShiftState_data();
     void keysAnswerInAnyShiftState();
+    void functionKeyAfterAKeyTheBoxUses_data();
+    void functionKeyAfterAKeyTheBoxUses();
     void answersIgnoredOutsideSessions_data();
     void answersIgnoredOutsideSessions();
     void emptyTopicEndsAtOnce_data();
@@ -352,6 +354,37 @@ void TestSessionFlow::keysAnswerInAnyShiftState() {
     QCOMPARE(counter.keys, 1);
     QCOMPARE(h.arch.NuFal, right ? 0 : 1);
     QCOMPARE(h.main->TxbPe->text(), field("Pregunta 2"));
+}
+
+void TestSessionFlow::functionKeyAfterAKeyTheBoxUses_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Down scrolls the box") << int(Qt::Key_Down) << int(Qt::NoModifier);
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+C copies") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+A selects") << int(Qt::Key_A) << int(Qt::ControlModifier);
+}
+
+void TestSessionFlow::functionKeyAfterAKeyTheBoxUses() {
+    // The focus stays in an answer box after a click; keys the box uses up must not make
+    // the next F-key look like one already handled.
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(QStringLiteral("Dos.pre"), 2);
+    h.random.queuePosition(2);
+    expectChooser(h, QStringLiteral("Dos.pre"));
+    h.main->MenSes->trigger();
+    h.main->activateWindow();
+    h.main->TxbRe[1]->setFocus();
+    QTest::keyClick(h.main->TxbRe[1], Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h.prompter.verify(), QString());
+    expectFeedback(h, rightText());
+    QTest::keyClick(h.main->TxbRe[1], Qt::Key_F3);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.main->Ses.NumPre, 2);
+    QCOMPARE(h.arch.NuFal, 0);
 }
 
 void TestSessionFlow::answersIgnoredOutsideSessions_data() {
