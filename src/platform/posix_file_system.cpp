@@ -88,8 +88,10 @@ bool PosixFileSystem::exists(const QString& path) {
 }
 
 QStringList PosixFileSystem::listFiles(const QString& folder) {
+    // Ordinary files only (a link to one counts), as a folder listing shows them: no hidden
+    // files, devices, pipes, sockets or dangling links.
     QDir dir(folder);
-    return dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    return dir.entryList(QDir::Files, QDir::Unsorted);
 }
 
 int PosixFileSystem::openRandom(const QString& path, std::unique_ptr<OpenFile>& out) {
@@ -97,11 +99,25 @@ int PosixFileSystem::openRandom(const QString& path, std::unique_ptr<OpenFile>& 
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
         return fileerr::BadFileName;
     const QByteArray native = QFile::encodeName(path);
-    const bool existed = ::access(native.constData(), F_OK) == 0;
-    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS) && existed) {
-        // Readable but not writable: sessions and printing still work, a save fails later.
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    bool existed = ::access(native.constData(), F_OK) == 0;
+    int fd = -1;
+    if (!existed) {
+        // A new file is made only as a new entry of the folder: never through a link that
+        // points elsewhere.
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            struct stat link {};
+            if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+                return fileerr::PathFileAccess;
+            existed = true; // made by someone else in the meantime
+        }
+    }
+    if (existed) {
+        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            // Readable but not writable: sessions and printing still work, a save fails later.
+            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        }
     }
     if (fd < 0)
         return fileErrorFromErrno(errno);

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace trasvelo;
 
@@ -62,6 +63,15 @@ void TestPlatform::openFailuresGiveTheirNumbers() {
     QVERIFY(QDir(dir.path()).mkdir("carpeta.pre"));
     QCOMPARE(fs.openRandom(dir.filePath("carpeta.pre"), file), 75);
     QCOMPARE(fs.openRandom(QString(), file), 52);
+    // A dangling link is not followed to make a file elsewhere.
+    const QString outside = dir.filePath("fuera/destino.pre");
+    QVERIFY(QDir(dir.path()).mkdir("fuera"));
+    QVERIFY(QFile::link(outside, dir.filePath("Enlace.pre")));
+    QCOMPARE(fs.openRandom(dir.filePath("Enlace.pre"), file), 75);
+    QVERIFY(!QFile::exists(outside));
+    // A pipe is no topic file either.
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("Tubo.pre")).constData(), 0644) == 0);
+    QCOMPARE(fs.openRandom(dir.filePath("Tubo.pre"), file), 75);
     QVERIFY(!file);
     QVERIFY(!fs.exists(dir.filePath("carpeta.pre"))); // a folder is no topic file
 }

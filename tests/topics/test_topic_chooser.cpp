@@ -5,10 +5,14 @@
 #include "topics/topic_list.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -28,9 +32,14 @@ class TestTopicChooser : public QObject {
 
 void TestTopicChooser::listsTopicFilesAlphabetically() {
     ProgramFolder folder;
-    for (const char* name : {"zoología.pre", "Historia.pre", "árboles.pre", "Tema 10.pre",
-                             "Tema 9.pre", "MAYUS.PRE", "notas.txt", ".pre", "prefacio"})
+    for (const char* name :
+         {"zoología.pre", "Historia.pre", "árboles.pre", "Tema 10.pre", "Tema 9.pre", "MAYUS.PRE",
+          "notas.txt", ".pre", "prefacio", ".oculto.pre"})
         folder.writeBytes(name, {});
+    // Not ordinary files: a pipe, a dangling link and a folder.
+    QVERIFY(::mkfifo(QFile::encodeName(folder.file("Tubo.pre")).constData(), 0644) == 0);
+    QVERIFY(QFile::link(folder.file("no-existe"), folder.file("Enlace.pre")));
+    QVERIFY(QDir(folder.path()).mkdir("Carpeta.pre"));
     FaultyFileSystem fs;
     QCOMPARE(topicFileNames(fs, folder.path()),
              (QStringList{"árboles.pre", "Historia.pre", "MAYUS.PRE", "Tema 9.pre", "Tema 10.pre",
