@@ -19,6 +19,7 @@ class TestPlatform : public QObject {
   private slots:
     void secondCopyFindsTheLock();
     void staleLockOfACrashedCopyIsTakenOver();
+    void unusableLockPlaceDoesNotRefuseTheStart();
     void openFailuresGiveTheirNumbers();
     void errnoValuesMapToNumbers_data();
     void errnoValuesMapToNumbers();
@@ -37,6 +38,11 @@ void TestPlatform::secondCopyFindsTheLock() {
     QVERIFY(second.anotherInstanceRunning());
     first.release();
     QVERIFY(!second.anotherInstanceRunning());
+}
+
+void TestPlatform::unusableLockPlaceDoesNotRefuseTheStart() {
+    LockFileGuard guard(QStringLiteral("/no-existe/trasvelo.lock"));
+    QVERIFY(!guard.anotherInstanceRunning());
 }
 
 void TestPlatform::staleLockOfACrashedCopyIsTakenOver() {
