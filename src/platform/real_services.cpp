@@ -32,7 +32,12 @@ LockFileGuard::LockFileGuard(QString lockPath) : lock_(std::move(lockPath)) {
 }
 
 bool LockFileGuard::anotherInstanceRunning() {
-    return !lock_.tryLock(0);
+    if (lock_.tryLock(0))
+        return false;
+    // Only a lock held by a running copy refuses the start. A lock that cannot be made at
+    // all (its folder missing, a read-only disk) says nothing of other copies: the program
+    // then runs without one rather than refuse to run.
+    return lock_.error() == QLockFile::LockFailedError;
 }
 
 void LockFileGuard::release() {
