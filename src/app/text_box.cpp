@@ -1,6 +1,7 @@
 #include "app/text_box.h"
 
 #include "topics/cp1252.h"
+#include "topics/regpre.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -30,15 +31,11 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 QString TextBox::text() const {
     // The raw text: plain text would turn a typed no-break space (0xA0) into a space.
-    QString t = document()->toRawText();
-    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return t;
+    return withStoredLineBreaks(document()->toRawText());
 }
 
 void TextBox::setText(const QString& text) {
-    QString t = text;
+    QString t = withStoredLineBreaks(text);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (toPlainText() != t)
         setPlainText(t);

@@ -55,7 +55,14 @@ QuestionTexts shownTexts(const RegPre& record) {
 }
 
 bool questionChanged(const QuestionTexts& onScreen, const RegPre& stored) {
-    return onScreen != shownTexts(stored);
+    // A line break stored by another program in another form shows as the box's own: that
+    // alone is no change, and must not bring the save question or rewrite the record.
+    const QuestionTexts shown = shownTexts(stored);
+    for (int i = 0; i < 4; ++i) {
+        if (onScreen[i] != withStoredLineBreaks(shown[i]))
+            return true;
+    }
+    return false;
 }
 
 } // namespace trasvelo

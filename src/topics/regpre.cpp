@@ -46,6 +46,25 @@ RegPre RegPre::fromBytes(const QByteArray& bytes) {
     return r;
 }
 
+QString withStoredLineBreaks(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QStringLiteral("\r\n");
+        } else if (c == QLatin1Char('\n') || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator) {
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString trimTrailingSpaces(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == QLatin1Char(' '))

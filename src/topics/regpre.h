@@ -29,6 +29,11 @@ struct RegPre {
     static RegPre fromBytes(const QByteArray&); // missing bytes read as spaces
 };
 
+// The text with every kind of line break (CR LF, a lone CR or LF, the Unicode line and
+// paragraph separators) written as CR LF, the way a text box gives it back and a topic file
+// stores it.
+QString withStoredLineBreaks(const QString& text);
+
 // A field shown without its padding: trailing spaces removed, nothing else.
 QString trimTrailingSpaces(const QString& text);
 

@@ -31,6 +31,7 @@ class TestAuthoringEditing : public QObject {
     void fieldsShowWithoutPaddingOnly();
     void continueButtonSitsCentredAndStays();
     void unchangedWalkAsksNothingAndEnds();
+    void otherLineBreaksAreNoChange();
     void changesAskBeforeSaving_data();
     void changesAskBeforeSaving();
     void savedTrailingSpacesAreGoneNextTime();
@@ -104,6 +105,23 @@ void TestAuthoringEditing::unchangedWalkAsksNothingAndEnds() {
     QCOMPARE(h.prompter.verify(), QString());
     QCOMPARE(idleProblems(*h.main), QString());
     QCOMPARE(h.ender.ends, 0);
+    QCOMPARE(h.files.writes, 0);
+    QCOMPARE(h.folder.readBytes(kTopic), before);
+}
+
+void TestAuthoringEditing::otherLineBreaksAreNoChange() {
+    // A topic written by another program with lone CR or LF breaks: passing its question
+    // untouched asks nothing and writes nothing.
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeTopic(kTopic, {{QStringLiteral("Uno\rdos"), QStringLiteral("tres\ncuatro"),
+                                  QStringLiteral("cinco\r\nseis"), QStringLiteral("siete")}});
+    const QByteArray before = h.folder.readBytes(kTopic);
+    startEditing(h, kTopic);
+    QCOMPARE(h.main->TxbPe->text(), QStringLiteral("Uno\r\ndos"));
+    expectEnd(h);
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
     QCOMPARE(h.files.writes, 0);
     QCOMPARE(h.folder.readBytes(kTopic), before);
 }
