@@ -62,7 +62,13 @@ Harness::Harness() {
     main = std::make_unique<FrmPr>(services, arch);
 }
 
-Harness::~Harness() = default;
+Harness::~Harness() {
+    // Every test checks its prompts, also one that never asked: a prompt nobody expected, or
+    // one expected and never shown, fails the test that ran the harness.
+    const QString problems = prompter.verify();
+    if (!problems.isEmpty() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(QStringLiteral("scripted user: ") + problems), __FILE__, __LINE__);
+}
 
 bool Harness::start(bool show) {
     // The program folder path without its separator, as the platform reports it.
