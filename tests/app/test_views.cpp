@@ -80,6 +80,9 @@ void reach(Harness& h, const QString& view) {
     if (view == "VistaEstudio") {
         h.prompter.expectDialog("FrmCuadroLista", user::chooseEntry("Historia.pre"));
         h.main->MenSes->trigger();
+    } else if (view == "VistaEntrada adding by menu") {
+        h.prompter.expectDialog("FrmCuadroLista", user::chooseEntry("Historia.pre"));
+        h.main->MenAp->trigger();
     } else if (view == "VistaEntrada adding") {
         h.prompter.expectDialog("FrmImpBox", user::sequence({user::typeText("CuaT", "Nuevo"),
                                                              user::clickButton("CmdAcep")}));
@@ -104,26 +107,35 @@ void TestViews::viewTable_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("state");
     const QStringList views = {"VistaReposo", "VistaEstudio", "VistaEntrada adding",
-                               "VistaEntrada editing"};
-    // control, then its state in each of the four views above.
+                               "VistaEntrada editing", "VistaEntrada adding by menu"};
+    // control, then its state in each of the five views above (adding by the menu looks
+    // like adding after creation).
     const QList<QStringList> table = {
-        {"background", "white", "ColorTrabajo", "ColorTrabajo", "ColorTrabajo"},
-        {"activity menus", "enabled", "disabled", "disabled", "disabled"},
-        {"other menus", "enabled", "enabled", "enabled", "enabled"},
+        {"background", "white", "ColorTrabajo", "ColorTrabajo", "ColorTrabajo", "ColorTrabajo"},
+        {"activity menus", "enabled", "disabled", "disabled", "disabled", "disabled"},
+        {"other menus", "enabled", "enabled", "enabled", "enabled", "enabled"},
         {"TxbPe", "hidden disabled locked empty", "visible enabled locked filled",
-         "visible enabled unlocked empty", "visible enabled unlocked filled"},
+         "visible enabled unlocked empty", "visible enabled unlocked filled",
+         "visible enabled unlocked empty"},
         {"TxbRe0", "hidden disabled locked empty", "visible enabled locked filled",
-         "visible enabled unlocked empty", "visible enabled unlocked filled"},
+         "visible enabled unlocked empty", "visible enabled unlocked filled",
+         "visible enabled unlocked empty"},
+        {"TxbRe1", "hidden disabled locked empty", "visible enabled locked filled",
+         "visible enabled unlocked empty", "visible enabled unlocked filled",
+         "visible enabled unlocked empty"},
         {"TxbRe2", "hidden disabled locked empty", "visible enabled locked filled",
-         "visible enabled unlocked empty", "visible enabled unlocked filled"},
-        {"CuaInt", "visible", "hidden", "hidden", "hidden"},
+         "visible enabled unlocked empty", "visible enabled unlocked filled",
+         "visible enabled unlocked empty"},
+        {"CuaInt", "visible", "hidden", "hidden", "hidden", "hidden"},
         {"LN", "hidden disabled 13", "visible enabled 13", "visible enabled 10",
-         "visible enabled 10"},
-        {"CmdGuaPre", "hidden disabled", "hidden disabled", "visible enabled", "hidden disabled"},
-        {"CmdSeguir", "hidden", "hidden", "hidden", "visible"},
+         "visible enabled 10", "visible enabled 10"},
+        {"CmdGuaPre", "hidden disabled", "hidden disabled", "visible enabled", "hidden disabled",
+         "visible enabled"},
+        {"CmdSeguir", "hidden", "hidden", "hidden", "visible", "hidden"},
         {"CmdSalir, CmdHlp", "visible enabled; visible enabled", "visible enabled; visible enabled",
-         "visible enabled; visible enabled", "visible enabled; visible enabled"},
-        {"Modo", "0", "1", "2", "4"},
+         "visible enabled; visible enabled", "visible enabled; visible enabled",
+         "visible enabled; visible enabled"},
+        {"Modo", "0", "1", "2", "4", "2"},
     };
     for (const QStringList& row : table) {
         for (int v = 0; v < views.size(); ++v)

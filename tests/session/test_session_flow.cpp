@@ -410,22 +410,23 @@ void TestSessionFlow::answersIgnoredOutsideSessions() {
     const int sac = h.arch.NuSac;
     h.sound.calls.clear();
 
-    if (mode != ModoInactivo) {
-        // The boxes as adding and editing show them: visible, enabled, open to typing.
-        h.main->HabMenus(false, true);
-        for (TextBox* b : fourBoxes(*h.main))
-            b->setLocked(false);
-        h.main->Modo = mode;
+    if (mode == ModoAnadir) {
+        expectChooser(h, QStringLiteral("Dos.pre"));
+        h.main->MenAp->trigger();
+    } else if (mode == ModoModificar) {
+        expectChooser(h, QStringLiteral("Dos.pre"));
+        h.main->MenModPre->trigger();
     }
+    QCOMPARE(h.main->Modo, mode);
     TextBox* box = h.main->TxbRe[0];
     if (byKey) {
         QTest::keyClick(box, mode == ModoModificar ? Qt::Key_F3 : Qt::Key_F2);
     } else if (mode == ModoInactivo) {
         h.main->TxbReClick(0); // idle boxes are hidden; the handler refuses all the same
     } else {
-        box->setText(QStringLiteral("abc"));
+        const QString before = box->text();
         clickBox(h, 0);
-        QCOMPARE(box->text(), QStringLiteral("abc")); // only the caret moves
+        QCOMPARE(box->text(), before); // only the caret moves
     }
     QCOMPARE(h.prompter.verify(), QString()); // no feedback, no end dialog
     QCOMPARE(h.sound.calls, QStringList());
