@@ -233,12 +233,10 @@ void TestMainWindow::everyWindowCarriesTheIcon() {
 
     Harness h;
     QVERIFY(h.start(false));
-    const qint64 key = h.main->windowIcon().pixmap(32, 32).toImage().cacheKey();
     QVERIFY(!h.main->windowIcon().isNull());
     FrmCuadroLista chooser(h.main->dialogContext(), h.arch);
     QCOMPARE(chooser.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32),
              h.main->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32));
-    Q_UNUSED(key);
 }
 
 void TestMainWindow::idleViewAfterStartup() {
