@@ -27,18 +27,17 @@ target_link_libraries(trasvelo_make_files PRIVATE trasvelo_shipping)
 set(TRASVELO_MAKE_FILES
   ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:trasvelo_make_files>)
 
-add_custom_command(
-  OUTPUT ${TRASVELO_SHIPPED_DIR}/Trasvel1.wav
-  COMMAND ${TRASVELO_MAKE_FILES} sound chime ${TRASVELO_SHIPPED_DIR}/Trasvel1.wav
-  DEPENDS trasvelo_make_files
-  COMMENT "Making Trasvel1.wav"
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${TRASVELO_SHIPPED_DIR}/Trasvel2.wav
-  COMMAND ${TRASVELO_MAKE_FILES} sound buzz ${TRASVELO_SHIPPED_DIR}/Trasvel2.wav
-  DEPENDS trasvelo_make_files
-  COMMENT "Making Trasvel2.wav"
-  VERBATIM)
+# The two sounds: the right answer's chime and the wrong answer's buzz.
+foreach(sound "Trasvel1.wav;chime" "Trasvel2.wav;buzz")
+  list(GET sound 0 file)
+  list(GET sound 1 kind)
+  add_custom_command(
+    OUTPUT ${TRASVELO_SHIPPED_DIR}/${file}
+    COMMAND ${TRASVELO_MAKE_FILES} sound ${kind} ${TRASVELO_SHIPPED_DIR}/${file}
+    DEPENDS trasvelo_make_files
+    COMMENT "Making ${file}"
+    VERBATIM)
+endforeach()
 add_custom_command(
   OUTPUT "${TRASVELO_SHIPPED_DIR}/${TRASVELO_SAMPLE_TOPIC}"
   COMMAND ${TRASVELO_MAKE_FILES} topic ${TRASVELO_TOOLS_DIR}/shipped/cultura_general.txt

@@ -115,7 +115,7 @@ void FrmPr::buildControls() {
         connect(TxbRe[i], &TextBox::clicked, this, [this, i] { TxbReClick(i); });
     }
     setColours(TxbRe[2], colours::White, colours::Black);
-    for (TextBox* b : {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]}) {
+    for (TextBox* b : boxes()) {
         b->setLocked(true);
         b->setEnabled(false);
         b->hide();
@@ -341,15 +341,15 @@ void FrmPr::HabMenus(bool flag, bool /*second: only its presence counts*/) {
     HabMenus(flag);
     LN->setEnabled(!flag);
     LN->setVisible(!flag);
-    for (TextBox* b : {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]})
+    for (TextBox* b : boxes())
         b->setEnabled(!flag);
     CuaInt->setVisible(!flag);
-    for (TextBox* b : {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]})
+    for (TextBox* b : boxes())
         b->setVisible(!flag);
 }
 
 void FrmPr::clearBoxes() {
-    for (TextBox* b : {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]})
+    for (TextBox* b : boxes())
         b->setText(QString());
 }
 
@@ -368,12 +368,12 @@ void FrmPr::CmdSalirClick() {
     case ModoAnadir:
     case ModoModificar:
         clearBoxes();
-        for (TextBox* b : {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]})
+        for (TextBox* b : boxes())
             b->setEnabled(false);
         CuaInt->show();
-        for (TextBox* b : {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]})
+        for (TextBox* b : boxes())
             b->hide();
-        for (TextBox* b : {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]})
+        for (TextBox* b : boxes())
             b->setLocked(true);
         CmdGuaPre->setEnabled(false);
         CmdGuaPre->hide();

@@ -75,6 +75,9 @@ class FrmPr : public QMainWindow {
     QAction* MenCue = nullptr;
     QAction* MenVer = nullptr;
     QAction* MenSob = nullptr;
+    // The question box and the three answer boxes, in that order.
+    std::array<TextBox*, 4> boxes() const { return {TxbPe, TxbRe[0], TxbRe[1], TxbRe[2]}; }
+
     // Every entry of the menu tree, separators included, in menu order.
     QList<QAction*> menuEntries() const;
 

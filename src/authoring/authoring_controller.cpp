@@ -187,12 +187,12 @@ void AuthoringController::endEditing() {
 // --- Shared steps ---------------------------------------------------------------------
 
 void AuthoringController::enableBoxes() {
-    for (TextBox* b : {main_.TxbPe, main_.TxbRe[0], main_.TxbRe[1], main_.TxbRe[2]})
+    for (TextBox* b : main_.boxes())
         b->setEnabled(true);
     main_.CuaInt->hide();
-    for (TextBox* b : {main_.TxbPe, main_.TxbRe[0], main_.TxbRe[1], main_.TxbRe[2]})
+    for (TextBox* b : main_.boxes())
         b->show();
-    for (TextBox* b : {main_.TxbPe, main_.TxbRe[0], main_.TxbRe[1], main_.TxbRe[2]})
+    for (TextBox* b : main_.boxes())
         b->setLocked(false);
 }
 

@@ -16,8 +16,7 @@ ModArch::~ModArch() {
 }
 
 bool ModArch::ComArchivo(const QString& fileName) {
-    const QString found = storedName(fs_, RutaApp, fileName);
-    if (!found.isEmpty() && found.compare(fileName, Qt::CaseInsensitive) == 0)
+    if (!storedName(fs_, RutaApp, fileName).isEmpty())
         return true;
     prompter_.messageBox(msg(6) + QLatin1Char(' ') + fileName, MsgButtons::Ok, MsgIcon::Critical);
     ender_.endProgram();

@@ -143,8 +143,7 @@ void TestLayout::programFolder() {
     QFETCH(QString, reported);
     QFETCH(QString, ruta);
     QCOMPARE(programFolderPath(reported), ruta);
-    QCOMPARE(programFolderPath(ruta) + QStringLiteral("TRASVELA.HLP"),
-             ruta + QStringLiteral("TRASVELA.HLP"));
+    QCOMPARE(programFolderPath(ruta), ruta); // applying the rule again changes nothing
 }
 
 void TestLayout::continueButtonSharesTheSaveButtonsPlace() {

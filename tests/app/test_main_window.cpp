@@ -37,16 +37,12 @@ class EventCounter : public QObject {
     QList<QEvent::Type> types_;
 };
 
-QList<TextBox*> boxes(FrmPr& w) {
-    return {w.TxbPe, w.TxbRe[0], w.TxbRe[1], w.TxbRe[2]};
-}
-
 // Everything HabMenus may touch, and more, as one comparable string.
 QString snapshot(FrmPr& w) {
     QStringList s;
     for (QAction* a : w.menuEntries())
         s << a->objectName() + (a->isEnabled() ? "+" : "-") + (a->isVisible() ? "v" : "h");
-    for (TextBox* b : boxes(w))
+    for (TextBox* b : w.boxes())
         s << b->objectName() + (b->isEnabled() ? "+" : "-") + (b->isVisible() ? "v" : "h") +
                  (b->locked() ? "L" : "U") + b->text();
     s << QStringLiteral("LN") + (w.LN->isEnabled() ? "+" : "-") + (w.LN->isVisible() ? "v" : "h") +
@@ -63,7 +59,7 @@ QString snapshot(FrmPr& w) {
 void verifyIdle(FrmPr& w) {
     QCOMPARE(w.Modo, int(ModoInactivo));
     QCOMPARE(w.background(), colours::White);
-    for (TextBox* b : boxes(w)) {
+    for (TextBox* b : w.boxes()) {
         QVERIFY2(!b->isVisible() && !b->isEnabled() && b->locked(), qPrintable(b->objectName()));
         QCOMPARE(b->text(), QString());
     }
@@ -89,7 +85,7 @@ void enterActivity(FrmPr& w, int modo) {
     } else {
         w.HabMenus(false);
         w.LN->setText(msg(10));
-        for (TextBox* b : boxes(w)) {
+        for (TextBox* b : w.boxes()) {
             b->setEnabled(true);
             b->show();
             b->setLocked(false);
@@ -100,7 +96,7 @@ void enterActivity(FrmPr& w, int modo) {
         (modo == ModoAnadir ? w.CmdGuaPre : w.CmdSeguir)->setEnabled(true);
         (modo == ModoAnadir ? w.CmdGuaPre : w.CmdSeguir)->show();
     }
-    for (TextBox* b : boxes(w))
+    for (TextBox* b : w.boxes())
         b->setText(QStringLiteral("texto sin guardar de ") + b->objectName());
     w.Modo = modo;
 }
@@ -271,7 +267,7 @@ void TestMainWindow::habMenusSecondArgumentValueDoesNotMatter() {
     b.main->HabMenus(false, false);
     QCOMPARE(snapshot(*a.main), snapshot(*b.main));
     QVERIFY(a.main->LN->isVisible() && a.main->LN->isEnabled());
-    for (TextBox* x : boxes(*a.main))
+    for (TextBox* x : a.main->boxes())
         QVERIFY(x->isVisible() && x->isEnabled() && x->locked());
     QVERIFY(a.main->CuaInt->isVisible()); // CuaInt follows the boxes until the caller hides it
     a.main->HabMenus(true, true);

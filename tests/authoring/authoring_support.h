@@ -28,10 +28,6 @@ inline DialogAction typeIntoFocus(const QString& text) {
     };
 }
 
-inline std::array<TextBox*, 4> boxes(FrmPr& w) {
-    return {w.TxbPe, w.TxbRe[0], w.TxbRe[1], w.TxbRe[2]};
-}
-
 inline Question boxTexts(FrmPr& w) {
     return {w.TxbPe->text(), w.TxbRe[0]->text(), w.TxbRe[1]->text(), w.TxbRe[2]->text()};
 }
@@ -39,7 +35,7 @@ inline Question boxTexts(FrmPr& w) {
 // Puts texts in the four boxes as a paste would leave them.
 inline void setBoxes(FrmPr& w, const Question& q) {
     for (int i = 0; i < 4; ++i)
-        boxes(w)[i]->setText(q[i]);
+        w.boxes()[i]->setText(q[i]);
 }
 
 inline int recordCount(const ProgramFolder& f, const QString& name) {
@@ -55,9 +51,7 @@ inline Question storedQuestion(const ProgramFolder& f, const QString& name, int 
 }
 
 inline Question numbered(int i) {
-    const QString s = QString::number(i);
-    return {QStringLiteral("Pregunta ") + s, QStringLiteral("Correcta ") + s,
-            QStringLiteral("Falsa uno ") + s, QStringLiteral("Falsa dos ") + s};
+    return numberedQuestion(i);
 }
 
 // "&Añadir preguntas..." with `topic` chosen in the chooser, and then the prompts that
@@ -116,7 +110,7 @@ inline QString idleProblems(FrmPr& w) {
         p << QStringLiteral("Modo %1").arg(w.Modo);
     if (!activityMenusEnabled(w))
         p << QStringLiteral("activity menus disabled");
-    for (TextBox* b : boxes(w)) {
+    for (TextBox* b : w.boxes()) {
         if (b->isVisible() || b->isEnabled() || !b->locked() || !b->text().isEmpty())
             p << b->objectName() + QStringLiteral(" not hidden, disabled, locked and empty");
     }
@@ -143,7 +137,7 @@ inline QString entryProblems(FrmPr& w, int modo, bool focusOnQuestion = true) {
         p << QStringLiteral("activity menus enabled");
     if (!w.MenUti->isEnabled() || !w.MenCal->isEnabled() || !w.MenHlp->isEnabled())
         p << QStringLiteral("utilities or help disabled");
-    for (TextBox* b : boxes(w)) {
+    for (TextBox* b : w.boxes()) {
         if (!b->isVisible() || !b->isEnabled() || b->locked())
             p << b->objectName() + QStringLiteral(" not visible, enabled and unlocked");
     }

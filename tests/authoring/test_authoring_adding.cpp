@@ -70,7 +70,7 @@ void TestAuthoringAdding::chosenTopicEntersAdding() {
     QCOMPARE(h.arch.NomTem, kTopic);
     QCOMPARE(entryProblems(*h.main, ModoAnadir), QString());
     QCOMPARE(h.files.openNow, 0);
-    for (TextBox* b : boxes(*h.main))
+    for (TextBox* b : h.main->boxes())
         QCOMPARE(b->text(), QString());
 }
 
@@ -161,7 +161,7 @@ void TestAuthoringAdding::savesGoOneAfterAnotherAtTheEnd() {
         save(h);
         QCOMPARE(h.files.writes, writes + 1); // one piece per record
         QCOMPARE(h.files.openNow, 0);
-        for (TextBox* b : boxes(*h.main))
+        for (TextBox* b : h.main->boxes())
             QCOMPARE(b->text(), QString());
         QCOMPARE(h.main->focusWidget(), h.main->TxbPe);
         QCOMPARE(entryProblems(*h.main, ModoAnadir), QString());

@@ -344,7 +344,7 @@ void TestAuthoringEditing::typedEditedAndReadBackExactly() {
                    QStringLiteral("Año ") + n, QStringLiteral("Niño ") + n,
                    QStringLiteral("Pingüino ") + n + QStringLiteral("\r\n")};
         for (int b = 0; b < 4; ++b) {
-            TextBox* box = boxes(*h.main)[b];
+            TextBox* box = h.main->boxes()[b];
             const QStringList lines = q[b].split(QStringLiteral("\r\n"));
             for (int l = 0; l < lines.size(); ++l) {
                 if (l > 0)

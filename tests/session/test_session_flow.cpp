@@ -79,11 +79,9 @@ QStringList boxTexts(FrmPr& m) {
 
 // The numbered question i as the boxes show it with the correct answer at `position`.
 QStringList numberedOnScreen(int i, int position) {
-    const QString n = QString::number(i);
-    const QString cor = field(QStringLiteral("Correcta ") + n);
-    const QString uno = field(QStringLiteral("Falsa uno ") + n);
-    const QString dos = field(QStringLiteral("Falsa dos ") + n);
-    const QString q = field(QStringLiteral("Pregunta ") + n);
+    const Question stored = numberedQuestion(i);
+    const QString q = field(stored[0]), cor = field(stored[1]), uno = field(stored[2]),
+                  dos = field(stored[3]);
     switch (position) {
     case 2:
         return {q, uno, cor, dos};
@@ -92,10 +90,6 @@ QStringList numberedOnScreen(int i, int position) {
     default:
         return {q, cor, uno, dos};
     }
-}
-
-QList<TextBox*> fourBoxes(FrmPr& m) {
-    return {m.TxbPe, m.TxbRe[0], m.TxbRe[1], m.TxbRe[2]};
 }
 
 bool activityMenusEnabled(FrmPr& m, bool enabled) {
@@ -110,7 +104,7 @@ QString idleViewProblems(FrmPr& m) {
     QStringList p;
     if (m.Modo != ModoInactivo)
         p << QStringLiteral("Modo %1").arg(m.Modo);
-    for (TextBox* b : fourBoxes(m))
+    for (TextBox* b : m.boxes())
         if (!b->text().isEmpty() || !b->isHidden() || b->isEnabled() || !b->locked())
             p << b->objectName() + QStringLiteral(" not empty, hidden, disabled and locked");
     if (m.CuaInt->isHidden())
@@ -129,7 +123,7 @@ QString studyViewProblems(FrmPr& m) {
     QStringList p;
     if (m.Modo != ModoSesion)
         p << QStringLiteral("Modo %1").arg(m.Modo);
-    for (TextBox* b : fourBoxes(m))
+    for (TextBox* b : m.boxes())
         if (b->isHidden() || !b->isEnabled() || !b->locked())
             p << b->objectName() + QStringLiteral(" not visible, enabled and locked");
     if (!m.CuaInt->isHidden())

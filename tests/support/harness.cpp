@@ -48,13 +48,16 @@ void ProgramFolder::writeTopic(const QString& name, const std::vector<Question>&
     writeBytes(name, bytes);
 }
 
+Question numberedQuestion(int i) {
+    const QString s = QString::number(i);
+    return {QStringLiteral("Pregunta ") + s, QStringLiteral("Correcta ") + s,
+            QStringLiteral("Falsa uno ") + s, QStringLiteral("Falsa dos ") + s};
+}
+
 void ProgramFolder::writeNumberedTopic(const QString& name, int n) const {
     std::vector<Question> qs;
-    for (int i = 1; i <= n; ++i) {
-        const QString s = QString::number(i);
-        qs.push_back({QStringLiteral("Pregunta ") + s, QStringLiteral("Correcta ") + s,
-                      QStringLiteral("Falsa uno ") + s, QStringLiteral("Falsa dos ") + s});
-    }
+    for (int i = 1; i <= n; ++i)
+        qs.push_back(numberedQuestion(i));
     writeTopic(name, qs);
 }
 

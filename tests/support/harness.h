@@ -20,6 +20,9 @@ namespace trasvelo::testing {
 // One question as four texts: question, correct answer, two wrong answers.
 using Question = std::array<QString, 4>;
 
+// Question i of a numbered topic: "Pregunta i", "Correcta i", "Falsa uno i", "Falsa dos i".
+Question numberedQuestion(int i);
+
 // A temporary program folder with real files in it.
 class ProgramFolder {
   public:
@@ -33,7 +36,7 @@ class ProgramFolder {
     void remove(const QString& name) const;
     // Writes a topic file through the program's own record format.
     void writeTopic(const QString& name, const std::vector<Question>& questions) const;
-    // A topic of n questions "Pregunta i" / "Correcta i" / "Falsa uno i" / "Falsa dos i".
+    // A topic of the numbered questions 1 to n.
     void writeNumberedTopic(const QString& name, int n) const;
 
   private:
