@@ -35,10 +35,14 @@ QString TextBox::text() const {
 }
 
 void TextBox::setText(const QString& text) {
-    QString t = withStoredLineBreaks(text);
+    // Compared with the raw text the box holds: plain text would read a no-break space as a
+    // space and keep the last question's text on screen.
+    const QString stored = withStoredLineBreaks(text);
+    if (this->text() == stored)
+        return;
+    QString t = stored;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (toPlainText() != t)
-        setPlainText(t);
+    setPlainText(t);
 }
 
 void TextBox::setLocked(bool locked) {

@@ -39,6 +39,8 @@ class TestTextBox : public QObject {
     void typingStopsAt597();
     void lineBreakCountsTwoAndReadsAsCrLf();
     void programTextShowsWhole();
+    void programTextReplacesAnyOtherText_data();
+    void programTextReplacesAnyOtherText();
     void pasteIsCutToTheRoomLeft();
     void charactersWithoutAByteAreRefused();
     void composedCharactersAreTyped();
@@ -73,6 +75,29 @@ void TestTextBox::programTextShowsWhole() {
     box.setText(field);
     QCOMPARE(box.text(), field);
     QCOMPARE(box.text().size(), 600);
+}
+
+void TestTextBox::programTextReplacesAnyOtherText_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("no-break space, then space") << "x\u00A0y"
+                                                << "x y";
+    QTest::newRow("space, then no-break space") << "x y"
+                                                << "x\u00A0y";
+    QTest::newRow("line break, then no-break space") << "x\r\ny"
+                                                     << "x\u00A0y";
+    QTest::newRow("the same text") << "x\u00A0y"
+                                   << "x\u00A0y";
+}
+
+void TestTextBox::programTextReplacesAnyOtherText() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    TextBox box;
+    box.setText(before);
+    QCOMPARE(box.text(), before);
+    box.setText(after);
+    QCOMPARE(box.text(), after);
 }
 
 void TestTextBox::pasteIsCutToTheRoomLeft() {
