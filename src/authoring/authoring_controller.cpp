@@ -158,7 +158,15 @@ void AuthoringController::CmdSeguirClick() {
 
     const QuestionTexts texts = boxTexts();
     if (questionChanged(texts, arch_.Reg) && confirmSave()) {
-        arch_.Reg.set(texts[0], texts[1], texts[2], texts[3]);
+        // A changed box that no longer fits its field is refused rather than cut: the user
+        // shortens it and saves again.
+        if (changedFieldTooLong(texts, arch_.Reg)) {
+            prompter_.messageBox(msg(41), MsgButtons::Ok, MsgIcon::Critical);
+            arch_.close();
+            return;
+        }
+        // Boxes left untouched go back into the record exactly as they were read.
+        arch_.Reg = recordToSave(texts, arch_.Reg);
         if (arch_.writeRecord(numPre) != 0) {
             prompter_.messageBox(saveFailureText(), MsgButtons::Ok, MsgIcon::Critical);
             arch_.close();

@@ -5,6 +5,18 @@
 namespace trasvelo {
 namespace {
 
+// The four fields in the order of the boxes.
+std::array<const QString*, 4> storedFields(const RegPre& r) {
+    return {&r.TexPre, &r.ResCor, &r.ResFal1, &r.ResFal2};
+}
+
+// Whether a box shows a stored field untouched: the field without its padding, with a line
+// break stored by another program in another form shown as the box's own. That alone is no
+// change, and must not bring the save question or rewrite the field.
+bool showsField(const QString& onScreen, const QString& field) {
+    return onScreen == withStoredLineBreaks(trimTrailingSpaces(field));
+}
+
 bool allowedInName(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'\u00F1' ||
            c == u'\u00D1' || c == u' ';
@@ -55,11 +67,29 @@ QuestionTexts shownTexts(const RegPre& record) {
 }
 
 bool questionChanged(const QuestionTexts& onScreen, const RegPre& stored) {
-    // A line break stored by another program in another form shows as the box's own: that
-    // alone is no change, and must not bring the save question or rewrite the record.
-    const QuestionTexts shown = shownTexts(stored);
+    const std::array<const QString*, 4> fields = storedFields(stored);
     for (int i = 0; i < 4; ++i) {
-        if (onScreen[i] != withStoredLineBreaks(shown[i]))
+        if (!showsField(onScreen[i], *fields[i]))
+            return true;
+    }
+    return false;
+}
+
+RegPre recordToSave(const QuestionTexts& onScreen, const RegPre& stored) {
+    const std::array<const QString*, 4> fields = storedFields(stored);
+    QuestionTexts texts;
+    for (int i = 0; i < 4; ++i)
+        texts[i] = showsField(onScreen[i], *fields[i]) ? *fields[i] : onScreen[i];
+    RegPre record;
+    record.set(texts[0], texts[1], texts[2], texts[3]);
+    return record;
+}
+
+bool changedFieldTooLong(const QuestionTexts& onScreen, const RegPre& stored) {
+    const std::array<const QString*, 4> fields = storedFields(stored);
+    for (int i = 0; i < 4; ++i) {
+        if (!showsField(onScreen[i], *fields[i]) &&
+            withStoredLineBreaks(onScreen[i]).size() > RegPre::FieldLength)
             return true;
     }
     return false;

@@ -32,6 +32,10 @@ class TestAuthoringEditing : public QObject {
     void continueButtonSitsCentredAndStays();
     void unchangedWalkAsksNothingAndEnds();
     void otherLineBreaksAreNoChange();
+    void noBreakSpaceAndSpaceAreDifferentTexts();
+    void untouchedFieldIsWrittenBackAsRead_data();
+    void untouchedFieldIsWrittenBackAsRead();
+    void changedFieldTooLongIsNotSaved();
     void changesAskBeforeSaving_data();
     void changesAskBeforeSaving();
     void savedTrailingSpacesAreGoneNextTime();
@@ -124,6 +128,106 @@ void TestAuthoringEditing::otherLineBreaksAreNoChange() {
     QCOMPARE(h.prompter.verify(), QString());
     QCOMPARE(h.files.writes, 0);
     QCOMPARE(h.folder.readBytes(kTopic), before);
+}
+
+void TestAuthoringEditing::noBreakSpaceAndSpaceAreDifferentTexts() {
+    // Two questions that differ only in a no-break space (0xA0) against a space (0x20):
+    // each shows its own text, and walking past them untouched asks and writes nothing.
+    Harness h;
+    QVERIFY(h.start());
+    const QString nbsp = QStringLiteral("x\u00A0y"), space = QStringLiteral("x y");
+    h.folder.writeTopic(kTopic, {{nbsp, nbsp, nbsp, nbsp}, {space, space, space, space}});
+    const QByteArray before = h.folder.readBytes(kTopic);
+    QCOMPARE(quint8(before.at(1)), quint8(0xA0));
+    startEditing(h, kTopic);
+    QCOMPARE(boxTexts(*h.main), (Question{nbsp, nbsp, nbsp, nbsp}));
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(boxTexts(*h.main), (Question{space, space, space, space}));
+    expectEnd(h);
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(idleProblems(*h.main), QString());
+    QCOMPARE(h.files.writes, 0);
+    QCOMPARE(h.folder.readBytes(kTopic), before);
+}
+
+void TestAuthoringEditing::untouchedFieldIsWrittenBackAsRead_data() {
+    QTest::addColumn<QByteArray>("lineBreak"); // as another program stored it
+    QTest::newRow("lone LF") << QByteArray("\n");
+    QTest::newRow("lone CR") << QByteArray("\r");
+}
+
+void TestAuthoringEditing::untouchedFieldIsWrittenBackAsRead() {
+    // A full field stored with a lone line break shows one character longer in its box,
+    // where the break reads as CR LF. Saving a change to another box of the question
+    // writes that field back exactly as it was read.
+    QFETCH(QByteArray, lineBreak);
+    Harness h;
+    QVERIFY(h.start());
+    RegPre r;
+    r.set(QStringLiteral("Pregunta 1"), QStringLiteral("Correcta 1"), QString(),
+          QStringLiteral("Falsa dos 1"));
+    QByteArray bytes = r.toBytes();
+    const QByteArray full = "a" + lineBreak + "b" + QByteArray(597, 'x');
+    QCOMPARE(full.size(), RegPre::FieldLength);
+    bytes.replace(1200, 600, full);
+    h.folder.writeBytes(kTopic, bytes);
+
+    startEditing(h, kTopic);
+    QCOMPARE(h.main->TxbRe[1]->text(), QStringLiteral("a\r\nb") + QString(597, QLatin1Char('x')));
+    h.main->TxbPe->setText(QStringLiteral("Pregunta cambiada"));
+    h.prompter.expectMessage(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    expectEnd(h);
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.files.writes, 1);
+    const QByteArray after = h.folder.readBytes(kTopic);
+    QCOMPARE(after.size(), bytes.size());
+    QCOMPARE(after.left(600), RegPre::fixed(QStringLiteral("Pregunta cambiada")).toLatin1());
+    QCOMPARE(after.mid(600), bytes.mid(600)); // the other three fields, byte for byte
+}
+
+void TestAuthoringEditing::changedFieldTooLongIsNotSaved() {
+    // A full field stored with two lone line breaks shows two characters longer. Shortened
+    // by one character it still does not fit its 600: the save is refused with a message
+    // rather than cut, and the texts stay. One more character off, and it is saved whole.
+    Harness h;
+    QVERIFY(h.start());
+    RegPre r;
+    r.set(QStringLiteral("Pregunta 1"), QString(), QStringLiteral("Falsa uno 1"),
+          QStringLiteral("Falsa dos 1"));
+    QByteArray bytes = r.toBytes();
+    bytes.replace(600, 600, "a\nb\nc" + QByteArray(595, 'x'));
+    h.folder.writeBytes(kTopic, bytes);
+
+    startEditing(h, kTopic);
+    TextBox* box = h.main->TxbRe[0];
+    const QString shown = QStringLiteral("a\r\nb\r\nc") + QString(595, QLatin1Char('x'));
+    QCOMPARE(box->text(), shown);
+    const QString lessA = QStringLiteral("\r\nb\r\nc") + QString(595, QLatin1Char('x'));
+    box->setText(lessA); // 601 characters as stored
+    h.prompter.expectMessage(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    h.prompter.expectMessage(
+        QStringLiteral("No se puede guardar la pregunta en el archivo temario."), MsgButtons::Ok,
+        MsgIcon::Critical);
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.files.writes, 0);
+    QCOMPARE(h.files.openNow, 0);
+    QCOMPARE(h.folder.readBytes(kTopic), bytes);
+    QCOMPARE(h.main->Ses.NumPre, 1);
+    QCOMPARE(box->text(), lessA);
+    QCOMPARE(entryProblems(*h.main, ModoModificar, false), QString());
+
+    box->setText(QStringLiteral("\r\n\r\nc") + QString(595, QLatin1Char('x'))); // 600: fits
+    h.prompter.expectMessage(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    expectEnd(h);
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.folder.readBytes(kTopic).mid(600, 600),
+             QByteArray("\r\n\r\nc") + QByteArray(595, 'x'));
+    QCOMPARE(h.folder.readBytes(kTopic).mid(1200), bytes.mid(1200));
 }
 
 void TestAuthoringEditing::changesAskBeforeSaving_data() {
