@@ -2,6 +2,7 @@
 
 #include "app/frm_pr.h"
 #include "app/text_box.h"
+#include "platform/file_system.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
@@ -135,7 +136,11 @@ void SessionController::TxbReClick(int index) {
 void SessionController::Sonido(const QString& name) {
     SoundPlayer& sound = main_.services().sound;
     sound.stop();
-    sound.play(main_.arch().RutaApp + name);
+    // Found as a topic file is: the exact name first, then letter case ignored. A missing
+    // file keeps its name and plays as silence.
+    const QString& folder = main_.arch().RutaApp;
+    const QString stored = storedName(main_.services().files, folder, name);
+    sound.play(folder + (stored.isEmpty() ? name : stored));
 }
 
 void SessionController::MenRepFalClick() {

@@ -25,7 +25,8 @@ class SessionController {
     bool SacarPregFalladas();
     // An answer with box `index` (0 top, 1 middle, 2 bottom), by click or F2/F3/F4.
     void TxbReClick(int index);
-    // Ends any sound still playing and starts the wave file `name` of the program folder.
+    // Ends any sound still playing and starts the wave file `name` of the program folder,
+    // stored under that name in any letter case.
     void Sonido(const QString& name);
 
   private:

@@ -190,6 +190,10 @@ class TestSessionFlow : public QObject {
     void deletedTopicEndsTheProgram();
     void moreThan125FailuresAreAllKept();
     void onlyThe32767FirstRecordsAreAsked();
+    void noBreakSpaceAndSpaceAreDifferentTexts();
+    void topicThatShrinksShowsItsLastQuestionOnceMore();
+    void soundFilesAreFoundInAnyLetterCase_data();
+    void soundFilesAreFoundInAnyLetterCase();
 };
 
 void TestSessionFlow::wholeSessionRecordsWrongAnswers() {
@@ -775,6 +779,88 @@ void TestSessionFlow::onlyThe32767FirstRecordsAreAsked() {
     QCOMPARE(h.prompter.verify(), QString());
     QCOMPARE(idleViewProblems(*h.main), QString());
     QCOMPARE(failures(h), QList<int>({32767}));
+}
+
+void TestSessionFlow::noBreakSpaceAndSpaceAreDifferentTexts() {
+    // Two questions that differ only in a no-break space (0xA0) against a space (0x20): the
+    // second draw shows the second question's own text in every box.
+    Harness h;
+    QVERIFY(h.start());
+    const QString nbsp = QStringLiteral("x\u00A0y"), space = QStringLiteral("x y");
+    h.folder.writeTopic(QStringLiteral("Dos.pre"),
+                        {{nbsp, nbsp, nbsp, nbsp}, {space, space, space, space}});
+    h.random.queuePosition(1);
+    h.random.queuePosition(1);
+    expectChooser(h, QStringLiteral("Dos.pre"));
+    h.main->MenSes->trigger();
+    QCOMPARE(boxTexts(*h.main), QStringList(4, field(nbsp)));
+    expectFeedback(h, rightText());
+    clickBox(h, 0);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.main->Ses.NumPre, 2);
+    QCOMPARE(boxTexts(*h.main), QStringList(4, field(space)));
+    pressEsc(h);
+}
+
+void TestSessionFlow::topicThatShrinksShowsItsLastQuestionOnceMore() {
+    // The topic is replaced by a shorter one while its third question is on screen: the
+    // draw holds the record number to the new length, so the new last question comes once
+    // more, and the draw after it ends the session.
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(QStringLiteral("Cuatro.pre"), 4);
+    h.random.fallback = 0.0; // the correct answer always on top
+    expectChooser(h, QStringLiteral("Cuatro.pre"));
+    h.main->MenSes->trigger();
+    for (int i = 0; i < 2; ++i) {
+        expectFeedback(h, rightText());
+        clickBox(h, 0);
+    }
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.main->Ses.NumPre, 3);
+    QCOMPARE(boxTexts(*h.main), numberedOnScreen(3, 1));
+    h.folder.writeNumberedTopic(QStringLiteral("Cuatro.pre"), 2);
+    expectFeedback(h, rightText());
+    clickBox(h, 0);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.main->Ses.NumPre, 2);
+    QCOMPARE(boxTexts(*h.main), numberedOnScreen(2, 1));
+    expectFeedback(h, rightText());
+    expectEnd(h);
+    clickBox(h, 0);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(idleViewProblems(*h.main), QString());
+    QCOMPARE(h.arch.NuSac, 5);
+}
+
+void TestSessionFlow::soundFilesAreFoundInAnyLetterCase_data() {
+    QTest::addColumn<QStringList>("stored"); // the wave files in the program folder
+    QTest::addColumn<QStringList>("played"); // right answer, then wrong answer
+    QTest::newRow("exact names") << QStringList{"Trasvel1.wav", "Trasvel2.wav"}
+                                 << QStringList{"Trasvel1.wav", "Trasvel2.wav"};
+    QTest::newRow("other letter case") << QStringList{"trasvel1.wav", "TRASVEL2.WAV"}
+                                       << QStringList{"trasvel1.wav", "TRASVEL2.WAV"};
+    QTest::newRow("the exact name wins")
+        << QStringList{"trasvel1.wav", "Trasvel1.wav", "TRASVEL2.wav"}
+        << QStringList{"Trasvel1.wav", "TRASVEL2.wav"};
+    // Missing: the name as written, which the player leaves silent.
+    QTest::newRow("missing") << QStringList{} << QStringList{"Trasvel1.wav", "Trasvel2.wav"};
+}
+
+void TestSessionFlow::soundFilesAreFoundInAnyLetterCase() {
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, played);
+    Harness h;
+    QVERIFY(h.start());
+    for (const QString& name : stored)
+        h.folder.writeBytes(name, QByteArray("RIFF"));
+    h.folder.writeNumberedTopic(QStringLiteral("Dos.pre"), 2);
+    runSession(h, QStringLiteral("Dos.pre"), QStringLiteral("RW"), false);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.sound.calls,
+             QStringList(
+                 {QStringLiteral("stop"), QStringLiteral("play ") + h.arch.RutaApp + played[0],
+                  QStringLiteral("stop"), QStringLiteral("play ") + h.arch.RutaApp + played[1]}));
 }
 
 QTEST_MAIN(TestSessionFlow)
