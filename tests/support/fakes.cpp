@@ -1,12 +1,14 @@
 #include "fakes.h"
 
+#include <cerrno>
+
 namespace trasvelo::testing {
 namespace {
 
 class FaultyOpenFile : public OpenFile {
   public:
     FaultyOpenFile(std::unique_ptr<OpenFile> inner, FaultyFileSystem& fs)
-        : inner_(std::move(inner)), fs_(fs) {}
+        : inner_(std::move(inner)), fs_(fs), readOnly_(fs.readOnly) {}
     ~FaultyOpenFile() override { close(); }
     qint64 length() override { return inner_->length(); }
     int readAt(qint64 offset, char* data, qint64 n, qint64* got) override {
@@ -20,6 +22,8 @@ class FaultyOpenFile : public OpenFile {
         ++fs_.writes;
         if (fs_.writeError)
             return fs_.writeError;
+        if (readOnly_)
+            return fileErrorFromErrno(EBADF); // a file opened for reading only
         return inner_->writeAt(offset, data);
     }
     void close() override {
@@ -34,6 +38,7 @@ class FaultyOpenFile : public OpenFile {
     std::unique_ptr<OpenFile> inner_;
     FaultyFileSystem& fs_;
     bool open_ = true;
+    bool readOnly_;
 };
 
 } // namespace

@@ -1,13 +1,19 @@
 // Topic files: the record format, the code page, counting, reading and writing records,
-// and the checks that end the program on a missing or unopenable file.
+// the checks that end the program on a missing or unopenable file, and a topic that may be
+// read but not written, seen through the main window.
 #include "harness.h"
+
+#include "app/modo.h"
+#include "app/text_box.h"
 
 #include "resources/catalogue.h"
 #include "topics/cp1252.h"
 #include "topics/modarch.h"
 #include "topics/regpre.h"
 
+#include <QAction>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 using namespace trasvelo;
@@ -264,24 +270,57 @@ void TestTopicFiles::openFailureMessages() {
 void TestTopicFiles::openingTwiceIsFailure55() {
     Fixture f;
     QVERIFY(f.arch.AbrArchivo("Uno.pre", 0));
-    f.prompter.expectMessage(ModArch::openFailureMessage(55, "Dos.pre"), MsgButtons::Ok,
-                             MsgIcon::None);
+    f.prompter.expectMessage(
+        QStringLiteral("Error El archivo ya está abierto\r"
+                       "Acceso a archivo infructuoso.  Verifique: Atributo no sea solo lectura, "
+                       "disco esté protegido o que archivo esté en uso.  Dos.pre\r"
+                       "Fin del programa."),
+        MsgButtons::Ok, MsgIcon::None);
     QVERIFY(!f.arch.AbrArchivo("Dos.pre", 0));
-    QVERIFY(ModArch::openFailureMessage(55, "Dos.pre").contains("El archivo ya está abierto"));
     QCOMPARE(f.ender.ends, 1);
     QCOMPARE(f.files.maxOpenAtOnce, 1);
     QCOMPARE(f.prompter.verify(), QString());
 }
 
 void TestTopicFiles::readOnlyFileOpensForReading() {
-    // As root every file is writable, so the read-only path is checked on a file whose
-    // writing is refused by the file layer instead: sessions can still read it.
-    Fixture f;
-    f.folder.writeTopic("Fijo.pre", {{"Uno", "a", "b", "c"}});
-    QVERIFY(f.arch.AbrArchivo("Fijo.pre", 0));
-    f.arch.readRecord(1);
-    QCOMPARE(trimTrailingSpaces(f.arch.Reg.TexPre), QStringLiteral("Uno"));
-    f.arch.close();
+    // As root every file is writable, so the file layer is told to open for reading only,
+    // as it does with a file that may be read but not written. A session reads such a
+    // topic; a save in editing fails later with the save's own message, and what was
+    // typed stays on screen.
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic("Fijo.pre", 2);
+    const QByteArray before = h.folder.readBytes("Fijo.pre");
+    h.files.readOnly = true;
+
+    h.prompter.expectDialog("FrmCuadroLista", user::chooseEntry("Fijo.pre"));
+    h.main->MenSes->trigger();
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.main->TxbPe->text(), RegPre::fixed("Pregunta 1"));
+    QTest::mouseClick(h.main->CmdSalir, Qt::LeftButton);
+
+    h.prompter.expectDialog("FrmCuadroLista", user::chooseEntry("Fijo.pre"));
+    h.main->MenModPre->trigger();
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.main->TxbPe->text(), QStringLiteral("Pregunta 1"));
+    h.main->TxbPe->setText("¿Cambiada?");
+    h.prompter.expectMessage("¿Guardar pregunta?", MsgButtons::YesNo, MsgIcon::Question,
+                             MsgAnswer::Yes);
+    h.prompter.expectMessage(
+        QStringLiteral("No se puede guardar la pregunta en el archivo temario. Acceso a archivo "
+                       "infructuoso.  Verifique: Atributo no sea solo lectura, disco esté "
+                       "protegido o que archivo esté en uso."),
+        MsgButtons::Ok, MsgIcon::Critical);
+    QTest::mouseClick(h.main->CmdSeguir, Qt::LeftButton);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.files.writes, 1);
+    QCOMPARE(h.main->Modo, int(ModoModificar));
+    QCOMPARE(h.main->Ses.NumPre, 1);
+    QCOMPARE(h.main->TxbPe->text(), QStringLiteral("¿Cambiada?"));
+    QCOMPARE(h.main->TxbRe[0]->text(), QStringLiteral("Correcta 1"));
+    QCOMPARE(h.files.openNow, 0);
+    QCOMPARE(h.ender.ends, 0);
+    QCOMPARE(h.folder.readBytes("Fijo.pre"), before);
 }
 
 void TestTopicFiles::writeFailureIsReported() {
@@ -295,5 +334,5 @@ void TestTopicFiles::writeFailureIsReported() {
     QCOMPARE(f.folder.readBytes("Lleno.pre").size(), 2400);
 }
 
-QTEST_GUILESS_MAIN(TestTopicFiles)
+QTEST_MAIN(TestTopicFiles)
 #include "test_topic_files.moc"
