@@ -109,8 +109,11 @@ class FaultyPrinter : public Printer {
     }
     bool EndDoc() override {
         calls << QStringLiteral("EndDoc");
-        const bool ok = real_.EndDoc();
-        return ok && !failEndDoc;
+        if (failEndDoc) {
+            real_.KillDoc(); // a printer that fails at the end prints nothing
+            return false;
+        }
+        return real_.EndDoc();
     }
     void KillDoc() override {
         calls << QStringLiteral("KillDoc");
