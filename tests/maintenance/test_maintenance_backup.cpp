@@ -85,6 +85,7 @@ class TestMaintenanceBackup : public QObject {
     void partialCopyOntoAFullDisk();
     void copyReplacesAndLeavesNoTemporary();
     void copyFailuresOfTheRealLayer();
+    void drivesAreLookedUpOnEveryCall();
 };
 
 void TestMaintenanceBackup::driveLetterAnswers_data() {
@@ -308,6 +309,20 @@ void TestMaintenanceBackup::copyFailuresOfTheRealLayer() {
     QVERIFY(QDir(medium.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // Deleting a file that is already gone.
     QCOMPARE(files.removeFile(source.filePath("falta.pre")), fileerr::FileNotFound);
+}
+
+void TestMaintenanceBackup::drivesAreLookedUpOnEveryCall() {
+    MountedRemovableDrives drives;
+    QTemporaryDir first, second;
+    qputenv("TRASVELO_UNIDAD_A", QFile::encodeName(first.path()));
+    QCOMPARE(drives.folderFor(QLatin1Char('a')), first.path() + QLatin1Char('/'));
+    // Another medium in the drive: the next lookup finds it.
+    qputenv("TRASVELO_UNIDAD_A", QFile::encodeName(second.path() + QLatin1Char('/')));
+    QCOMPARE(drives.folderFor(QLatin1Char('A')), second.path() + QLatin1Char('/'));
+    qputenv("TRASVELO_UNIDAD_A", QFile::encodeName(second.path() + QStringLiteral("/no-hay")));
+    QCOMPARE(drives.folderFor(QLatin1Char('A')), QString());
+    qunsetenv("TRASVELO_UNIDAD_A");
+    QCOMPARE(drives.folderFor(QLatin1Char('c')), QString());
 }
 
 QTEST_MAIN(TestMaintenanceBackup)

@@ -66,6 +66,7 @@ class TestMaintenancePrinting : public QObject {
     void sheetReadBackFromThePdf();
     void nothingChosenOrCancelledPrintsNothing_data();
     void nothingChosenOrCancelledPrintsNothing();
+    void failureOnTheThirdRecordPrintsNothing_data();
     void failureOnTheThirdRecordPrintsNothing();
     void failuresTakeTheFailurePath_data();
     void failuresTakeTheFailurePath();
@@ -199,19 +200,28 @@ void TestMaintenancePrinting::nothingChosenOrCancelledPrintsNothing() {
     QVERIFY(!QFile::exists(h.sheetPdf()));
 }
 
+void TestMaintenancePrinting::failureOnTheThirdRecordPrintsNothing_data() {
+    QTest::addColumn<int>("failingItem");
+    QTest::addColumn<int>("record");
+    QTest::newRow("third item of the first record") << 3 << 1;
+    QTest::newRow("question of the third record") << 11 << 3;
+    QTest::newRow("last answer of the third record") << 14 << 3;
+}
+
 void TestMaintenancePrinting::failureOnTheThirdRecordPrintsNothing() {
+    QFETCH(int, failingItem);
+    QFETCH(int, record);
     Harness h;
     QVERIFY(h.start());
     h.folder.writeNumberedTopic(kTopic, 4);
-    h.printer.failAtItem = 11; // the question of record 3
+    h.printer.failAtItem = failingItem;
     expectChooseAndConfirm(h);
     h.prompter.expectMessage(msg(34), MsgButtons::Ok, MsgIcon::Critical);
     h.main->MenImp->trigger();
-    QCOMPARE(h.printer.items.size(), 11);
-    QStringList tail = h.printer.calls.mid(11);
-    QCOMPARE(tail, (QStringList{"KillDoc", "EndDoc"}));
+    QCOMPARE(h.printer.items.size(), failingItem);
+    QCOMPARE(h.printer.calls.mid(failingItem), (QStringList{"KillDoc", "EndDoc"}));
     QVERIFY(!QFile::exists(h.sheetPdf()));
-    QCOMPARE(h.main->Ses.NumPre, 3);
+    QCOMPARE(h.main->Ses.NumPre, record);
     QVERIFY(!h.arch.isOpen());
     QCOMPARE(h.main->Modo, ModoInactivo);
     QCOMPARE(h.ender.ends, 0);
