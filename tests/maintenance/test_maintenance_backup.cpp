@@ -76,6 +76,7 @@ class TestMaintenanceBackup : public QObject {
     void noTopicsToCopy();
     void diskNoticeCancelled();
     void completeCopyGoesOnAfterAFullDisk();
+    void nextFileGoesToTheMediumNowInTheDrive();
     void missingDriveEndsTheCopy_data();
     void missingDriveEndsTheCopy();
     void otherFailuresEndTheCopy_data();
@@ -155,6 +156,26 @@ void TestMaintenanceBackup::completeCopyGoesOnAfterAFullDisk() {
     QCOMPARE(a.read(QStringLiteral("a.pre")), h.folder.readBytes(QStringLiteral("a.pre")));
     QCOMPARE(a.read(QStringLiteral("b.pre")), QByteArray("copia anterior de b"));
     QCOMPARE(a.read(QStringLiteral("c.pre")), h.folder.readBytes(QStringLiteral("c.pre")));
+}
+
+void TestMaintenanceBackup::nextFileGoesToTheMediumNowInTheDrive() {
+    Drive a("TRASVELO_UNIDAD_A");
+    QTemporaryDir another;
+    Harness h;
+    QVERIFY(h.start());
+    writeThreeTopics(h);
+    h.fileMaintenance.copyErrorAt[2] = fileerr::DiskFull;
+    // The user puts another disk in while "disk full" is shown.
+    h.fileMaintenance.onCopy = [&](int n) {
+        if (n == 2)
+            qputenv("TRASVELO_UNIDAD_A", QFile::encodeName(another.path()));
+    };
+    expectLetterAndDisk(h, QStringLiteral("A"));
+    h.prompter.expectMessage(msg(36), MsgButtons::Ok, MsgIcon::Critical);
+    h.main->MenCopTot->trigger();
+    QCOMPARE(a.entries(), QStringList{QStringLiteral("a.pre")});
+    QCOMPARE(QDir(another.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("c.pre")});
 }
 
 void TestMaintenanceBackup::missingDriveEndsTheCopy_data() {

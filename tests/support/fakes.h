@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 namespace trasvelo::testing {
 
@@ -134,6 +135,8 @@ class FaultyFileMaintenance : public FileMaintenance {
   public:
     int copyFile(const QString& source, const QString& destination) override {
         copies << destination;
+        if (onCopy)
+            onCopy(int(copies.size()));
         if (const int e = copyErrorAt.value(int(copies.size()), 0))
             return e;
         return real.copyFile(source, destination);
@@ -142,8 +145,9 @@ class FaultyFileMaintenance : public FileMaintenance {
         removals << path;
         return removeError ? removeError : real.removeFile(path);
     }
-    QStringList copies;         // destinations asked for, in order
-    QMap<int, int> copyErrorAt; // copy number (from 1) -> the error number it fails with
+    QStringList copies;              // destinations asked for, in order
+    QMap<int, int> copyErrorAt;      // copy number (from 1) -> the error number it fails with
+    std::function<void(int)> onCopy; // runs at the start of copy n (from 1)
     QStringList removals;
     int removeError = 0;
     PosixFileMaintenance real;
