@@ -3,6 +3,8 @@
 #include "app/startup.h"
 #include "app/text_box.h"
 #include "authoring/authoring_controller.h"
+#include "maintenance/line_breaking.h"
+#include "maintenance/maintenance_controller.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
@@ -225,6 +227,12 @@ void FrmPr::buildMenus() {
     connect(MenCT, &QAction::triggered, this, [this] { authoring_->MenCTClick(); });
     connect(MenAp, &QAction::triggered, this, [this] { authoring_->MenApClick(); });
     connect(MenModPre, &QAction::triggered, this, [this] { authoring_->MenModPreClick(); });
+
+    maintenance_ = std::make_unique<MaintenanceController>(*this);
+    connect(MenImp, &QAction::triggered, this, [this] { maintenance_->MenImpClick(); });
+    connect(MenCopTot, &QAction::triggered, this, [this] { maintenance_->MenCopTotClick(); });
+    connect(MenCopPar, &QAction::triggered, this, [this] { maintenance_->MenCopParClick(); });
+    connect(MenEli, &QAction::triggered, this, [this] { maintenance_->MenEliClick(); });
 }
 
 QList<QAction*> FrmPr::menuEntries() const {
@@ -424,6 +432,10 @@ void FrmPr::SacarNuevaPreg() {
 
 void FrmPr::SacarPregFalladas() {
     session_->SacarPregFalladas();
+}
+
+QString FrmPr::PonerSalLinRetCar(const QString& a) const {
+    return trasvelo::PonerSalLinRetCar(a);
 }
 
 void FrmPr::resizeEvent(QResizeEvent* e) {

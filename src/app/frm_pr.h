@@ -22,6 +22,7 @@ namespace trasvelo {
 
 class AuthoringController;
 class InstanceGuard;
+class MaintenanceController;
 class ModArch;
 class SessionController;
 class TextBox;
@@ -100,6 +101,8 @@ class FrmPr : public QMainWindow {
     void TxbReClick(int index);
     void SacarNuevaPreg();
     void SacarPregFalladas();
+    // Breaks a field into printer lines (maintenance/line_breaking.h).
+    QString PonerSalLinRetCar(const QString& a) const;
 
     void setBackground(const QColor& c);
     QColor background() const;
@@ -117,6 +120,7 @@ class FrmPr : public QMainWindow {
     ModArch& arch() { return arch_; }
     SessionController& session() { return *session_; }
     AuthoringController& authoring() { return *authoring_; }
+    MaintenanceController& maintenance() { return *maintenance_; }
     QWidget* surface() const { return surface_; }
 
   protected:
@@ -143,6 +147,7 @@ class FrmPr : public QMainWindow {
     QWidget* surface_ = nullptr;
     std::unique_ptr<SessionController> session_;
     std::unique_ptr<AuthoringController> authoring_;
+    std::unique_ptr<MaintenanceController> maintenance_;
 };
 
 } // namespace trasvelo

@@ -1,10 +1,13 @@
 #include "app/program.h"
 
 #include "app/frm_pr.h"
+#include "platform/file_maintenance.h"
 #include "platform/posix_file_system.h"
+#include "platform/qt_printer.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_sound_player.h"
 #include "platform/real_services.h"
+#include "platform/removable_drives.h"
 #include "topics/modarch.h"
 
 #include <QApplication>
@@ -21,6 +24,12 @@ int runProgram(QApplication& app) {
     LockFileGuard guard(qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath()));
     ProcessEnder ender([&guard] { guard.release(); });
     Services services{prompter, sound, random, ender, files, starter};
+    QtPrinter printer;
+    PosixFileMaintenance fileMaintenance;
+    MountedRemovableDrives drives;
+    services.printer = &printer;
+    services.fileMaintenance = &fileMaintenance;
+    services.drives = &drives;
     ModArch arch(files, prompter, ender);
 
     FrmPr main(services, arch);

@@ -54,6 +54,9 @@ namespace trasvelo {
 
 class Prompter;
 class FileSystem;
+class Printer;
+class FileMaintenance;
+class RemovableDrives;
 
 // The services handed to the windows at construction.
 struct Services {
@@ -63,6 +66,10 @@ struct Services {
     ProgramEnder& ender;
     FileSystem& files;
     ProgramStarter& starter;
+    // Printing, backups and deleting topics; set by whoever makes the services.
+    Printer* printer = nullptr;
+    FileMaintenance* fileMaintenance = nullptr;
+    RemovableDrives* drives = nullptr;
 };
 
 } // namespace trasvelo

@@ -79,17 +79,20 @@ int ModArch::count() {
     return int(std::min<qint64>(file_->length() / RegPre::RecordLength, MaxRecords));
 }
 
-void ModArch::readRecord(int n) {
+int ModArch::readRecord(int n) {
     QByteArray bytes(RegPre::RecordLength, ' ');
+    int error = 0;
     if (file_ && n >= 1) {
         qint64 got = 0;
-        if (file_->readAt(qint64(n - 1) * RegPre::RecordLength, bytes.data(), bytes.size(), &got) !=
-            0)
+        error =
+            file_->readAt(qint64(n - 1) * RegPre::RecordLength, bytes.data(), bytes.size(), &got);
+        if (error != 0)
             got = 0;
         // Whatever lies beyond the end of the file stays spaces.
         std::fill(bytes.begin() + got, bytes.end(), ' ');
     }
     Reg = RegPre::fromBytes(bytes);
+    return error;
 }
 
 int ModArch::writeRecord(int n) {

@@ -45,8 +45,9 @@ class ModArch {
     bool isOpen() const { return file_ != nullptr; }
     // Number of whole records of file number 1.
     int count();
-    // Reads record n into Reg. Bytes beyond the end of the file read as spaces.
-    void readRecord(int n);
+    // Reads record n into Reg. Bytes beyond the end of the file read as spaces. Returns 0,
+    // or the error number of a failed read (Reg then holds spaces).
+    int readRecord(int n);
     // Writes Reg as record n, extending the file. Returns 0 or the failure's error number.
     int writeRecord(int n);
     // Closes file number 1 (nothing happens when it is closed).

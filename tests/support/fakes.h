@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/file_maintenance.h"
 #include "platform/file_system.h"
 #include "platform/posix_file_system.h"
+#include "platform/printer.h"
 #include "platform/services.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 namespace trasvelo::testing {
 
@@ -94,6 +98,63 @@ class FaultyFileSystem : public FileSystem {
     int listCalls = 0;
     int writes = 0;
     PosixFileSystem real;
+};
+
+// The printer of the tests: records every call and hands the document on to a real
+// printer (a PDF file), unless a failure is injected.
+class FaultyPrinter : public Printer {
+  public:
+    explicit FaultyPrinter(Printer& real) : real_(real) {}
+    bool printItem(const QString& text) override {
+        calls << QStringLiteral("item");
+        items << text;
+        if (failAtItem > 0 && items.size() >= failAtItem)
+            return false;
+        return real_.printItem(text);
+    }
+    bool EndDoc() override {
+        calls << QStringLiteral("EndDoc");
+        if (failEndDoc) {
+            real_.KillDoc(); // a printer that fails at the end prints nothing
+            return false;
+        }
+        return real_.EndDoc();
+    }
+    void KillDoc() override {
+        calls << QStringLiteral("KillDoc");
+        real_.KillDoc();
+    }
+    QStringList items;  // every item asked for, also a failed one
+    QStringList calls;  // "item", "EndDoc", "KillDoc" in order
+    int failAtItem = 0; // this item (from 1) and every later one fail
+    bool failEndDoc = false;
+
+  private:
+    Printer& real_;
+};
+
+// The real copying and deleting with failures a test can inject: a full disk, a medium
+// that is gone, a file that may not be written.
+class FaultyFileMaintenance : public FileMaintenance {
+  public:
+    int copyFile(const QString& source, const QString& destination) override {
+        copies << destination;
+        if (onCopy)
+            onCopy(int(copies.size()));
+        if (const int e = copyErrorAt.value(int(copies.size()), 0))
+            return e;
+        return real.copyFile(source, destination);
+    }
+    int removeFile(const QString& path) override {
+        removals << path;
+        return removeError ? removeError : real.removeFile(path);
+    }
+    QStringList copies;              // destinations asked for, in order
+    QMap<int, int> copyErrorAt;      // copy number (from 1) -> the error number it fails with
+    std::function<void(int)> onCopy; // runs at the start of copy n (from 1)
+    QStringList removals;
+    int removeError = 0;
+    PosixFileMaintenance real;
 };
 
 } // namespace trasvelo::testing

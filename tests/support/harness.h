@@ -4,6 +4,8 @@
 #include "scripted_prompter.h"
 
 #include "app/frm_pr.h"
+#include "platform/qt_printer.h"
+#include "platform/removable_drives.h"
 #include "platform/services.h"
 #include "topics/modarch.h"
 
@@ -60,6 +62,14 @@ class Harness {
     AnswerGuard guard;
     Services services{prompter, sound, random, ender, files, starter};
     ModArch arch{files, prompter, ender};
+    // Printing goes into a PDF file of its own folder (sheetPdf()), backups to the folders
+    // that TRASVELO_UNIDAD_A and TRASVELO_UNIDAD_B name.
+    QTemporaryDir printFolder;
+    QtPrinter pdfPrinter{printFolder.filePath(QStringLiteral("hoja.pdf"))};
+    FaultyPrinter printer{pdfPrinter};
+    FaultyFileMaintenance fileMaintenance;
+    MountedRemovableDrives drives;
+    QString sheetPdf() const { return printFolder.filePath(QStringLiteral("hoja.pdf")); }
     std::unique_ptr<FrmPr> main;
 
     // Loads the main window (start-up) and shows it. Returns what load returned.

@@ -1,0 +1,307 @@
+// Printing a topic through the real main window: the sheet item by item with the random
+// numbers fixed, the real drawing into a PDF file read back with pdftotext, and the
+// failure path that prints nothing.
+#include "harness.h"
+
+#include "maintenance/line_breaking.h"
+#include "maintenance/print_sheet.h"
+#include "platform/file_system.h"
+#include "resources/catalogue.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace trasvelo;
+using namespace trasvelo::testing;
+
+namespace {
+
+const QString kTopic = QStringLiteral("historia.pre");
+const QString kConfirm = QStringLiteral("Está seguro de querer imprimir el temario HISTORIA.PRE?");
+
+void expectChooseAndConfirm(Harness& h, MsgAnswer answer = MsgAnswer::Ok) {
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"), user::chooseEntry(kTopic));
+    h.prompter.expectMessage(kConfirm, MsgButtons::OkCancel, MsgIcon::Question, answer);
+}
+
+RegPre record(const Question& q) {
+    RegPre r;
+    r.set(q[0], q[1], q[2], q[3]);
+    return r;
+}
+
+// Runs pdftotext with the arguments and returns what it wrote.
+QString pdftotext(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString withoutSpaces(QString s) {
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}
+
+// A 600-character answer of ten-character words, every character of which is printed.
+QString longAnswer() {
+    QString s;
+    for (int i = 1; s.size() < RegPre::FieldLength; ++i)
+        s += QStringLiteral("r%1abcde ").arg(i, 3, 10, QLatin1Char('0'));
+    return s.left(RegPre::FieldLength);
+}
+
+} // namespace
+
+class TestMaintenancePrinting : public QObject {
+    Q_OBJECT
+  private slots:
+    void sheetOfTwoRecordsItemByItem();
+    void sheetReadBackFromThePdf();
+    void nothingChosenOrCancelledPrintsNothing_data();
+    void nothingChosenOrCancelledPrintsNothing();
+    void failureOnTheThirdRecordPrintsNothing_data();
+    void failureOnTheThirdRecordPrintsNothing();
+    void failuresTakeTheFailurePath_data();
+    void failuresTakeTheFailurePath();
+    void topicWithoutRecords_data();
+    void topicWithoutRecords();
+    void missingTopicEndsTheProgram();
+    void noDefaultPrinterIsAFailure();
+    void memberOfTheMainWindow();
+};
+
+void TestMaintenancePrinting::sheetOfTwoRecordsItemByItem() {
+    Harness h;
+    QVERIFY(h.start());
+    const Question first = numberedQuestion(1);
+    const Question second = {QStringLiteral("¿Año del descubrimiento?"), QStringLiteral("1492"),
+                             QStringLiteral("1392"), QStringLiteral("1592")};
+    h.folder.writeTopic(kTopic, {first, second});
+    h.main->Ses.NumPre = 40; // numbers start at 1 whatever it held
+    h.random.queuePosition(3);
+    h.random.queuePosition(2);
+    expectChooseAndConfirm(h);
+    h.main->MenImp->trigger();
+
+    const QString cr(QChar(13));
+    const QStringList expected{
+        QStringLiteral("1-") + PonerSalLinRetCar(RegPre::fixed(first[0])),
+        QStringLiteral("A-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("Falsa uno 1"))),
+        QStringLiteral("B-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("Falsa dos 1"))),
+        QStringLiteral("C-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("Correcta 1"))),
+        QString(65, '-') + cr,
+        QStringLiteral("2-") + PonerSalLinRetCar(RegPre::fixed(second[0])),
+        QStringLiteral("A-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("1392"))),
+        QStringLiteral("B-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("1492"))),
+        QStringLiteral("C-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("1592"))),
+        QString(65, '-') + cr,
+    };
+    QCOMPARE(h.printer.items.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(h.printer.items[i], expected[i]);
+    QCOMPARE(h.printer.calls.last(), QStringLiteral("EndDoc"));
+    QVERIFY(!h.printer.calls.contains(QStringLiteral("KillDoc")));
+    QCOMPARE(h.random.reseeds, 2);
+    QCOMPARE(h.main->Ses.NumPre, 2);
+    QCOMPARE(h.main->Ses.PosCor, 2);
+    QCOMPARE(h.arch.NomTem, kTopic);
+    QCOMPARE(h.arch.Reg.TexPre, record(second).TexPre);
+    QVERIFY(!h.arch.isOpen());
+    QCOMPARE(h.files.openNow, 0);
+    QCOMPARE(h.main->Modo, ModoInactivo);
+    QVERIFY(QFile::exists(h.sheetPdf()));
+}
+
+void TestMaintenancePrinting::sheetReadBackFromThePdf() {
+    Harness h;
+    QVERIFY(h.start());
+    const QString answer = longAnswer();
+    // Every character of the long answer is on the sheet: none is dropped by the breaking.
+    QCOMPARE(PonerSalLinRetCar(answer).remove(QChar(13)), answer);
+    std::vector<Question> questions{{QStringLiteral("¿Quién escribió el Quijote?\r\nPiense bien."),
+                                     answer, QStringLiteral("Lope de Vega"),
+                                     QStringLiteral("Góngora")}};
+    for (int i = 2; i <= 30; ++i) // enough for more than one page
+        questions.push_back(numberedQuestion(i));
+    h.folder.writeTopic(kTopic, questions);
+    h.random.fallback = 0.0; // position 1: the long answer under "A-"
+    expectChooseAndConfirm(h);
+    h.main->MenImp->trigger();
+    QVERIFY(QFile::exists(h.sheetPdf()));
+
+    const QString text = pdftotext({QStringLiteral("-layout"), h.sheetPdf(), QStringLiteral("-")});
+    QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        l = l.trimmed();
+    // The typed line break of the question ends a line on the sheet.
+    QVERIFY(lines.contains(QStringLiteral("1-¿Quién escribió el Quijote?")));
+    QVERIFY(lines.contains(QStringLiteral("Piense bien.")));
+    QVERIFY(lines.contains(QStringLiteral("A-r001abcde r002abcde r003abcde r004abcde r005abcde "
+                                          "r006abcde r007abcde")));
+    QVERIFY(lines.contains(QStringLiteral("B-Lope de Vega")));
+    QVERIFY(lines.contains(QStringLiteral("C-Góngora")));
+    for (int i = 2; i <= 30; ++i) {
+        const QString n = QString::number(i);
+        QVERIFY2(lines.contains(n + QStringLiteral("-Pregunta ") + n), qPrintable(n));
+        QVERIFY(lines.contains(QStringLiteral("A-Correcta ") + n));
+        QVERIFY(lines.contains(QStringLiteral("B-Falsa uno ") + n));
+        QVERIFY(lines.contains(QStringLiteral("C-Falsa dos ") + n));
+    }
+    QCOMPARE(lines.count(QString(65, '-')), 30);
+    QVERIFY(withoutSpaces(text).contains(QStringLiteral("A-") + withoutSpaces(answer)));
+
+    // Every word lies inside the page: nothing is cut at the right margin.
+    const QString boxes = pdftotext({QStringLiteral("-bbox"), h.sheetPdf(), QStringLiteral("-")});
+    const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\""));
+    const QRegularExpression wordRe(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" "
+                                                   "xMax=\"([0-9.]+)\""));
+    const auto page = pageRe.match(boxes);
+    QVERIFY(page.hasMatch());
+    const double width = page.captured(1).toDouble();
+    int words = 0;
+    for (auto it = wordRe.globalMatch(boxes); it.hasNext(); ++words) {
+        const auto m = it.next();
+        QVERIFY(m.captured(1).toDouble() >= 0);
+        QVERIFY2(m.captured(2).toDouble() <= width, qPrintable(m.captured(0)));
+    }
+    QVERIFY(words > 100);
+    QVERIFY(boxes.count(QStringLiteral("<page ")) > 1);
+}
+
+void TestMaintenancePrinting::nothingChosenOrCancelledPrintsNothing_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("chooser cancelled") << false;
+    QTest::newRow("confirmation cancelled") << true;
+}
+
+void TestMaintenancePrinting::nothingChosenOrCancelledPrintsNothing() {
+    QFETCH(bool, choose);
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 2);
+    h.main->Ses.NumPre = 5;
+    if (choose)
+        expectChooseAndConfirm(h, MsgAnswer::Cancel);
+    else
+        h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
+                                user::clickButton(QStringLiteral("CmdCl")));
+    h.main->MenImp->trigger();
+    QVERIFY(h.printer.calls.isEmpty());
+    QCOMPARE(h.main->Ses.NumPre, 5); // reset only after the confirmation
+    QCOMPARE(h.files.opens, 0);
+    QVERIFY(!QFile::exists(h.sheetPdf()));
+}
+
+void TestMaintenancePrinting::failureOnTheThirdRecordPrintsNothing_data() {
+    QTest::addColumn<int>("failingItem");
+    QTest::addColumn<int>("record");
+    QTest::newRow("third item of the first record") << 3 << 1;
+    QTest::newRow("question of the third record") << 11 << 3;
+    QTest::newRow("last answer of the third record") << 14 << 3;
+}
+
+void TestMaintenancePrinting::failureOnTheThirdRecordPrintsNothing() {
+    QFETCH(int, failingItem);
+    QFETCH(int, record);
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 4);
+    h.printer.failAtItem = failingItem;
+    expectChooseAndConfirm(h);
+    h.prompter.expectMessage(msg(34), MsgButtons::Ok, MsgIcon::Critical);
+    h.main->MenImp->trigger();
+    QCOMPARE(h.printer.items.size(), failingItem);
+    QCOMPARE(h.printer.calls.mid(failingItem), (QStringList{"KillDoc", "EndDoc"}));
+    QVERIFY(!QFile::exists(h.sheetPdf()));
+    QCOMPARE(h.main->Ses.NumPre, record);
+    QVERIFY(!h.arch.isOpen());
+    QCOMPARE(h.main->Modo, ModoInactivo);
+    QCOMPARE(h.ender.ends, 0);
+    QVERIFY(h.main->MenArc->isEnabled());
+}
+
+void TestMaintenancePrinting::failuresTakeTheFailurePath_data() {
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("record cannot be read") << true;
+    QTest::newRow("printer fails at the end") << false;
+}
+
+void TestMaintenancePrinting::failuresTakeTheFailurePath() {
+    QFETCH(bool, readFails);
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 2);
+    if (readFails)
+        h.files.readError = fileerr::Other;
+    else
+        h.printer.failEndDoc = true;
+    expectChooseAndConfirm(h);
+    h.prompter.expectMessage(msg(34), MsgButtons::Ok, MsgIcon::Critical);
+    h.main->MenImp->trigger();
+    QCOMPARE(h.printer.calls.mid(h.printer.calls.size() - 2), (QStringList{"KillDoc", "EndDoc"}));
+    QVERIFY(!QFile::exists(h.sheetPdf()));
+    QVERIFY(!h.arch.isOpen());
+    QCOMPARE(h.files.openNow, 0);
+}
+
+void TestMaintenancePrinting::topicWithoutRecords_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("0 bytes") << 0;
+    QTest::newRow("2399 bytes") << 2399;
+}
+
+void TestMaintenancePrinting::topicWithoutRecords() {
+    QFETCH(int, bytes);
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeBytes(kTopic, QByteArray(bytes, ' '));
+    expectChooseAndConfirm(h);
+    h.main->MenImp->trigger();
+    QCOMPARE(h.printer.calls, QStringList{QStringLiteral("EndDoc")});
+    QVERIFY(!QFile::exists(h.sheetPdf()));
+    QCOMPARE(h.main->Ses.NumPre, 0);
+    QVERIFY(!h.arch.isOpen());
+}
+
+void TestMaintenancePrinting::missingTopicEndsTheProgram() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 1);
+    // The file disappears while the chooser is open.
+    h.prompter.expectDialog(
+        QStringLiteral("FrmCuadroLista"),
+        user::inspect([&](QDialog&) { h.folder.remove(kTopic); }, user::chooseEntry(kTopic)));
+    h.prompter.expectMessage(kConfirm, MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+    h.prompter.expectMessage(msg(6) + QLatin1Char(' ') + kTopic, MsgButtons::Ok, MsgIcon::Critical);
+    h.main->MenImp->trigger();
+    QCOMPARE(h.ender.ends, 1);
+    QVERIFY(h.printer.calls.isEmpty());
+}
+
+void TestMaintenancePrinting::noDefaultPrinterIsAFailure() {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this machine has a default printer");
+    QtPrinter printer;
+    QVERIFY(printer.EndDoc()); // an empty document needs no printer
+    QVERIFY(printer.printItem(QStringLiteral("1-Pregunta")));
+    QVERIFY(!printer.EndDoc());
+    // The document is gone after the failure: a later empty one still ends quietly.
+    QVERIFY(printer.EndDoc());
+}
+
+void TestMaintenancePrinting::memberOfTheMainWindow() {
+    Harness h;
+    const QString field = RegPre::fixed(QStringLiteral("Texto"));
+    QCOMPARE(h.main->PonerSalLinRetCar(field), PonerSalLinRetCar(field));
+}
+
+QTEST_MAIN(TestMaintenancePrinting)
+#include "test_maintenance_printing.moc"

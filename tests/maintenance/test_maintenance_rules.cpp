@@ -1,0 +1,298 @@
+// The rules of topic maintenance as pure functions: line breaking, the sheet as data, the
+// drive letter, the reactions to failed copies and the mapping of removable media.
+#include "maintenance/line_breaking.h"
+#include "maintenance/maintenance_rules.h"
+#include "maintenance/print_sheet.h"
+#include "platform/file_maintenance.h"
+#include "platform/file_system.h"
+#include "platform/removable_drives.h"
+#include "resources/catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace trasvelo;
+
+namespace {
+
+QString padded(const QString& text) {
+    return RegPre::fixed(text);
+}
+
+// The pieces of `a` of the given lengths, one after another, joined by carriage returns.
+QString lines(const QString& a, const QList<int>& lengths) {
+    QStringList out;
+    int at = 0;
+    for (int n : lengths) {
+        out << a.mid(at, n);
+        at += n;
+    }
+    return out.join(QChar(13));
+}
+
+const QString kWorkedExample = QStringLiteral(
+    "El tribunal declaro que la ley de aguas se habia aprobado anticonstitucionalmente y ordeno "
+    "repetir la votacion en el pleno del parlamento regional.");
+
+} // namespace
+
+class TestMaintenanceRules : public QObject {
+    Q_OBJECT
+  private slots:
+    void lineBreaking_data();
+    void lineBreaking();
+    void workedExampleLines();
+    void sheetOrderByPosition_data();
+    void sheetOrderByPosition();
+    void itemsOfARecord();
+    void sheetLinesEndAtEveryBreak_data();
+    void sheetLinesEndAtEveryBreak();
+    void driveLetters_data();
+    void driveLetters();
+    void composedTexts();
+    void copyReactions_data();
+    void copyReactions();
+    void copyErrorsBySide_data();
+    void copyErrorsBySide();
+    void removableMediaInOrder();
+    void removableFlagOfADisk();
+};
+
+void TestMaintenanceRules::lineBreaking_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::newRow("worked example")
+        << padded(kWorkedExample) << QList<int>{75, 73, 65, 65, 65, 65, 65, 65, 62};
+    QTest::newRow("600 spaces") << padded(QString())
+                                << QList<int>{64, 65, 65, 65, 65, 65, 65, 65, 65, 16};
+    QTest::newRow("empty text: 8 carriage returns") << QString() << QList<int>(9, 0);
+    // 60 x, a space, then a word of 25 letters from position 62: the first line is cut
+    // inside it after 11 characters of extension.
+    QTest::newRow("long word across the line end")
+        << padded(QString(60, 'x') + ' ' + QString(25, 'b') + QStringLiteral(" fin"))
+        << QList<int>{75, 65, 65, 65, 65, 65, 65, 65, 65, 5};
+    // The 64th character is a space: the first line is not extended, although a word
+    // follows; the second line runs on to the end of that word.
+    QTest::newRow("line ending in a space") << padded(QString(63, 'y') + ' ' + QString(70, 'z'))
+                                            << QList<int>{64, 71, 65, 65, 65, 65, 65, 65, 65, 10};
+    // A typed line break is two ordinary characters of the first line.
+    QTest::newRow("typed CR LF") << padded(QStringLiteral("Uno\r\nDos"))
+                                 << QList<int>{64, 65, 65, 65, 65, 65, 65, 65, 65, 16};
+    // Without spaces every line is extended by 11; the extension of the eighth line runs
+    // past the end of the field and the ninth line is empty.
+    QTest::newRow("no spaces at all")
+        << QString(600, 'w') << QList<int>{75, 76, 76, 76, 76, 76, 76, 69, 0};
+}
+
+void TestMaintenanceRules::lineBreaking() {
+    QFETCH(QString, a);
+    QFETCH(QList<int>, lengths);
+    const QString before = a;
+    QCOMPARE(PonerSalLinRetCar(a), lines(a, lengths));
+    QCOMPARE(a, before);
+}
+
+void TestMaintenanceRules::workedExampleLines() {
+    QCOMPARE(kWorkedExample.size(), 147);
+    const QStringList got = PonerSalLinRetCar(padded(kWorkedExample)).split(QChar(13));
+    QCOMPARE(got.size(), 9);
+    QCOMPARE(got[0], QStringLiteral("El tribunal declaro que la ley de aguas se habia aprobado "
+                                    "anticonstituciona"));
+    QCOMPARE(got[1], QStringLiteral("lmente y ordeno repetir la votacion en el pleno del "
+                                    "parlamento regional. "));
+    QCOMPARE(questionItem(1,
+                          [] {
+                              RegPre r;
+                              r.set(kWorkedExample, {}, {}, {});
+                              return r;
+                          }())
+                 .split(QChar(13))
+                 .first()
+                 .size(),
+             77);
+}
+
+void TestMaintenanceRules::sheetOrderByPosition_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("abc");
+    QTest::newRow("1") << 1 << QStringList{"correcta", "falsa uno", "falsa dos"};
+    QTest::newRow("2") << 2 << QStringList{"falsa uno", "correcta", "falsa dos"};
+    // Not the order of the question view for the same position.
+    QTest::newRow("3") << 3 << QStringList{"falsa uno", "falsa dos", "correcta"};
+}
+
+void TestMaintenanceRules::sheetOrderByPosition() {
+    QFETCH(int, position);
+    QFETCH(QStringList, abc);
+    RegPre r;
+    r.set(QStringLiteral("pregunta"), QStringLiteral("correcta"), QStringLiteral("falsa uno"),
+          QStringLiteral("falsa dos"));
+    const QStringList items = answerItems(r, position);
+    QCOMPARE(items.size(), 4);
+    const QStringList letters{"A-", "B-", "C-"};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(items[i], letters[i] + PonerSalLinRetCar(padded(abc[i])));
+    QCOMPARE(items[3], separatorItem());
+}
+
+void TestMaintenanceRules::itemsOfARecord() {
+    RegPre r;
+    r.set(QStringLiteral("¿Capital de Francia?"), QStringLiteral("París"), {}, {});
+    QCOMPARE(questionItem(12, r), QStringLiteral("12-") + PonerSalLinRetCar(r.TexPre));
+    QVERIFY(questionItem(12, r).startsWith(QStringLiteral("12-¿Capital de Francia?   ")));
+    QCOMPARE(separatorItem(), QString(65, '-') + QChar(13));
+    // The separator prints as a line of dashes and an empty line.
+    QCOMPARE(sheetLines({separatorItem()}), (QStringList{QString(65, '-'), QString()}));
+    // A 10-character question: its numbered line and 9 blank lines.
+    r.set(QStringLiteral("Diez letra"), {}, {}, {});
+    const QStringList question = sheetLines({questionItem(1, r)});
+    QCOMPARE(question.size(), 10);
+    QCOMPARE(question[0].trimmed(), QStringLiteral("1-Diez letra"));
+    for (int i = 1; i < 10; ++i)
+        QVERIFY(question[i].trimmed().isEmpty());
+}
+
+void TestMaintenanceRules::sheetLinesEndAtEveryBreak_data() {
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("plain items") << QStringList{"uno", "dos"} << QStringList{"uno", "dos"};
+    QTest::newRow("CR") << QStringList{"a\rb"} << QStringList{"a", "b"};
+    QTest::newRow("LF") << QStringList{"a\nb"} << QStringList{"a", "b"};
+    QTest::newRow("CR LF is one end") << QStringList{"a\r\nb"} << QStringList{"a", "b"};
+    QTest::newRow("LF CR is two") << QStringList{"a\n\rb"} << QStringList{"a", "", "b"};
+    QTest::newRow("trailing CR") << QStringList{"a\r"} << QStringList{"a", ""};
+    QTest::newRow("empty item") << QStringList{""} << QStringList{""};
+}
+
+void TestMaintenanceRules::sheetLinesEndAtEveryBreak() {
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, lines);
+    QCOMPARE(sheetLines(items), lines);
+}
+
+void TestMaintenanceRules::driveLetters_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("accepted");
+    for (const char* ok : {"a", "A", "b", "B"})
+        QTest::newRow(ok) << QString::fromLatin1(ok) << true;
+    for (const char* no : {"c", "A:", "aa", " a", "a ", "", "á"})
+        QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(QString::fromUtf8(no))))
+            << QString::fromUtf8(no) << false;
+}
+
+void TestMaintenanceRules::driveLetters() {
+    QFETCH(QString, answer);
+    QFETCH(bool, accepted);
+    QCOMPARE(isDriveLetter(answer), accepted);
+}
+
+void TestMaintenanceRules::composedTexts() {
+    const QString access = composedAccessMessage();
+    QCOMPARE(access, msg(33) + "," + msg(42) + "(" + msg(43) + ")");
+    QVERIFY(access.contains(QStringLiteral("esté en uso.,otra causa")));
+    QVERIFY(access.endsWith(QStringLiteral("reincida.)")));
+    QVERIFY(topicQuestion(31, QStringLiteral("historia.pre"))
+                .endsWith(QStringLiteral("el temario HISTORIA.PRE?")));
+    QCOMPARE(topicQuestion(30, QStringLiteral("Mi tema.pre")),
+             QStringLiteral("Está seguro de querer borrar el temario MI TEMA.PRE?"));
+}
+
+void TestMaintenanceRules::copyReactions_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("reaction");
+    QTest::newRow("61") << fileerr::DiskFull << int(CopyReaction::NextFile);
+    QTest::newRow("68") << fileerr::DeviceUnavailable << int(CopyReaction::EndNoDrive);
+    QTest::newRow("53") << fileerr::FileNotFound << int(CopyReaction::EndNoSource);
+    QTest::newRow("70") << fileerr::PermissionDenied << int(CopyReaction::EndAccess);
+    QTest::newRow("75") << fileerr::PathFileAccess << int(CopyReaction::EndAccess);
+    QTest::newRow("57") << fileerr::Other << int(CopyReaction::EndAccess);
+}
+
+void TestMaintenanceRules::copyReactions() {
+    QFETCH(int, error);
+    QFETCH(int, reaction);
+    QCOMPARE(int(copyReaction(error)), reaction);
+}
+
+void TestMaintenanceRules::copyErrorsBySide_data() {
+    QTest::addColumn<int>("err");
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<int>("number");
+    QTest::newRow("source missing") << ENOENT << true << fileerr::FileNotFound;
+    QTest::newRow("source unreadable") << EIO << true << fileerr::Other;
+    QTest::newRow("source no permission") << EACCES << true << fileerr::PermissionDenied;
+    // A source failure is never taken for a full or missing medium.
+    QTest::newRow("source ENOSPC") << ENOSPC << true << fileerr::Other;
+    QTest::newRow("full") << ENOSPC << false << fileerr::DiskFull;
+    QTest::newRow("quota") << EDQUOT << false << fileerr::DiskFull;
+    QTest::newRow("folder gone") << ENOENT << false << fileerr::DeviceUnavailable;
+    QTest::newRow("no medium") << ENOMEDIUM << false << fileerr::DeviceUnavailable;
+    QTest::newRow("unreadable medium") << EIO << false << fileerr::DeviceUnavailable;
+    QTest::newRow("write-protected") << EROFS << false << fileerr::PathFileAccess;
+    QTest::newRow("no permission") << EACCES << false << fileerr::PermissionDenied;
+    QTest::newRow("too large") << EFBIG << false << fileerr::Other;
+}
+
+void TestMaintenanceRules::copyErrorsBySide() {
+    QFETCH(int, err);
+    QFETCH(bool, source);
+    QFETCH(int, number);
+    QCOMPARE(copyErrorFromErrno(err, source ? CopySide::Source : CopySide::Destination), number);
+}
+
+void TestMaintenanceRules::removableMediaInOrder() {
+    const QList<MountedVolume> volumes{
+        {"/", "/dev/sdb1"}, // a system started from a stick: never a drive
+        {"/home", "/dev/sda2"},
+        {"/media/ana/PENDRIVE", "/dev/sdc1"},
+        {"/mnt/floppy", "/dev/fd0"},
+        {"/run/media/ana/DATOS", "/dev/sdd1"},
+        {"/media/ana", "/dev/sda3"}, // the media folder itself is no medium
+        {"/media/luis/OTRO", "/dev/sde1"},
+        {"/boot/efi", "/dev/sda1"},
+    };
+    const auto removable = [](const QString& d) {
+        return d == QLatin1String("/dev/fd0") || d == QLatin1String("/dev/sdb1");
+    };
+    QCOMPARE(removableMediaFolders(volumes, removable, QStringLiteral("ana")),
+             (QStringList{"/media/ana/PENDRIVE", "/mnt/floppy", "/run/media/ana/DATOS"}));
+    QCOMPARE(removableMediaFolders(volumes, removable, QString()), (QStringList{"/mnt/floppy"}));
+}
+
+void TestMaintenanceRules::removableFlagOfADisk() {
+    // A small copy of the kernel's tree: sdb is removable, its partition sdb1 says so through
+    // its disk; sda is not.
+    QTemporaryDir sys;
+    QDir root(sys.path());
+    QVERIFY(root.mkpath("devices/sdb/sdb1"));
+    QVERIFY(root.mkpath("devices/sda/sda1"));
+    QVERIFY(root.mkpath("class/block"));
+    auto write = [&](const QString& rel, const QByteArray& bytes) {
+        QFile f(root.filePath(rel));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("devices/sdb/removable", "1\n");
+    write("devices/sdb/sdb1/partition", "1\n");
+    write("devices/sda/removable", "0\n");
+    write("devices/sda/sda1/partition", "1\n");
+    for (const char* link : {"sdb", "sdb1", "sda", "sda1"}) {
+        const QString name = QString::fromLatin1(link);
+        const QString target = root.filePath(QStringLiteral("devices/") +
+                                             (name.size() == 3 ? name : name.left(3) + '/' + name));
+        QVERIFY(QFile::link(target, root.filePath("class/block/" + name)));
+    }
+    const QString block = root.filePath("class/block");
+    QVERIFY(blockDeviceIsRemovable("/dev/sdb", block));
+    QVERIFY(blockDeviceIsRemovable("/dev/sdb1", block));
+    QVERIFY(!blockDeviceIsRemovable("/dev/sda1", block));
+    QVERIFY(!blockDeviceIsRemovable("/dev/sdz1", block));
+    QVERIFY(!blockDeviceIsRemovable("tmpfs", block));
+}
+
+QTEST_GUILESS_MAIN(TestMaintenanceRules)
+#include "test_maintenance_rules.moc"
