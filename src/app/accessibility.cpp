@@ -6,11 +6,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <array>
@@ -120,6 +126,35 @@ class BoxNamer : public QObject {
     FrmPr& window_;
 };
 
+// The application's style, with a dotted frame inside a button that has the focus. The
+// style marks the default button the same way as the focused one, so without the frame the
+// focus could not be seen on the button that Enter presses.
+class FocusFrameStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus) ||
+            !(option->state & State_KeyboardFocusChange))
+            return;
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(4, 4, -5, -5));
+        painter->restore();
+    }
+};
+
+QStyle* focusFrameStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FocusFrameStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 QString boxName(int box, bool locked) {
@@ -167,9 +202,23 @@ bool isAlert(const QWidget* widget) {
 
 void keepFocusVisible(QWidget* window) {
     installFactory();
-    // The style draws the focus frame only in windows where the focus has moved by the
-    // keyboard; a keyboard user must see it from the start.
+    // The style draws the focus frame only in a window whose focus last moved by Tab; any
+    // other move (a click, a window that opens, the program) takes the frame away again.
+    // A keyboard user must see the focus at all times, so every move puts it back.
     window->setAttribute(Qt::WA_KeyboardFocusChange);
+    static const QMetaObject::Connection always =
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            if (!now)
+                return;
+            auto* button = qobject_cast<QPushButton*>(now);
+            if (button && button->style() != focusFrameStyle())
+                button->setStyle(focusFrameStyle());
+            if (!now->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                now->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                now->update();
+            }
+        });
+    (void)always;
 }
 
 void describeMainWindow(FrmPr& w) {
