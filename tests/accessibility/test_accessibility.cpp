@@ -333,6 +333,10 @@ void TestAccessibility::chooserKeysReachEveryTopic_data() {
         << QList<int>{ctrl | Qt::Key_End, Qt::Key_Space} << "Quimica.pre";
     QTest::newRow("Control+End, Control+Up, then space")
         << QList<int>{ctrl | Qt::Key_End, ctrl | Qt::Key_Up, Qt::Key_Space} << "Historia.pre";
+    QTest::newRow("Control+Page Down, then space")
+        << QList<int>{ctrl | Qt::Key_PageDown, Qt::Key_Space} << "Quimica.pre";
+    QTest::newRow("Control+End, Control+Home, then space")
+        << QList<int>{ctrl | Qt::Key_End, ctrl | Qt::Key_Home, Qt::Key_Space} << "Biologia.pre";
     QTest::newRow("Control moves, a plain arrow chooses the marked entry")
         << QList<int>{ctrl | Qt::Key_Down, Qt::Key_Down} << "Geografia.pre";
     QTest::newRow("Control+Up stops at the first entry")
