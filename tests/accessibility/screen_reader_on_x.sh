@@ -26,6 +26,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT
 
 # A program folder of its own: the program, and one topic of one question.
 mkdir "$work/programa"

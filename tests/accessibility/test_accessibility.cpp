@@ -395,12 +395,12 @@ void TestAccessibility::menuCommandsByAccessKeys() {
     FrmPr& w = *h.main;
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // Only which command the keys reach is looked at here: the handlers are unplugged, so
-    // no command runs.
+    // Only which command the keys reach is looked at here: whatever listens to the entries
+    // is unplugged, so no command runs.
     QList<QAction*> commands;
     for (QAction* a : w.menuEntries()) {
         if (!a->isSeparator() && !a->menu()) {
-            QObject::disconnect(a, &QAction::triggered, &w, nullptr);
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
             commands.append(a);
         }
     }
