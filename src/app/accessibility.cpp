@@ -102,7 +102,7 @@ class AlertOnShow : public QObject {
 // passes between a session and adding or editing.
 class BoxNamer : public QObject {
   public:
-    BoxNamer(FrmPr& window) : QObject(&window), window_(window) {
+    explicit BoxNamer(FrmPr& window) : QObject(&window), window_(window) {
         for (TextBox* b : window_.boxes()) {
             b->installEventFilter(this);
             name(b);
