@@ -1,5 +1,6 @@
 #include "app/frm_pr.h"
 
+#include "app/accessibility.h"
 #include "app/startup.h"
 #include "app/text_box.h"
 #include "authoring/authoring_controller.h"
@@ -86,6 +87,7 @@ FrmPr::FrmPr(Services& services, ModArch& arch)
 
     buildControls();
     buildMenus();
+    accessibility::describeMainWindow(*this);
 
     session_ = std::make_unique<SessionController>(*this);
     authoring_ = std::make_unique<AuthoringController>(*this);

@@ -1,5 +1,6 @@
 #include "app/program_dialog.h"
 
+#include "app/accessibility.h"
 #include "resources/pictures.h"
 
 #include <QIcon>
@@ -36,6 +37,7 @@ ProgramDialog::ProgramDialog(const DialogContext& context, const char* objectNam
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(context_.scale.toPxX(clientWidth), context_.scale.toPxY(clientHeight));
+    accessibility::keepFocusVisible(this);
 }
 
 QSizeF ProgramDialog::outerSizeTwips() const {

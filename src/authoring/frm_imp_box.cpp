@@ -1,5 +1,6 @@
 #include "authoring/frm_imp_box.h"
 
+#include "app/accessibility.h"
 #include "authoring/authoring_rules.h"
 #include "platform/prompter.h"
 #include "resources/catalogue.h"
@@ -36,6 +37,11 @@ FrmImpBox::FrmImpBox(const DialogContext& context, ModArch& arch)
     CmdAcep->setText(msg(60));
     CmdCanc->setText(msg(8));
     placeBy(2, 2);
+
+    // The box that has the focus reads the prompt above it.
+    CuaT->setAccessibleName(Etiq->text());
+    CuaT->setAccessibleDescription(
+        QStringLiteral("Hasta %1 letras sin acentuar y espacios").arg(MaxNombreTemario));
 }
 
 void FrmImpBox::CmdAcepClick() {

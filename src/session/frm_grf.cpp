@@ -1,5 +1,6 @@
 #include "session/frm_grf.h"
 
+#include "app/accessibility.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
 #include "topics/modarch.h"
@@ -62,6 +63,7 @@ FrmGRF::FrmGRF(const DialogContext& context, ModArch& arch)
     CuadroErr = pictureBox(this, "CuadroErr", pictures::redBar(), true);
     CuadroAci = pictureBox(this, "CuadroAci", pictures::greenBar(), true);
     CuaTanPor = pictureBox(this, "CuaTanPor", pictures::percentSign(), false);
+    accessibility::markDecoration(CuaTanPor);
 
     CmdCan = new QPushButton(this);
     CmdCan->setObjectName(QStringLiteral("CmdCan"));
@@ -98,8 +100,25 @@ bool FrmGRF::load() {
     putAt(CuadroErr, layout_.CuadroErr);
     layout_.CuadroAci.height = figures.hitsHeight;
     putAt(CuadroAci, layout_.CuadroAci);
+    describeFigures(figures);
     CmdCan->setFocus();
     return true;
+}
+
+void FrmGRF::describeFigures(const ChartFigures& figures) {
+    // What the bars draw, as text for a screen reader.
+    const int answered = figures.failures + figures.hits;
+    setAccessibleDescription(QStringLiteral("Fallos: %1. Aciertos: %2. Preguntas respondidas: %3.")
+                                 .arg(figures.failures)
+                                 .arg(figures.hits)
+                                 .arg(answered));
+    CuadroErr->setAccessibleName(QStringLiteral("Fallos: %1 de %2 preguntas respondidas")
+                                     .arg(figures.failures)
+                                     .arg(answered));
+    CuadroAci->setAccessibleName(
+        QStringLiteral("Aciertos: %1 de %2 preguntas respondidas").arg(figures.hits).arg(answered));
+    EtiF->setAccessibleDescription(QStringLiteral("Número de fallos"));
+    EtiA->setAccessibleDescription(QStringLiteral("Número de aciertos"));
 }
 
 void FrmGRF::DimensionesGRF() {

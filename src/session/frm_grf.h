@@ -42,6 +42,7 @@ class FrmGRF : public ProgramDialog {
     QPushButton* CmdCan = nullptr;
 
   private:
+    void describeFigures(const ChartFigures& figures);
     ModArch& arch_;
     double W_ = 0;
     double H_ = 0;

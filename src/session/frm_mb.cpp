@@ -1,5 +1,6 @@
 #include "session/frm_mb.h"
 
+#include "app/accessibility.h"
 #include "platform/prompter.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
@@ -33,6 +34,11 @@ FrmMB::FrmMB(const DialogContext& context, int errOAci, int nuPre)
     placeBy(FeedbackXDivisor, FeedbackYDivisor);
     EtiEA->setText(feedbackText(ErrOAci, NuPre));
     CmdCC->setText(msg(8));
+
+    // A screen reader reads the feedback as an alert as soon as it shows; the focus stays on
+    // CmdCC, so Enter or Esc close it as before.
+    accessibility::markDecoration(Picture1);
+    accessibility::makeAlert(this, EtiEA->text());
 }
 
 void showFrmMB(Prompter& prompter, const DialogContext& context, int ErrOAci, int NuPre) {

@@ -1,5 +1,6 @@
 #include "session/frm_stp.h"
 
+#include "app/accessibility.h"
 #include "platform/prompter.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
@@ -30,6 +31,9 @@ FrmStp::FrmStp(const DialogContext& context) : ProgramDialog(context, "FrmStp", 
     placeBy(2, 2);
     CmdCel->setText(msg(8));
     Etique->setText(msg(14));
+
+    accessibility::markDecoration(CuaStp);
+    setAccessibleDescription(Etique->text());
 }
 
 void showFrmStp(Prompter& prompter, const DialogContext& context) {

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace trasvelo {
 
 FrmCuadroLista::FrmCuadroLista(const DialogContext& context, ModArch& arch)
@@ -35,12 +37,29 @@ FrmCuadroLista::FrmCuadroLista(const DialogContext& context, ModArch& arch)
     Label1->setText(msg(7));
     CmdCl->setText(msg(8));
     CmdCl->setFocus();
+    CuadList->setAccessibleName(Label1->text());
+    CuadList->setAccessibleDescription(QStringLiteral(
+        "Una flecha o un clic elige el temario; Control con flecha mueve sin elegir y la barra "
+        "espaciadora elige el temario marcado"));
 
     connect(CuadList, &QListWidget::itemSelectionChanged, this, &FrmCuadroLista::choose);
     CuadList->installEventFilter(this);
 }
 
 bool FrmCuadroLista::eventFilter(QObject* watched, QEvent* event) {
+    // Control with an arrow moves the cursor through the list without choosing, so the
+    // keyboard reaches every topic; the space bar then chooses the entry under the cursor.
+    if (watched == CuadList && event->type() == QEvent::KeyPress && CuadList->count() > 0) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::ControlModifier) {
+            const int row = rowAfterMove(key->key());
+            if (row >= 0) {
+                CuadList->selectionModel()->setCurrentIndex(CuadList->model()->index(row, 0),
+                                                            QItemSelectionModel::NoUpdate);
+                return true;
+            }
+        }
+    }
     // Entering the list marks an entry without choosing it; the first arrow key then
     // chooses that entry rather than skipping past it.
     if (watched == CuadList && event->type() == QEvent::KeyPress &&
@@ -64,6 +83,29 @@ bool FrmCuadroLista::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return ProgramDialog::eventFilter(watched, event);
+}
+
+int FrmCuadroLista::rowAfterMove(int key) const {
+    const int last = CuadList->count() - 1;
+    const int current = CuadList->currentRow();
+    const int rowHeight = std::max(1, CuadList->sizeHintForRow(0));
+    const int page = std::max(1, CuadList->viewport()->height() / rowHeight - 1);
+    switch (key) {
+    case Qt::Key_Up:
+        return std::max(0, current - 1);
+    case Qt::Key_Down:
+        return std::min(last, current + 1);
+    case Qt::Key_PageUp:
+        return std::max(0, current - page);
+    case Qt::Key_PageDown:
+        return std::min(last, std::max(0, current) + page);
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return last;
+    default:
+        return -1;
+    }
 }
 
 void FrmCuadroLista::choose() {

@@ -12,7 +12,8 @@ class ModArch;
 
 // The topic chooser: lists the topic files of the program folder. Choosing an entry, by
 // mouse or arrow key, leaves its name in NomTem and closes at once; Cancelar, Enter (the
-// focus starts on it), Esc and the close box leave NomTem as it was ("").
+// focus starts on it), Esc and the close box leave NomTem as it was (""). Control with an
+// arrow moves through the list without choosing, and the space bar chooses.
 class FrmCuadroLista : public ProgramDialog {
     Q_OBJECT
   public:
@@ -27,6 +28,8 @@ class FrmCuadroLista : public ProgramDialog {
 
   private:
     void choose();
+    // The row a Control+key moves the cursor to, or -1 for a key that moves nothing.
+    int rowAfterMove(int key) const;
     ModArch& arch_;
 };
 
