@@ -21,6 +21,7 @@ class QPushButton;
 namespace trasvelo {
 
 class AuthoringController;
+class HelpController;
 class InstanceGuard;
 class ModArch;
 class SessionController;
@@ -117,6 +118,7 @@ class FrmPr : public QMainWindow {
     ModArch& arch() { return arch_; }
     SessionController& session() { return *session_; }
     AuthoringController& authoring() { return *authoring_; }
+    HelpController& help() { return *help_; }
     QWidget* surface() const { return surface_; }
 
   protected:
@@ -143,6 +145,7 @@ class FrmPr : public QMainWindow {
     QWidget* surface_ = nullptr;
     std::unique_ptr<SessionController> session_;
     std::unique_ptr<AuthoringController> authoring_;
+    std::unique_ptr<HelpController> help_;
 };
 
 } // namespace trasvelo

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/frm_pr.h"
+#include "help/assistant_viewer.h"
 #include "platform/posix_file_system.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_sound_player.h"
@@ -18,9 +19,10 @@ int runProgram(QApplication& app) {
     TimeSeededRandom random;
     PosixFileSystem files;
     ProcessStarter starter;
+    AssistantViewer help(files);
     LockFileGuard guard(qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath()));
     ProcessEnder ender([&guard] { guard.release(); });
-    Services services{prompter, sound, random, ender, files, starter};
+    Services services{prompter, sound, random, ender, files, starter, help};
     ModArch arch(files, prompter, ender);
 
     FrmPr main(services, arch);

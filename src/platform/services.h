@@ -54,6 +54,7 @@ namespace trasvelo {
 
 class Prompter;
 class FileSystem;
+class HelpViewer;
 
 // The services handed to the windows at construction.
 struct Services {
@@ -63,6 +64,7 @@ struct Services {
     ProgramEnder& ender;
     FileSystem& files;
     ProgramStarter& starter;
+    HelpViewer& help;
 };
 
 } // namespace trasvelo

@@ -57,8 +57,9 @@ class Harness {
     RecordingEnder ender;
     FaultyFileSystem files;
     RecordingStarter starter;
+    RecordingHelp help;
     AnswerGuard guard;
-    Services services{prompter, sound, random, ender, files, starter};
+    Services services{prompter, sound, random, ender, files, starter, help};
     ModArch arch{files, prompter, ender};
     std::unique_ptr<FrmPr> main;
 
