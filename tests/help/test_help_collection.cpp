@@ -3,6 +3,7 @@
 // gives the viewer its look.
 #include <QHelpEngineCore>
 #include <QHelpLink>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@ class TestHelpCollection : public QObject {
     void indexHasSpanishKeywords_data();
     void indexHasSpanishKeywords();
     void collectionGivesTheViewerItsLook();
+    void launcherIconsAtTheirSizes();
 
   private:
     QTemporaryDir dir_;
@@ -94,6 +96,19 @@ void TestHelpCollection::collectionGivesTheViewerItsLook() {
          {"EnableDocumentationManager", "EnableAddressBar", "EnableFilterFunctionality"})
         QVERIFY2(!engine_->customValue(QLatin1String(off), true).toBool(), off);
     QVERIFY(!engine_->customValue(QStringLiteral("ApplicationIcon")).toByteArray().isEmpty());
+}
+
+void TestHelpCollection::launcherIconsAtTheirSizes() {
+    // The program's icon for the desktop's menu: the same picture at each size.
+    const QImage small(QStringLiteral(TRASVELO_ICONS_DIR "/32/trasvelo.png"));
+    QCOMPARE(small.size(), QSize(32, 32));
+    for (int size : {64, 128}) {
+        const QImage icon(QStringLiteral(TRASVELO_ICONS_DIR "/%1/trasvelo.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+        QCOMPARE(icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(small.format()),
+                 small);
+    }
 }
 
 QTEST_MAIN(TestHelpCollection)
