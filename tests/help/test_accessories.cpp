@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +96,7 @@ class TestAccessories : public QObject {
     void commandLine_data();
     void commandLine();
     void versionWithoutADisplay();
+    void questionnaireShipsInTheProgramFolder();
 };
 
 void TestAccessories::calculator_data() {
@@ -367,6 +369,16 @@ void TestAccessories::versionWithoutADisplay() {
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QString::fromLocal8Bit(p.readAllStandardOutput()).startsWith(QStringLiteral("Uso:")));
+}
+
+void TestAccessories::questionnaireShipsInTheProgramFolder() {
+    QFile f(QStringLiteral(TRASVELO_PROGRAM_DIR "/cuestionario.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(f.readAll());
+    QVERIFY(!utf8.hasError());
+    QVERIFY(text.contains(QStringLiteral("¿Qué cambiaría o añadiría al programa?")));
+    QVERIFY(text.count(QStringLiteral("Respuesta:")) >= 5);
 }
 
 QTEST_MAIN(TestAccessories)
