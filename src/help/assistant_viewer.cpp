@@ -94,6 +94,8 @@ bool AssistantViewer::send(const QString& helpFile, const QByteArray& commands) 
     // A viewer the user has closed has ended: the request starts a new one. A request for
     // another collection than the one shown needs a viewer of its own.
     const bool sameCollection = collectionPath(helpFile) == collection_;
+    if (process_.state() != QProcess::NotRunning)
+        process_.waitForFinished(0); // notices a viewer that ended since the last request
     if (process_.state() != QProcess::NotRunning && !sameCollection)
         end();
     if (process_.state() == QProcess::NotRunning && !startFor(helpFile))

@@ -49,6 +49,11 @@ void TestHelpViewer::requestsAreRemoteControlCommands() {
 
 void TestHelpViewer::realViewerShowsAContextAndEnds() {
     QVERIFY2(!assistant::program().isEmpty(), "Qt Assistant (assistant-qt6) is not installed");
+    const QString collection = programFolder_ + QStringLiteral("trasvela.qhc");
+    QFile original(collection);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
     PosixFileSystem files;
     AssistantViewer viewer(files);
 
@@ -76,6 +81,13 @@ void TestHelpViewer::realViewerShowsAContextAndEnds() {
 
     viewer.end();
     QVERIFY(!viewer.running());
+
+    // Assistant wrote its settings to the per-user copy only: the program folder may be
+    // read-only.
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QVERIFY(original.readAll() == before);
+    QCOMPARE(QDir(programFolder_).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"trasvela.qch", "trasvela.qhc"}));
 }
 
 void TestHelpViewer::viewerThatCannotStart() {
