@@ -1,9 +1,21 @@
 // Trasvelo: a study program of multiple-choice question topics.
 #include "app/program.h"
+#include "help/command_line.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    // --version and --help answer before any window, so they need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const trasvelo::CommandLineAnswer answer = trasvelo::readCommandLine(arguments);
+    if (!answer.runProgram) {
+        std::fputs(answer.text.toLocal8Bit().constData(), stdout);
+        return answer.exitCode;
+    }
     QApplication app(argc, argv);
     return trasvelo::runProgram(app);
 }

@@ -2,14 +2,18 @@
 //   trasvelo_make_files topic <source.txt> <folder/Name.pre>   a topic from its text source
 //   trasvelo_make_files sound chime|buzz <file.wav>             an answer sound
 //   trasvelo_make_files place <program folder> <file>...        copies files that are missing
+//   trasvelo_make_files icon <pixels> <file.png>                the program's icon at a size
 #include "shipping.h"
 #include "topic_source.h"
 #include "waves.h"
+
+#include "resources/pictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -70,6 +74,21 @@ int place(const QString& folder, const QStringList& files) {
     return 0;
 }
 
+int makeIcon(const QString& pixels, const QString& target) {
+    bool ok = false;
+    const int size = pixels.toInt(&ok);
+    if (!ok || size < 16 || size > 512)
+        return failWith(QStringLiteral("bad icon size %1").arg(pixels));
+    // Whole-pixel scaling keeps the drawn pixels sharp.
+    const QImage icon = trasvelo::pictures::programIcon().scaled(size, size, Qt::IgnoreAspectRatio,
+                                                                 Qt::FastTransformation);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || !icon.save(&out, "PNG") || !out.commit())
+        return failWith(QStringLiteral("cannot write %1").arg(target));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -79,8 +98,11 @@ int main(int argc, char* argv[]) {
         return makeTopic(args[2], args[3]);
     if (args.size() == 4 && args[1] == QStringLiteral("sound"))
         return makeSound(args[2], args[3]);
+    if (args.size() == 4 && args[1] == QStringLiteral("icon"))
+        return makeIcon(args[2], args[3]);
     if (args.size() >= 3 && args[1] == QStringLiteral("place"))
         return place(args[2], args.mid(3));
-    return failWith(QStringLiteral("usage: topic <source> <target.pre> | sound chime|buzz "
-                                   "<target.wav> | place <folder> <file>..."));
+    return failWith(
+        QStringLiteral("usage: topic <source> <target.pre> | sound chime|buzz "
+                       "<target.wav> | place <folder> <file>... | icon <pixels> <target.png>"));
 }

@@ -4,6 +4,8 @@
 #   Trasvel2.wav         the wrong-answer sound, a short low buzz
 #   Cultura general.pre  a sample topic, written from tools/shipped/cultura_general.txt
 #                        through the program's own topic file routines
+#   cuestionario.txt     the questionnaire on the user's experience, opened by the menu
+#                        "Cuestionario" in a text editor (UTF-8)
 # They are made in ${CMAKE_BINARY_DIR}/shipped and copied into the program folder only
 # where no file of that name exists yet, so a file the user has changed is never replaced.
 
@@ -46,10 +48,19 @@ add_custom_command(
   COMMENT "Making the sample topic ${TRASVELO_SAMPLE_TOPIC}"
   VERBATIM)
 
+add_custom_command(
+  OUTPUT ${TRASVELO_SHIPPED_DIR}/cuestionario.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${TRASVELO_TOOLS_DIR}/shipped/cuestionario.txt
+          ${TRASVELO_SHIPPED_DIR}/cuestionario.txt
+  DEPENDS ${TRASVELO_TOOLS_DIR}/shipped/cuestionario.txt
+  COMMENT "Making the questionnaire cuestionario.txt"
+  VERBATIM)
+
 set(TRASVELO_SHIPPED_FILES
   ${TRASVELO_SHIPPED_DIR}/Trasvel1.wav
   ${TRASVELO_SHIPPED_DIR}/Trasvel2.wav
   "${TRASVELO_SHIPPED_DIR}/${TRASVELO_SAMPLE_TOPIC}")
+list(APPEND TRASVELO_SHIPPED_FILES ${TRASVELO_SHIPPED_DIR}/cuestionario.txt)
 
 # Runs at every build: puts back a shipped file the user has removed, replaces none.
 add_custom_target(trasvelo_program_files ALL

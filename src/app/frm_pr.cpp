@@ -6,6 +6,7 @@
 #include "authoring/authoring_controller.h"
 #include "maintenance/line_breaking.h"
 #include "maintenance/maintenance_controller.h"
+#include "help/help_controller.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
@@ -91,6 +92,7 @@ FrmPr::FrmPr(Services& services, ModArch& arch)
 
     session_ = std::make_unique<SessionController>(*this);
     authoring_ = std::make_unique<AuthoringController>(*this);
+    help_ = std::make_unique<HelpController>(*this);
 
     // The Esc key clicks CmdSalir from anywhere in the window (it is the cancel button).
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -180,6 +182,7 @@ void FrmPr::buildControls() {
     connect(CmdSalir, &QPushButton::clicked, this, &FrmPr::CmdSalirClick);
     connect(CmdGuaPre, &QPushButton::clicked, this, [this] { authoring_->CmdGuaPreClick(); });
     connect(CmdSeguir, &QPushButton::clicked, this, [this] { authoring_->CmdSeguirClick(); });
+    connect(CmdHlp, &QPushButton::clicked, this, [this] { help_->CmdHlpClick(); });
 }
 
 void FrmPr::buildMenus() {
@@ -235,6 +238,12 @@ void FrmPr::buildMenus() {
     connect(MenCopTot, &QAction::triggered, this, [this] { maintenance_->MenCopTotClick(); });
     connect(MenCopPar, &QAction::triggered, this, [this] { maintenance_->MenCopParClick(); });
     connect(MenEli, &QAction::triggered, this, [this] { maintenance_->MenEliClick(); });
+    connect(MenCon, &QAction::triggered, this, [this] { help_->MenConClick(); });
+    connect(MenBus, &QAction::triggered, this, [this] { help_->MenBusClick(); });
+    connect(MenVer, &QAction::triggered, this, [this] { help_->MenVerClick(); });
+    connect(MenCal, &QAction::triggered, this, [this] { help_->MenCalClick(); });
+    connect(MenCue, &QAction::triggered, this, [this] { help_->MenCueClick(); });
+    connect(MenSob, &QAction::triggered, this, [this] { help_->MenSobClick(); });
 }
 
 QList<QAction*> FrmPr::menuEntries() const {
@@ -282,7 +291,7 @@ bool FrmPr::load(double screenWidth, double screenHeight, const QString& program
     }
     Modo = ModoInactivo;
     arch_.RutaApp = programFolderPath(programFolder);
-    helpFile = arch_.RutaApp + QStringLiteral("TRASVELA.HLP");
+    helpFile = arch_.RutaApp + QStringLiteral("TRASVELA.QHC");
     helpContext = 1;
     LN->setText(msg(13));
     LN->hide();
@@ -489,6 +498,9 @@ bool FrmPr::eventFilter(QObject* watched, QEvent* event) {
             lastKeyEvent_ = event;
             lastKeyReceiver_ = receiver;
         }
+        // F1 is the window system's help key: in this window, its menus and its dialogs.
+        if (!travelling && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
+            help_->helpKey(w);
     }
     return false; // the key is not consumed
 }

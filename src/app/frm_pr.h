@@ -21,6 +21,7 @@ class QPushButton;
 namespace trasvelo {
 
 class AuthoringController;
+class HelpController;
 class InstanceGuard;
 class MaintenanceController;
 class ModArch;
@@ -121,6 +122,7 @@ class FrmPr : public QMainWindow {
     SessionController& session() { return *session_; }
     AuthoringController& authoring() { return *authoring_; }
     MaintenanceController& maintenance() { return *maintenance_; }
+    HelpController& help() { return *help_; }
     QWidget* surface() const { return surface_; }
 
   protected:
@@ -148,6 +150,7 @@ class FrmPr : public QMainWindow {
     std::unique_ptr<SessionController> session_;
     std::unique_ptr<AuthoringController> authoring_;
     std::unique_ptr<MaintenanceController> maintenance_;
+    std::unique_ptr<HelpController> help_;
 };
 
 } // namespace trasvelo

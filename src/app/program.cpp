@@ -2,6 +2,7 @@
 
 #include "app/frm_pr.h"
 #include "platform/file_maintenance.h"
+#include "help/assistant_viewer.h"
 #include "platform/posix_file_system.h"
 #include "platform/qt_printer.h"
 #include "platform/qt_prompter.h"
@@ -21,9 +22,10 @@ int runProgram(QApplication& app) {
     TimeSeededRandom random;
     PosixFileSystem files;
     ProcessStarter starter;
+    AssistantViewer help(files);
     LockFileGuard guard(qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath()));
     ProcessEnder ender([&guard] { guard.release(); });
-    Services services{prompter, sound, random, ender, files, starter};
+    Services services{prompter, sound, random, ender, files, starter, help};
     QtPrinter printer;
     PosixFileMaintenance fileMaintenance;
     MountedRemovableDrives drives;

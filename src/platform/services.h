@@ -57,6 +57,7 @@ class FileSystem;
 class Printer;
 class FileMaintenance;
 class RemovableDrives;
+class HelpViewer;
 
 // The services handed to the windows at construction.
 struct Services {
@@ -66,6 +67,7 @@ struct Services {
     ProgramEnder& ender;
     FileSystem& files;
     ProgramStarter& starter;
+    HelpViewer& help;
     // Printing, backups and deleting topics; set by whoever makes the services.
     Printer* printer = nullptr;
     FileMaintenance* fileMaintenance = nullptr;

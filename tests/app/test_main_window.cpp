@@ -138,7 +138,7 @@ void TestMainWindow::startupFixesFolderHelpAndCaptions() {
     QVERIFY(h.start(false));
     QCOMPARE(h.arch.RutaApp, h.folder.path());
     QVERIFY(h.arch.RutaApp.endsWith('/'));
-    QCOMPARE(h.main->helpFile, h.folder.path() + "TRASVELA.HLP");
+    QCOMPARE(h.main->helpFile, h.folder.path() + "TRASVELA.QHC");
     QCOMPARE(h.main->helpContext, 1);
     QCOMPARE(h.main->Modo, int(ModoInactivo));
     QCOMPARE(h.arch.NuFal, 0);

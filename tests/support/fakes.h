@@ -2,6 +2,7 @@
 
 #include "platform/file_maintenance.h"
 #include "platform/file_system.h"
+#include "platform/help_viewer.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer.h"
 #include "platform/services.h"
@@ -68,6 +69,33 @@ class RecordingStarter : public ProgramStarter {
     QStringList started;
     WindowStyle lastStyle = WindowStyle::Normal;
     int result = 0;
+};
+
+// Records each help request as "contents <file>", "index <file>" or "context <file> <n>",
+// with the main window's help context at that moment when `contextNow` is set. `started`
+// false plays a viewer that cannot be started.
+class RecordingHelp : public HelpViewer {
+  public:
+    bool showContents(const QString& helpFile) override {
+        return record(QStringLiteral("contents ") + helpFile);
+    }
+    bool showIndex(const QString& helpFile) override {
+        return record(QStringLiteral("index ") + helpFile);
+    }
+    bool showContext(const QString& helpFile, int context) override {
+        return record(QStringLiteral("context %1 %2").arg(helpFile).arg(context));
+    }
+    QStringList requests;
+    QList<int> contextsDuring; // the window's help context at each request
+    std::function<int()> contextNow;
+    bool started = true;
+
+  private:
+    bool record(const QString& request) {
+        requests << request;
+        contextsDuring << (contextNow ? contextNow() : 0);
+        return started;
+    }
 };
 
 // The real file system with failures a test can inject: the platform's failures that

@@ -59,8 +59,9 @@ class Harness {
     RecordingEnder ender;
     FaultyFileSystem files;
     RecordingStarter starter;
+    RecordingHelp help;
     AnswerGuard guard;
-    Services services{prompter, sound, random, ender, files, starter};
+    Services services{prompter, sound, random, ender, files, starter, help};
     ModArch arch{files, prompter, ender};
     // Printing goes into a PDF file of its own folder (sheetPdf()), backups to the folders
     // that TRASVELO_UNIDAD_A and TRASVELO_UNIDAD_B name.

@@ -1,0 +1,130 @@
+#include "help/help_controller.h"
+
+#include "app/frm_pr.h"
+#include "help/accessories.h"
+#include "platform/file_system.h"
+#include "platform/help_viewer.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+#include "resources/catalogue.h"
+#include "topics/modarch.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace trasvelo {
+
+const char* const kHelpViewerMissing =
+    "No se puede abrir la ayuda: no se encuentra el visor de ayuda Qt Assistant "
+    "(paquete assistant-qt6) o no se puede iniciar.";
+
+int helpContextForMode(int modo) {
+    switch (modo) {
+    case ModoInactivo:
+        return 100;
+    case ModoSesion:
+        return 110;
+    case ModoAnadir:
+        return 120;
+    case ModoModificar:
+        return 119;
+    default:
+        return 1;
+    }
+}
+
+HelpController::HelpController(FrmPr& f) : f_(f) {}
+
+void HelpController::reportViewer(bool started) {
+    if (!started)
+        f_.services().prompter.messageBox(QString::fromUtf8(kHelpViewerMissing), MsgButtons::Ok,
+                                          MsgIcon::Critical);
+}
+
+bool HelpController::requestContextHelp() {
+    return f_.services().help.showContext(f_.helpFile, f_.helpContext);
+}
+
+void HelpController::MenConClick() {
+    reportViewer(
+        f_.services().help.showContents(f_.arch().RutaApp + QStringLiteral("trasvela.qhc")));
+}
+
+void HelpController::MenBusClick() {
+    reportViewer(f_.services().help.showIndex(f_.arch().RutaApp + QStringLiteral("trasvela.qhc")));
+}
+
+void HelpController::MenVerClick() {
+    f_.helpContext = 60;
+    const bool started = requestContextHelp();
+    f_.helpContext = 1;
+    reportViewer(started);
+}
+
+void HelpController::CmdHlpClick() {
+    f_.helpContext = helpContextForMode(f_.Modo);
+    const bool started = requestContextHelp();
+    f_.helpContext = 1;
+    reportViewer(started);
+}
+
+void HelpController::helpKey(QWidget* receiver) {
+    if (!receiver)
+        return;
+    // A window of the program: the main window itself, or a menu, dialog or message box
+    // that belongs to it.
+    bool ours = false;
+    for (QWidget* w = receiver->window(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == &f_) {
+            ours = true;
+            break;
+        }
+    }
+    if (!ours)
+        return;
+
+    QAction* highlighted = nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(receiver))
+        highlighted = menu->activeAction();
+    else if (auto* bar = qobject_cast<QMenuBar*>(receiver))
+        highlighted = bar->activeAction();
+    const QVariant entryContext = highlighted ? highlighted->property("helpContext") : QVariant();
+    if (entryContext.isValid()) {
+        reportViewer(f_.services().help.showContext(f_.helpFile, entryContext.toInt()));
+        return;
+    }
+    reportViewer(requestContextHelp());
+}
+
+void HelpController::MenCalClick() {
+    const accessories::Command calc = accessories::calculatorCommand();
+    const int rc = calc.program.isEmpty()
+                       ? fileerr::FileNotFound
+                       : f_.services().starter.start(calc.program, calc.arguments,
+                                                     ProgramStarter::WindowStyle::Normal);
+    if (rc != 0)
+        f_.services().prompter.messageBox(msg(71), MsgButtons::Ok, MsgIcon::Critical);
+}
+
+void HelpController::MenCueClick() {
+    // The file is not looked for: the editor reports a missing one.
+    const accessories::Command editor =
+        accessories::editorCommand(f_.arch().RutaApp + QStringLiteral("cuestionario.txt"));
+    const int rc = editor.program.isEmpty()
+                       ? fileerr::FileNotFound
+                       : f_.services().starter.start(editor.program, editor.arguments,
+                                                     ProgramStarter::WindowStyle::Maximized);
+    if (rc == fileerr::FileNotFound)
+        f_.services().prompter.messageBox(msg(3), MsgButtons::Ok, MsgIcon::Critical);
+    else if (rc != 0)
+        f_.services().prompter.messageBox(msg(2), MsgButtons::Ok, MsgIcon::Critical);
+}
+
+void HelpController::MenSobClick() {
+    f_.services().prompter.messageBox(accessories::aboutText(), MsgButtons::Ok,
+                                      MsgIcon::Information);
+}
+
+} // namespace trasvelo

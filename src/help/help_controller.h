@@ -1,0 +1,44 @@
+#pragma once
+
+class QWidget;
+
+namespace trasvelo {
+
+class FrmPr;
+
+// The help context that CmdHlp asks for in a work mode; 1 for a mode it does not know.
+int helpContextForMode(int modo);
+
+// The text shown when the help viewer cannot be started at all.
+extern const char* const kHelpViewerMissing;
+
+// The commands of the menu "Ayuda", the button CmdHlp, the F1 key and the calculator:
+// the main window's help (contents, keyword search, context pages through its help
+// context), the calculator, the questionnaire and the About box. None of them changes the
+// window's mode or a session.
+class HelpController {
+  public:
+    explicit HelpController(FrmPr& f);
+
+    void MenConClick();
+    void MenBusClick();
+    void MenVerClick();
+    void CmdHlpClick();
+    // F1 pressed while `receiver` had the keyboard: a highlighted menu entry asks for its
+    // own context (an entry without one for the window's); the main window, and the dialog
+    // and message windows shown over it, ask for the window's context.
+    void helpKey(QWidget* receiver);
+
+    void MenCalClick();
+    void MenCueClick();
+    void MenSobClick();
+
+  private:
+    // The main window's context help, as F1 asks for it.
+    bool requestContextHelp();
+    void reportViewer(bool started);
+
+    FrmPr& f_;
+};
+
+} // namespace trasvelo

@@ -1,0 +1,46 @@
+# The program's help, built from the HTML pages of src/help/ayuda with Qt Help into
+#   trasvela.qch   the compressed help file
+#   trasvela.qhc   the help collection that Qt Assistant opens (its look, and the help file)
+# in the program folder. Both are replaced at every build where they changed: they are the
+# program's, never the user's. Also the program's icon as PNG for the desktop launcher.
+set(TRASVELO_HELP_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/ayuda)
+set(TRASVELO_HELP_BUILD_DIR ${CMAKE_BINARY_DIR}/help)
+set(TRASVELO_ICONS_DIR ${CMAKE_BINARY_DIR}/icons CACHE INTERNAL "the icon at each size")
+file(GLOB TRASVELO_HELP_SOURCES CONFIGURE_DEPENDS ${TRASVELO_HELP_SOURCE_DIR}/*)
+
+add_custom_command(
+  OUTPUT ${TRASVELO_HELP_BUILD_DIR}/trasvela.qch ${TRASVELO_HELP_BUILD_DIR}/trasvela.qhc
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TRASVELO_HELP_BUILD_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TRASVELO_HELP_SOURCE_DIR} ${TRASVELO_HELP_BUILD_DIR}
+  COMMAND ${TRASVELO_MAKE_FILES} icon 32 ${TRASVELO_HELP_BUILD_DIR}/trasvelo.png
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:Qt6::qhelpgenerator> ${TRASVELO_HELP_BUILD_DIR}/trasvela.qhcp
+          -o ${TRASVELO_HELP_BUILD_DIR}/trasvela.qhc
+  DEPENDS ${TRASVELO_HELP_SOURCES} trasvelo_make_files
+  COMMENT "Building the help with qhelpgenerator"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${TRASVELO_PROGRAM_DIR}/trasvela.qch ${TRASVELO_PROGRAM_DIR}/trasvela.qhc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TRASVELO_PROGRAM_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TRASVELO_HELP_BUILD_DIR}/trasvela.qch
+          ${TRASVELO_HELP_BUILD_DIR}/trasvela.qhc ${TRASVELO_PROGRAM_DIR}
+  DEPENDS ${TRASVELO_HELP_BUILD_DIR}/trasvela.qch ${TRASVELO_HELP_BUILD_DIR}/trasvela.qhc
+  COMMENT "Help into the program folder"
+  VERBATIM)
+
+set(TRASVELO_ICON_FILES)
+foreach(size 32 64 128)
+  add_custom_command(
+    OUTPUT ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png
+    COMMAND ${TRASVELO_MAKE_FILES} icon ${size} ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png
+    DEPENDS trasvelo_make_files
+    COMMENT "Making the ${size}-pixel icon"
+    VERBATIM)
+  list(APPEND TRASVELO_ICON_FILES ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png)
+endforeach()
+
+add_custom_target(trasvelo_help ALL
+  DEPENDS ${TRASVELO_PROGRAM_DIR}/trasvela.qch ${TRASVELO_PROGRAM_DIR}/trasvela.qhc
+          ${TRASVELO_ICON_FILES})
+add_dependencies(trasvelo trasvelo_help)

@@ -1,0 +1,115 @@
+// The help as built into the program folder, read back with Qt Help: every help context of
+// the program leads to a page, the index holds the Spanish keywords, and the collection
+// gives the viewer its look.
+#include <QHelpEngineCore>
+#include <QHelpLink>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The context numbers of the program: the window's, CmdHlp's by mode, and the menu entries'.
+const QList<int> kContexts = {1,  60, 100, 110, 120, 119, 72,  73,  74,  75,  76,  77, 78,
+                              79, 80, 81,  82,  83,  200, 210, 243, 245, 248, 403, 404};
+
+} // namespace
+
+class TestHelpCollection : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void everyContextHasAPage();
+    void indexHasSpanishKeywords_data();
+    void indexHasSpanishKeywords();
+    void collectionGivesTheViewerItsLook();
+    void launcherIconsAtTheirSizes();
+
+  private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QHelpEngineCore> engine_;
+};
+
+void TestHelpCollection::initTestCase() {
+    // A copy: opening a collection may write to it, and the program folder is the build's.
+    QVERIFY(dir_.isValid());
+    for (const char* name : {"trasvela.qhc", "trasvela.qch"})
+        QVERIFY(QFile::copy(QStringLiteral(TRASVELO_PROGRAM_DIR "/") + QLatin1String(name),
+                            dir_.filePath(QLatin1String(name))));
+    engine_ = std::make_unique<QHelpEngineCore>(dir_.filePath(QStringLiteral("trasvela.qhc")));
+    QVERIFY2(engine_->setupData(), qPrintable(engine_->error()));
+    QCOMPARE(engine_->registeredDocumentations(), QStringList{"es.trasvelo.ayuda"});
+}
+
+void TestHelpCollection::everyContextHasAPage() {
+    for (int context : kContexts) {
+        const QList<QHelpLink> pages = engine_->documentsForIdentifier(QString::number(context));
+        QVERIFY2(pages.size() == 1, qPrintable(QStringLiteral("context %1").arg(context)));
+        const QByteArray html = engine_->fileData(pages.first().url);
+        QVERIFY2(html.contains("<h1>"), qPrintable(pages.first().url.toString()));
+    }
+    // The pages the program names itself.
+    QVERIFY(!engine_->fileData(QUrl(QStringLiteral("qthelp://es.trasvelo.ayuda/ayuda/index.html")))
+                 .isEmpty());
+    QVERIFY(engine_->documentsForIdentifier(QStringLiteral("2")).isEmpty());
+}
+
+void TestHelpCollection::indexHasSpanishKeywords_data() {
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("sesión") << "sesión"
+                            << "sesion.html";
+    QTest::newRow("temario") << "temario"
+                             << "temarios.html";
+    QTest::newRow("pregunta") << "pregunta"
+                              << "anadir.html";
+    QTest::newRow("imprimir") << "imprimir"
+                              << "imprimir.html";
+    QTest::newRow("copia de seguridad") << "copia de seguridad"
+                                        << "copia.html";
+    QTest::newRow("gráfico") << "gráfico"
+                             << "grafico.html";
+    QTest::newRow("teclas") << "teclas"
+                            << "teclas.html";
+    QTest::newRow("calculadora") << "calculadora"
+                                 << "utilidades.html";
+    QTest::newRow("cuestionario") << "cuestionario"
+                                  << "utilidades.html";
+    QTest::newRow("versión") << "versión"
+                             << "version.html";
+}
+
+void TestHelpCollection::indexHasSpanishKeywords() {
+    QFETCH(QString, keyword);
+    QFETCH(QString, page);
+    const QList<QHelpLink> links = engine_->documentsForKeyword(keyword);
+    QVERIFY2(!links.isEmpty(), qPrintable(keyword));
+    QCOMPARE(links.first().url.fileName(), page);
+}
+
+void TestHelpCollection::collectionGivesTheViewerItsLook() {
+    QCOMPARE(engine_->customValue(QStringLiteral("WindowTitle")).toString(),
+             QStringLiteral("Ayuda de TRASVELO"));
+    QCOMPARE(engine_->customValue(QStringLiteral("CacheDirectory")).toString(),
+             QStringLiteral("trasvelo-ayuda"));
+    for (const char* off :
+         {"EnableDocumentationManager", "EnableAddressBar", "EnableFilterFunctionality"})
+        QVERIFY2(!engine_->customValue(QLatin1String(off), true).toBool(), off);
+    QVERIFY(!engine_->customValue(QStringLiteral("ApplicationIcon")).toByteArray().isEmpty());
+}
+
+void TestHelpCollection::launcherIconsAtTheirSizes() {
+    // The program's icon for the desktop's menu: the same picture at each size.
+    const QImage small(QStringLiteral(TRASVELO_ICONS_DIR "/32/trasvelo.png"));
+    QCOMPARE(small.size(), QSize(32, 32));
+    for (int size : {64, 128}) {
+        const QImage icon(QStringLiteral(TRASVELO_ICONS_DIR "/%1/trasvelo.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+        QCOMPARE(icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(small.format()),
+                 small);
+    }
+}
+
+QTEST_MAIN(TestHelpCollection)
+#include "test_help_collection.moc"

@@ -1,0 +1,103 @@
+// The real help viewer: Qt Assistant started offscreen on the built collection, in a
+// program folder of its own, with the user's folders in a temporary place.
+#include "help/assistant_viewer.h"
+#include "platform/posix_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+using namespace trasvelo;
+
+class TestHelpViewer : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void requestsAreRemoteControlCommands();
+    void realViewerShowsAContextAndEnds();
+    void viewerThatCannotStart();
+
+  private:
+    QTemporaryDir home_;
+    QString programFolder_;
+};
+
+void TestHelpViewer::initTestCase() {
+    QVERIFY(home_.isValid());
+    // Assistant keeps its per-user copy of the collection and its settings here.
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = home_.filePath(QLatin1String(v));
+        QVERIFY(QDir().mkpath(dir));
+        qputenv(v, dir.toLocal8Bit());
+    }
+    programFolder_ = home_.filePath(QStringLiteral("Mis programas/trasvelo")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(programFolder_));
+    for (const char* name : {"trasvela.qhc", "trasvela.qch"})
+        QVERIFY(QFile::copy(QStringLiteral(TRASVELO_PROGRAM_DIR "/") + QLatin1String(name),
+                            programFolder_ + QLatin1String(name)));
+}
+
+void TestHelpViewer::requestsAreRemoteControlCommands() {
+    QCOMPARE(assistant::contextCommands(110), QByteArray("activateIdentifier 110\n"));
+    QCOMPARE(assistant::indexCommands(), QByteArray("show index\n"));
+    QCOMPARE(assistant::contentsCommands(),
+             QByteArray("show contents\nsetSource qthelp://es.trasvelo.ayuda/ayuda/index.html\n"));
+}
+
+void TestHelpViewer::realViewerShowsAContextAndEnds() {
+    QVERIFY2(!assistant::program().isEmpty(), "Qt Assistant (assistant-qt6) is not installed");
+    const QString collection = programFolder_ + QStringLiteral("trasvela.qhc");
+    QFile original(collection);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    PosixFileSystem files;
+    AssistantViewer viewer(files);
+
+    // The program asks for the collection in capitals; the file is in small letters.
+    QVERIFY(viewer.showContext(programFolder_ + QStringLiteral("TRASVELA.QHC"), 110));
+    QVERIFY(viewer.running());
+    const qint64 first = viewer.processId();
+    // It has opened the collection: its per-user copy, named by the collection, appears.
+    const QString copy =
+        home_.filePath(QStringLiteral("XDG_DATA_HOME/trasvelo-ayuda/trasvela.qhc"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 30000);
+
+    // Further requests go to the same viewer.
+    QVERIFY(viewer.showIndex(programFolder_ + QStringLiteral("trasvela.qhc")));
+    QVERIFY(viewer.showContents(programFolder_ + QStringLiteral("trasvela.qhc")));
+    QVERIFY(viewer.running());
+    QCOMPARE(viewer.processId(), first);
+
+    // The user closes it: the next request starts it again.
+    ::kill(pid_t(first), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.running(), 15000);
+    QVERIFY(viewer.showContext(programFolder_ + QStringLiteral("TRASVELA.QHC"), 60));
+    QVERIFY(viewer.running());
+    QVERIFY(viewer.processId() != first);
+
+    viewer.end();
+    QVERIFY(!viewer.running());
+
+    // Assistant wrote its settings to the per-user copy only: the program folder may be
+    // read-only.
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QVERIFY(original.readAll() == before);
+    QCOMPARE(QDir(programFolder_).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"trasvela.qch", "trasvela.qhc"}));
+}
+
+void TestHelpViewer::viewerThatCannotStart() {
+    PosixFileSystem files;
+    AssistantViewer missing(files, home_.filePath(QStringLiteral("no-such-assistant")));
+    QVERIFY(!missing.showContext(programFolder_ + QStringLiteral("TRASVELA.QHC"), 1));
+    QVERIFY(!missing.running());
+    AssistantViewer none(files, QString());
+    QVERIFY(!none.showIndex(programFolder_ + QStringLiteral("trasvela.qhc")));
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "test_help_viewer.moc"
