@@ -1,8 +1,8 @@
 #include "app/program.h"
 
 #include "app/frm_pr.h"
-#include "platform/file_maintenance.h"
 #include "help/assistant_viewer.h"
+#include "platform/file_maintenance.h"
 #include "platform/posix_file_system.h"
 #include "platform/qt_printer.h"
 #include "platform/qt_prompter.h"
@@ -25,13 +25,11 @@ int runProgram(QApplication& app) {
     AssistantViewer help(files);
     LockFileGuard guard(qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath()));
     ProcessEnder ender([&guard] { guard.release(); });
-    Services services{prompter, sound, random, ender, files, starter, help};
     QtPrinter printer;
     PosixFileMaintenance fileMaintenance;
     MountedRemovableDrives drives;
-    services.printer = &printer;
-    services.fileMaintenance = &fileMaintenance;
-    services.drives = &drives;
+    Services services{prompter, sound, random,  ender,           files,
+                      starter,  help,  printer, fileMaintenance, drives};
     ModArch arch(files, prompter, ender);
 
     FrmPr main(services, arch);

@@ -17,9 +17,8 @@ namespace trasvelo {
 
 MaintenanceController::MaintenanceController(FrmPr& main)
     : main_(main), arch_(main.arch()), prompter_(main.services().prompter),
-      printer_(main.services().printer ? *main.services().printer : defaultPrinter_),
-      files_(main.services().fileMaintenance ? *main.services().fileMaintenance : defaultFiles_),
-      drives_(main.services().drives ? *main.services().drives : defaultDrives_) {}
+      printer_(main.services().printer), files_(main.services().fileMaintenance),
+      drives_(main.services().drives) {}
 
 // --- Printing ---------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/file_maintenance.h"
-#include "platform/qt_printer.h"
+#include "platform/printer.h"
 #include "platform/removable_drives.h"
 
 #include <QString>
@@ -36,11 +36,6 @@ class MaintenanceController {
     bool askForDisk();
     // Copies one topic file to the drive. Returns whether the command goes on.
     bool copyToDrive(const QString& letter, const QString& fileName);
-
-    // The real services, for services made without them.
-    QtPrinter defaultPrinter_;
-    PosixFileMaintenance defaultFiles_;
-    MountedRemovableDrives defaultDrives_;
 
     FrmPr& main_;
     ModArch& arch_;

@@ -68,10 +68,9 @@ struct Services {
     FileSystem& files;
     ProgramStarter& starter;
     HelpViewer& help;
-    // Printing, backups and deleting topics; set by whoever makes the services.
-    Printer* printer = nullptr;
-    FileMaintenance* fileMaintenance = nullptr;
-    RemovableDrives* drives = nullptr;
+    Printer& printer;
+    FileMaintenance& fileMaintenance;
+    RemovableDrives& drives;
 };
 
 } // namespace trasvelo

@@ -62,9 +62,6 @@ void ProgramFolder::writeNumberedTopic(const QString& name, int n) const {
 }
 
 Harness::Harness() {
-    services.printer = &printer;
-    services.fileMaintenance = &fileMaintenance;
-    services.drives = &drives;
     main = std::make_unique<FrmPr>(services, arch);
 }
 

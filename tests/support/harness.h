@@ -61,8 +61,6 @@ class Harness {
     RecordingStarter starter;
     RecordingHelp help;
     AnswerGuard guard;
-    Services services{prompter, sound, random, ender, files, starter, help};
-    ModArch arch{files, prompter, ender};
     // Printing goes into a PDF file of its own folder (sheetPdf()), backups to the folders
     // that TRASVELO_UNIDAD_A and TRASVELO_UNIDAD_B name.
     QTemporaryDir printFolder;
@@ -70,6 +68,9 @@ class Harness {
     FaultyPrinter printer{pdfPrinter};
     FaultyFileMaintenance fileMaintenance;
     MountedRemovableDrives drives;
+    Services services{prompter, sound, random,  ender,           files,
+                      starter,  help,  printer, fileMaintenance, drives};
+    ModArch arch{files, prompter, ender};
     QString sheetPdf() const { return printFolder.filePath(QStringLiteral("hoja.pdf")); }
     std::unique_ptr<FrmPr> main;
 
