@@ -14,9 +14,12 @@ namespace {
 
 void check(const QByteArray& csv, char separator) {
     const CsvQuestions first = readQuestionsCsv(csv, separator);
+    // A line of the input; a column no further than one past the row's last cell.
     const int lines = int(csv.count('\n') + csv.count('\r')) + 1;
+    const int columns = int(csv.count(first.separator)) + 2;
     for (const CsvProblem& p : first.problems) {
-        if (p.line < 1 || p.line > lines || p.column < 1 || p.column > 5 || p.text.isEmpty())
+        if (p.line < 1 || p.line > lines || p.column < 1 || p.column > qMax(columns, 5) ||
+            p.text.isEmpty())
             std::abort();
     }
     if (!first.problems.isEmpty()) {
