@@ -196,6 +196,9 @@ CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
     csv_set_delim(&parser, static_cast<unsigned char>(out.separator));
     csv_set_space_func(&parser, noSpaces);
 
+    // Room for a record per line, so the records are not moved as they grow.
+    const qsizetype lines = qMin<qsizetype>(csv.count('\n') + 1, MaxQuestionsInFile);
+    out.records.reserve(lines * RegPre::RecordLength);
     RowReader reader(out, !out.windows1252);
     bool broken = false;
     const qsizetype size = csv.size();

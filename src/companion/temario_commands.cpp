@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trasvelo::temario {
@@ -34,15 +35,24 @@ void fail(QIODevice& err, const QString& text) {
     write(err, Program + QStringLiteral(": ") + text + QLatin1Char('\n'));
 }
 
-// Reads a whole file. "" or the Spanish description of the failure.
+// Reads a whole file, in one buffer of the file's size. "" or the Spanish description of
+// the failure.
 QString readWholeFile(const QString& path, QByteArray& bytes) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return describeFileError(fileErrorFromErrno(errno));
-    bytes.clear();
-    char buffer[1 << 16];
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return describeFileError(fileErrorFromErrno(e));
+    }
+    bytes = QByteArray(qsizetype(qMax<off_t>(info.st_size, 0)), Qt::Uninitialized);
+    qsizetype got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (got == bytes.size()) // the file may have grown since fstat
+            bytes.resize(got + (qsizetype(1) << 16));
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n == 0)
             break;
         if (n < 0) {
@@ -52,9 +62,10 @@ QString readWholeFile(const QString& path, QByteArray& bytes) {
             ::close(fd);
             return describeFileError(fileErrorFromErrno(e));
         }
-        bytes.append(buffer, n);
+        got += n;
     }
     ::close(fd);
+    bytes.truncate(got);
     return {};
 }
 
@@ -222,14 +233,16 @@ int exportar(const QStringList& arguments, QIODevice& out, QIODevice& err) {
         fail(err, QStringLiteral("no se puede leer %1: %2").arg(path, error));
         return ExitRefused;
     }
-    const TopicReport report = checkTopic(topic);
-    if (report.strayBytes > 0)
+    const qint64 wholeRecords = topic.size() / RegPre::RecordLength;
+    const int strayBytes = int(topic.size() % RegPre::RecordLength);
+    const int questions = int(qMin<qint64>(wholeRecords, MaxQuestionsInFile));
+    if (strayBytes > 0)
         fail(err, QStringLiteral("aviso: %1 tiene una cola suelta de %2 bytes, que no se exporta")
                       .arg(path)
-                      .arg(report.strayBytes));
-    if (report.wholeRecords > MaxQuestionsInFile)
+                      .arg(strayBytes));
+    if (wholeRecords > MaxQuestionsInFile)
         fail(err, QStringLiteral("aviso: %1 tiene %2; solo se exportan las %3 primeras")
-                      .arg(path, questionCount(report.wholeRecords))
+                      .arg(path, questionCount(wholeRecords))
                       .arg(MaxQuestionsInFile));
     const QByteArray csv = writeQuestionsCsv(topic, separator);
     if (!cl.parser.isSet(output)) {
@@ -241,8 +254,8 @@ int exportar(const QStringList& arguments, QIODevice& out, QIODevice& err) {
         fail(err, QStringLiteral("no se escribe %1: %2").arg(target, error));
         return ExitRefused;
     }
-    write(out, QStringLiteral("%1: %2 exportadas a %3\n")
-                   .arg(path, questionCount(report.questions), target));
+    write(out,
+          QStringLiteral("%1: %2 exportadas a %3\n").arg(path, questionCount(questions), target));
     return ExitOk;
 }
 
