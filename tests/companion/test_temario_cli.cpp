@@ -51,6 +51,7 @@ class TestTemarioCli : public QObject {
     void wrongCommandLines();
     void goldenRoundTrip_data();
     void goldenRoundTrip();
+    void exportKeepsToWhatTheProgramSees();
     void badRowsAreAllReportedAndNothingIsWritten_data();
     void badRowsAreAllReportedAndNothingIsWritten();
     void spanishSpreadsheet();
@@ -160,6 +161,22 @@ void TestTemarioCli::goldenRoundTrip() {
         QString::fromUtf8(run.out),
         QStringLiteral("%1.pre: %2 preguntas importadas; tiene %2 preguntas\n").arg(name).arg(n));
     QCOMPARE(entries(folder), (QStringList{name + ".csv", name + ".pre"}));
+}
+
+void TestTemarioCli::exportKeepsToWhatTheProgramSees() {
+    // Whole records only, with a warning for the stray tail; semicolons when asked.
+    ProgramFolder folder;
+    folder.writeBytes("Tema.pre", record("¿Uno?", "Sí; claro", "No", "\"Nunca\"") +
+                                      record("Dos\r\nlíneas", "b", "c", "d") + "zzzzz");
+    const TemarioRun run = runTemario({"exportar", "Tema.pre", "--separador", ";"}, folder.path());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: aviso: Tema.pre tiene una cola suelta de 5 "
+                                     "bytes, que no se exporta\n"));
+    QCOMPARE(run.out, QByteArray("\xEF\xBB\xBF") + // the byte-order mark first
+                          QStringLiteral("pregunta;correcta;incorrecta1;incorrecta2\r\n"
+                                         "\"¿Uno?\";\"Sí; claro\";\"No\";\"\"\"Nunca\"\"\"\r\n"
+                                         "\"Dos\nlíneas\";\"b\";\"c\";\"d\"\r\n")
+                              .toUtf8());
 }
 
 void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten_data() {
