@@ -1,0 +1,268 @@
+#include "companion/csv_questions.h"
+
+#include "topics/cp1252.h"
+#include "topics/regpre.h"
+
+#include <QStringDecoder>
+
+#include <csv.h>
+
+namespace trasvelo::temario {
+namespace {
+
+constexpr int FieldLength = RegPre::FieldLength;
+
+bool isBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// libcsv trims spaces and tabs around unquoted cells by default; a cell keeps them here,
+// since they are part of what the spreadsheet holds.
+int noSpaces(unsigned char) {
+    return 0;
+}
+
+// The separator of the first row: the more frequent of ';' and ',' outside quotes.
+char detectSeparator(const QByteArray& csv) {
+    int commas = 0;
+    int semicolons = 0;
+    bool quoted = false;
+    for (char c : csv) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && isBreak(c))
+            break;
+        else if (!quoted && c == ',')
+            ++commas;
+        else if (!quoted && c == ';')
+            ++semicolons;
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
+QString describeChar(const QString& text, qsizetype at) {
+    char32_t code = text.at(at).unicode();
+    QString shown = text.mid(at, 1);
+    if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+        shown = text.mid(at, 2);
+    }
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+        shown = QStringLiteral("?");
+    return QStringLiteral("«%1» (U+%2)")
+        .arg(shown, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
+}
+
+// Receives libcsv's cells and rows and turns each row into a record, keeping track of the
+// line on which every cell starts. The input is fed one line at a time (each piece ends
+// just after a CR or LF), so a row or a cell always begins at the start of a piece or right
+// after a separator seen in the current piece.
+class RowReader {
+  public:
+    RowReader(CsvQuestions& out, bool utf8) : out_(out), utf8_(utf8) {}
+
+    int line = 1;         // line of the piece being fed
+    bool rowOpen = false; // a row has begun and has not ended yet
+    int nextCellLine = 1; // line on which the next cell begins
+
+    void startRow() {
+        rowOpen = true;
+        nextCellLine = line;
+    }
+    int cellCount() const { return int(cells_.size()); }
+
+    void cell(const void* data, size_t size) {
+        cells_.append(data ? QByteArray(static_cast<const char*>(data), qsizetype(size))
+                           : QByteArray());
+        cellLines_.append(nextCellLine);
+        nextCellLine = line;
+    }
+
+    void rowEnd() {
+        rowOpen = false;
+        const QList<QByteArray> cells = std::exchange(cells_, {});
+        const QList<int> lines = std::exchange(cellLines_, {});
+        if (allBlank(cells))
+            return;
+        if (firstRow_) {
+            firstRow_ = false;
+            if (decode(cells.first())
+                    .trimmed()
+                    .compare(QLatin1String(CsvHeader[0]), Qt::CaseInsensitive) == 0) {
+                out_.header = true;
+                return;
+            }
+        }
+        if (cells.size() != 4) {
+            const bool tooMany = cells.size() > 4;
+            add(tooMany ? lines.at(4) : lines.last(), tooMany ? 5 : int(cells.size()) + 1,
+                QStringLiteral("la fila tiene %1 %2 y debe tener 4")
+                    .arg(cells.size())
+                    .arg(cells.size() == 1 ? QStringLiteral("campo") : QStringLiteral("campos")));
+            return;
+        }
+        ++out_.count;
+        if (out_.count == MaxQuestionsInFile + 1)
+            add(lines.first(), 1,
+                QStringLiteral("un temario no puede tener más de %1 preguntas")
+                    .arg(MaxQuestionsInFile));
+        QByteArray record;
+        for (int i = 0; i < 4; ++i) {
+            const QString text = withStoredLineBreaks(decode(cells.at(i)));
+            const QByteArray field = checkedField(text, lines.at(i), i + 1);
+            if (i == 0 && text.trimmed().isEmpty())
+                add(lines.at(i), 1, QStringLiteral("la pregunta está en blanco"));
+            record += field;
+            record += QByteArray(FieldLength - qMin(FieldLength, int(field.size())), ' ');
+        }
+        if (out_.problems.isEmpty())
+            out_.records += record;
+    }
+
+    void add(int atLine, int column, const QString& text) {
+        out_.problems.append({atLine, column, text});
+    }
+
+  private:
+    QString decode(const QByteArray& bytes) const {
+        return utf8_ ? QString::fromUtf8(bytes) : cp1252::decode(bytes);
+    }
+
+    bool allBlank(const QList<QByteArray>& cells) const {
+        for (const QByteArray& c : cells) {
+            if (!decode(c).trimmed().isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    // The field's bytes, or a problem for a character outside the code page or a text
+    // that does not fit.
+    QByteArray checkedField(const QString& text, int firstLine, int column) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!cp1252::canEncode(text.at(i))) {
+                const int breaks = int(text.left(i).count(QStringLiteral("\r\n")));
+                add(firstLine + breaks, column,
+                    QStringLiteral("el carácter %1 no existe en Windows-1252, la página de "
+                                   "códigos de los temarios")
+                        .arg(describeChar(text, i)));
+                return {};
+            }
+        }
+        QByteArray bytes = cp1252::encode(text);
+        if (bytes.size() > FieldLength) {
+            add(firstLine, column,
+                QStringLiteral("el texto ocupa %1 bytes y caben %2")
+                    .arg(bytes.size())
+                    .arg(FieldLength));
+            return {};
+        }
+        return bytes;
+    }
+
+    CsvQuestions& out_;
+    bool utf8_;
+    bool firstRow_ = true;
+    QList<QByteArray> cells_;
+    QList<int> cellLines_;
+};
+
+void onCell(void* data, size_t size, void* reader) {
+    static_cast<RowReader*>(reader)->cell(data, size);
+}
+
+void onRow(int, void* reader) {
+    static_cast<RowReader*>(reader)->rowEnd();
+}
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+} // namespace
+
+CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
+    CsvQuestions out;
+    const QByteArray csv = input.startsWith(Utf8Bom) ? input.mid(Utf8Bom.size()) : input;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(csv); // the decoding happens here
+    Q_UNUSED(decoded);
+    out.windows1252 = utf8.hasError();
+    out.separator = separator ? separator : detectSeparator(csv);
+
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        out.problems.append({1, 1, QStringLiteral("no hay memoria para leer el archivo")});
+        return out;
+    }
+    csv_set_delim(&parser, static_cast<unsigned char>(out.separator));
+    csv_set_space_func(&parser, noSpaces);
+
+    // Room for a record per line, so the records are not moved as they grow.
+    const qsizetype lines = qMin<qsizetype>(csv.count('\n') + 1, MaxQuestionsInFile);
+    out.records.reserve(lines * RegPre::RecordLength);
+    RowReader reader(out, !out.windows1252);
+    bool broken = false;
+    const qsizetype size = csv.size();
+    for (qsizetype pos = 0; pos < size;) {
+        qsizetype end = pos;
+        while (end < size && !isBreak(csv.at(end)))
+            ++end;
+        if (end < size)
+            ++end; // the piece keeps its line break
+        if (!reader.rowOpen && !(end - pos == 1 && isBreak(csv.at(pos))))
+            reader.startRow();
+        const size_t piece = size_t(end - pos);
+        if (csv_parse(&parser, csv.constData() + pos, piece, onCell, onRow, &reader) != piece) {
+            reader.add(reader.line, reader.cellCount() + 1,
+                       csv_error(&parser) == CSV_EPARSE
+                           ? QStringLiteral("comillas mal puestas: una celda entre comillas "
+                                            "acaba en ellas, y unas comillas dentro se "
+                                            "escriben dobles (\"\")")
+                           : QStringLiteral("no hay memoria para leer el archivo"));
+            broken = true;
+            break;
+        }
+        const char last = csv.at(end - 1);
+        if (last == '\n' || (last == '\r' && !(end < size && csv.at(end) == '\n')))
+            ++reader.line;
+        pos = end;
+    }
+    if (!broken && csv_fini(&parser, onCell, onRow, &reader) != 0)
+        reader.add(reader.nextCellLine, reader.cellCount() + 1,
+                   QStringLiteral("unas comillas abiertas no se cierran"));
+    csv_free(&parser);
+    if (!out.problems.isEmpty())
+        out.records.clear();
+    return out;
+}
+
+QByteArray writeQuestionsCsv(const QByteArray& topic, char separator) {
+    const int count = int(qMin<qsizetype>(topic.size() / RegPre::RecordLength, MaxQuestionsInFile));
+    QByteArray out;
+    out.reserve(Utf8Bom.size() + 64 + qsizetype(count) * (RegPre::RecordLength + 16));
+    out += Utf8Bom;
+    for (int f = 0; f < 4; ++f) {
+        out += CsvHeader[f];
+        out += f < 3 ? separator : '\r';
+    }
+    out += '\n';
+    QByteArray cell(2 * FieldLength * 3 + 2, Qt::Uninitialized); // UTF-8 doubled, worst case
+    for (int r = 0; r < count; ++r) {
+        for (int f = 0; f < 4; ++f) {
+            const char* field =
+                topic.constData() + qsizetype(r) * RegPre::RecordLength + f * FieldLength;
+            int length = FieldLength;
+            while (length > 0 && field[length - 1] == ' ')
+                --length;
+            QString text = cp1252::decode(QByteArray::fromRawData(field, length));
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            const QByteArray utf8 = text.toUtf8();
+            const size_t written =
+                csv_write(cell.data(), size_t(cell.size()), utf8.constData(), size_t(utf8.size()));
+            out.append(cell.constData(), qsizetype(written));
+            out += f < 3 ? QByteArray(1, separator) : QByteArray("\r\n");
+        }
+    }
+    return out;
+}
+
+} // namespace trasvelo::temario

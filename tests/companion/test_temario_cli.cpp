@@ -1,0 +1,555 @@
+// trasvelo-temario as a user runs it: the real executable on real files.
+#include "harness.h"
+#include "temario_run.h"
+
+#include "topics/cp1252.h"
+#include "topics/regpre.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace trasvelo;
+using namespace trasvelo::testing;
+
+namespace {
+
+const QString Refused = QStringLiteral("trasvelo-temario: no se ha escrito nada\n");
+
+QByteArray record(const QString& q, const QString& c, const QString& w1, const QString& w2) {
+    RegPre r;
+    r.set(q, c, w1, w2);
+    return r.toBytes();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Everything in the folder, hidden files included, so a leftover temporary file shows.
+QStringList entries(const ProgramFolder& folder) {
+    return QDir(folder.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TemarioRun import(const ProgramFolder& folder, const QString& csvName, const QString& name,
+                  const QStringList& more = {}) {
+    return runTemario(QStringList{QStringLiteral("importar"), folder.file(csvName), name,
+                                  QStringLiteral("--carpeta"), folder.path()} +
+                      more);
+}
+
+} // namespace
+
+class TestTemarioCli : public QObject {
+    Q_OBJECT
+  private slots:
+    void helpOnEveryCommand_data();
+    void helpOnEveryCommand();
+    void wrongCommandLines_data();
+    void wrongCommandLines();
+    void goldenRoundTrip_data();
+    void goldenRoundTrip();
+    void exportKeepsToWhatTheProgramSees();
+    void badRowsAreAllReportedAndNothingIsWritten_data();
+    void badRowsAreAllReportedAndNothingIsWritten();
+    void spanishSpreadsheet();
+    void separatorAndEncoding_data();
+    void separatorAndEncoding();
+    void namesFollowTheMainWindowsRule_data();
+    void namesFollowTheMainWindowsRule();
+    void addingUpToTheLimit_data();
+    void addingUpToTheLimit();
+    void aFileInTheWayIsNeverOverwritten_data();
+    void aFileInTheWayIsNeverOverwritten();
+    void checkReports_data();
+    void checkReports();
+    void checkSeveralFiles();
+    void listInTheChoosersOrder();
+};
+
+void TestTemarioCli::helpOnEveryCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("general") << QString() << "Uso: trasvelo-temario ORDEN";
+    QTest::newRow("comprobar") << "comprobar"
+                               << "Uso: trasvelo-temario comprobar ARCHIVO.pre…";
+    QTest::newRow("exportar") << "exportar"
+                              << "Uso: trasvelo-temario exportar ARCHIVO.pre [-o";
+    QTest::newRow("importar") << "importar"
+                              << "Uso: trasvelo-temario importar ENTRADA.csv NOMBRE";
+    QTest::newRow("listar") << "listar"
+                            << "Uso: trasvelo-temario listar [--carpeta DIR]";
+}
+
+void TestTemarioCli::helpOnEveryCommand() {
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const TemarioRun run =
+            runTemario(command.isEmpty() ? QStringList{option} : QStringList{command, option});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(QString::fromUtf8(run.out).startsWith(usage), run.out.constData());
+        QCOMPARE(run.err, QString());
+    }
+}
+
+void TestTemarioCli::wrongCommandLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("no command") << QStringList{} << "trasvelo-temario: falta la orden";
+    QTest::newRow("unknown command")
+        << QStringList{"borrar"} << "trasvelo-temario: orden desconocida: «borrar»";
+    QTest::newRow("unknown option") << QStringList{"listar", "--todo"}
+                                    << "trasvelo-temario: opción desconocida de «listar»: todo";
+    QTest::newRow("missing value")
+        << QStringList{"exportar", "a.pre", "-o"}
+        << "trasvelo-temario: falta el valor de una opción de «exportar»";
+    QTest::newRow("too few") << QStringList{"importar", "a.csv"}
+                             << "trasvelo-temario: faltan argumentos de «importar»";
+    QTest::newRow("too many") << QStringList{"exportar", "a.pre", "b.pre"}
+                              << "trasvelo-temario: sobran argumentos en «exportar»";
+    QTest::newRow("no file to check")
+        << QStringList{"comprobar"} << "trasvelo-temario: faltan argumentos de «comprobar»";
+    QTest::newRow("bad separator")
+        << QStringList{"importar", "a.csv", "Tema", "--separador", "|"}
+        << "trasvelo-temario: separador no válido: «|» (use «,», «;» o «tab»)";
+}
+
+void TestTemarioCli::wrongCommandLines() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    const TemarioRun run = runTemario(arguments);
+    QCOMPARE(run.code, 2);
+    QCOMPARE(run.err.section(QLatin1Char('\n'), 0, 0), firstLine);
+    QCOMPARE(run.out, QByteArray());
+}
+
+void TestTemarioCli::goldenRoundTrip_data() {
+    QTest::addColumn<QString>("name");
+    // The sample topic as the program's own routines write it, and one with the code page's
+    // letters and signs, quotes, separators, leading spaces, line breaks (one at the end of
+    // a field), an empty answer, and fields of 597 and 600 bytes.
+    QTest::newRow("Cultura general") << "Cultura general";
+    QTest::newRow("Ortografia") << "Ortografia";
+}
+
+void TestTemarioCli::goldenRoundTrip() {
+    QFETCH(QString, name);
+    const QByteArray topic = readFile(goldenDir() + name + ".pre");
+    const QByteArray csv = readFile(goldenDir() + name + ".csv");
+    ProgramFolder folder;
+
+    // Export to a file and to the standard output: the committed CSV, byte for byte.
+    TemarioRun run =
+        runTemario({"exportar", goldenDir() + name + ".pre", "-o", folder.file(name + ".csv")});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(folder.readBytes(name + ".csv"), csv);
+    run = runTemario({"exportar", goldenDir() + name + ".pre"});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, csv);
+    QCOMPARE(run.err, QString());
+
+    // Import of the committed CSV: the committed topic, byte for byte.
+    run = import(folder, name + ".csv", name);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(folder.readBytes(name + ".pre"), topic);
+    const int n = int(topic.size() / RegPre::RecordLength);
+    QCOMPARE(
+        QString::fromUtf8(run.out),
+        QStringLiteral("%1.pre: %2 preguntas importadas; tiene %2 preguntas\n").arg(name).arg(n));
+    QCOMPARE(entries(folder), (QStringList{name + ".csv", name + ".pre"}));
+}
+
+void TestTemarioCli::exportKeepsToWhatTheProgramSees() {
+    // Whole records only, with a warning for the stray tail; semicolons when asked.
+    ProgramFolder folder;
+    folder.writeBytes("Tema.pre", record("¿Uno?", "Sí; claro", "No", "\"Nunca\"") +
+                                      record("Dos\r\nlíneas", "b", "c", "d") + "zzzzz");
+    const TemarioRun run = runTemario({"exportar", "Tema.pre", "--separador", ";"}, folder.path());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: aviso: Tema.pre tiene una cola suelta de 5 "
+                                     "bytes, que no se exporta\n"));
+    QCOMPARE(run.out, QByteArray("\xEF\xBB\xBF") + // the byte-order mark first
+                          QStringLiteral("pregunta;correcta;incorrecta1;incorrecta2\r\n"
+                                         "\"¿Uno?\";\"Sí; claro\";\"No\";\"\"\"Nunca\"\"\"\r\n"
+                                         "\"Dos\nlíneas\";\"b\";\"c\";\"d\"\r\n")
+                              .toUtf8());
+}
+
+void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("messages");
+    const QString at = QStringLiteral("%1, línea %2, columna %3: %4\n");
+    const QByteArray header = "pregunta,correcta,incorrecta1,incorrecta2\r\n";
+    auto line = [at](int l, int c, const QString& text) {
+        return at.arg(QStringLiteral("entrada.csv")).arg(l).arg(c).arg(text);
+    };
+    QTest::newRow("three fields") << QByteArray("a,b,c\r\n")
+                                  << line(1, 4, "la fila tiene 3 campos y debe tener 4");
+    QTest::newRow("five fields") << header + "a,b,c,d,e\r\n"
+                                 << line(2, 5, "la fila tiene 5 campos y debe tener 4");
+    QTest::newRow("one field") << header + "sola\r\n"
+                               << line(2, 2, "la fila tiene 1 campo y debe tener 4");
+    QTest::newRow("601 bytes") << header + "a,b," + QByteArray(601, 'x') + ",d\r\n"
+                               << line(2, 3, "el texto ocupa 601 bytes y caben 600");
+    QTest::newRow("a line break is two bytes")
+        << header + "a,b,c,\"" + QByteArray(299, 'x') + "\n" + QByteArray(300, 'x') + "\"\r\n"
+        << line(2, 4, "el texto ocupa 601 bytes y caben 600");
+    QTest::newRow("snowman on the second line of a cell")
+        << header + "a,b,\"uno\ndos \xE2\x98\x83\",d\r\n"
+        << line(3, 3,
+                "el carácter «☃» (U+2603) no existe en Windows-1252, la página de "
+                "códigos de los temarios");
+    QTest::newRow("emoji") << header + "\xF0\x9F\x98\x80,b,c,d\r\n"
+                           << line(2, 1,
+                                   "el carácter «😀» (U+1F600) no existe en Windows-1252, "
+                                   "la página de códigos de los temarios");
+    QTest::newRow("empty question") << header + ",b,c,d\r\n"
+                                    << line(2, 1, "la pregunta está en blanco");
+    QTest::newRow("blank question") << header + "\"  \n \",b,c,d\r\n"
+                                    << line(2, 1, "la pregunta está en blanco");
+    QTest::newRow("text after closing quotes")
+        << header + "\"a\"b,b,c,d\r\n"
+        << line(2, 1,
+                "comillas mal puestas: una celda entre comillas acaba en ellas, y unas "
+                "comillas dentro se escriben dobles (\"\")");
+    QTest::newRow("quotes left open") << header + "a,b,c,\"d\r\nmás\r\n"
+                                      << line(2, 4, "unas comillas abiertas no se cierran");
+    QTest::newRow("every bad row, good ones between")
+        << header + "bien,b,c,d\r\na,b\r\n\r\nbien,b,c,d\r\n,b,c,d\r\n"
+        << line(3, 3, "la fila tiene 2 campos y debe tener 4") +
+               line(6, 1, "la pregunta está en blanco");
+}
+
+void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, messages);
+    ProgramFolder folder;
+    folder.writeBytes("entrada.csv", csv);
+    const TemarioRun run =
+        runTemario({"importar", "entrada.csv", "Nuevo", "--carpeta", folder.path()}, folder.path());
+    QCOMPARE(run.err, messages + Refused);
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(entries(folder), QStringList{"entrada.csv"});
+
+    // Added to an existing topic, the same: the topic keeps its bytes.
+    const QByteArray topic = record("Una", "b", "c", "d");
+    folder.writeBytes("Nuevo.pre", topic);
+    const TemarioRun adding =
+        runTemario({"importar", "entrada.csv", "Nuevo", "--carpeta", folder.path(), "--añadir"},
+                   folder.path());
+    QCOMPARE(adding.err, messages + Refused);
+    QCOMPARE(adding.code, 1);
+    QCOMPARE(folder.readBytes("Nuevo.pre"), topic);
+    QCOMPARE(entries(folder), (QStringList{"Nuevo.pre", "entrada.csv"}));
+}
+
+void TestTemarioCli::spanishSpreadsheet() {
+    // As a spreadsheet in Spanish saves it: semicolons, Windows-1252, a cell of two lines,
+    // and empty rows at the end.
+    ProgramFolder folder;
+    folder.writeBytes("hoja.csv", cp1252::encode(QStringLiteral(
+                                      "Pregunta;Correcta;Incorrecta 1;Incorrecta 2\r\n"
+                                      "¿Qué río pasa por Zaragoza?;El Ebro;El Tajo;\"El Duero,\r\n"
+                                      "o el Miño\"\r\n"
+                                      "¿Cuánto es 1 €?;100 céntimos;10 céntimos;1.000 céntimos\r\n"
+                                      ";;;\r\n;;;\r\n")));
+    const TemarioRun run = import(folder, "hoja.csv", "Geografía de España");
+    QCOMPARE(run.code, 2); // "í" is not a letter a topic name may have
+    const TemarioRun ok = import(folder, "hoja.csv", "Geografia de España");
+    QCOMPARE(ok.err, QString());
+    QCOMPARE(ok.code, 0);
+    QCOMPARE(
+        QString::fromUtf8(ok.out),
+        QStringLiteral("Geografia de España.pre: 2 preguntas importadas; tiene 2 preguntas\n"));
+    QCOMPARE(folder.readBytes("Geografia de España.pre"),
+             record("¿Qué río pasa por Zaragoza?", "El Ebro", "El Tajo", "El Duero,\r\no el Miño") +
+                 record("¿Cuánto es 1 €?", "100 céntimos", "10 céntimos", "1.000 céntimos"));
+    const QByteArray stored = folder.readBytes("Geografia de España.pre");
+    QCOMPARE(stored.at(0), '\xBF'); // "¿"
+    QCOMPARE(stored.mid(1800 + 9, 2), QByteArray("\r\n"));
+}
+
+void TestTemarioCli::separatorAndEncoding_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("topic");
+    const QByteArray one = record("¿Sí, o no?", "Sí", "No", "Quizá");
+    QTest::newRow("UTF-8 with a byte-order mark, commas, header")
+        << QByteArray("\xEF\xBB\xBFpregunta,correcta,incorrecta1,incorrecta2\n"
+                      "\"\xC2\xBFS\xC3\xAD, o no?\",S\xC3\xAD,No,Quiz\xC3\xA1\n")
+        << QStringList{} << one;
+    QTest::newRow("UTF-8 without a mark or header")
+        << QByteArray("\"\xC2\xBFS\xC3\xAD, o no?\",S\xC3\xAD,No,Quiz\xC3\xA1") << QStringList{}
+        << one;
+    QTest::newRow("Windows-1252, semicolons")
+        << QByteArray("\xBFS\xED, o no?;S\xED;No;Quiz\xE1\r\n") << QStringList{} << one;
+    QTest::newRow("semicolons forced over a row of commas")
+        << QByteArray("a, b, c, d, e;S\xED;No;Quiz\xE1\r\n") << QStringList{"--separador", ";"}
+        << record("a, b, c, d, e", "Sí", "No", "Quizá");
+    QTest::newRow("tabs") << QByteArray("\xBFS\xED, o no?\tS\xED\tNo\tQuiz\xE1\r\n")
+                          << QStringList{"--separador", "tab"} << one;
+    QTest::newRow("spaces around cells are kept")
+        << QByteArray(" a , b ,c,d\n") << QStringList{} << record(" a", " b", "c", "d");
+    QTest::newRow("lone CR rows and line breaks")
+        << QByteArray("a,b,c,\"x\ry\"\rb,c,d,e") << QStringList{}
+        << record("a", "b", "c", "x\r\ny") + record("b", "c", "d", "e");
+}
+
+void TestTemarioCli::separatorAndEncoding() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, topic);
+    ProgramFolder folder;
+    folder.writeBytes("entrada.csv", csv);
+    const TemarioRun run = import(folder, "entrada.csv", "Tema", options);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(folder.readBytes("Tema.pre"), topic);
+}
+
+void TestTemarioCli::namesFollowTheMainWindowsRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fileName"); // "" when refused
+    QTest::newRow("spaces around") << "  Historia  "
+                                   << "Historia.pre";
+    QTest::newRow("ñ and inner spaces") << "Historia de España"
+                                        << "Historia de España.pre";
+    QTest::newRow("40 letters") << QString(40, 'a') << QString(40, 'a') + ".pre";
+    QTest::newRow("41 letters") << QString(41, 'a') << QString();
+    QTest::newRow("accent") << "Matemáticas" << QString();
+    QTest::newRow("digit") << "Tema 1" << QString();
+    QTest::newRow("hyphen") << "Tema-uno" << QString();
+    QTest::newRow("diaeresis") << "Pingüino" << QString();
+    QTest::newRow("with .pre") << "Historia.pre" << QString();
+    QTest::newRow("a path") << "../Historia" << QString();
+    QTest::newRow("spaces only") << "   " << QString();
+}
+
+void TestTemarioCli::namesFollowTheMainWindowsRule() {
+    QFETCH(QString, typed);
+    QFETCH(QString, fileName);
+    ProgramFolder folder;
+    folder.writeBytes("entrada.csv", "a,b,c,d\n");
+    const TemarioRun run = import(folder, "entrada.csv", typed);
+    if (fileName.isEmpty()) {
+        QCOMPARE(run.code, 2);
+        QCOMPARE(run.err,
+                 QStringLiteral("trasvelo-temario: nombre de temario no válido: «%1»; se admiten "
+                                "de 1 a 40 letras (A-Z, a-z, ñ, Ñ) y espacios, sin «.pre»\n")
+                     .arg(typed));
+        QCOMPARE(entries(folder), QStringList{"entrada.csv"});
+    } else {
+        QCOMPARE(run.code, 0);
+        QCOMPARE(folder.readBytes(fileName), record("a", "b", "c", "d"));
+    }
+}
+
+void TestTemarioCli::addingUpToTheLimit_data() {
+    QTest::addColumn<int>("before"); // -1: no topic yet
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("120 + 5 = 125") << 120 << QByteArray() << 5 << true;
+    QTest::newRow("121 + 5 = 126") << 121 << QByteArray() << 5 << false;
+    QTest::newRow("125 + 1") << 125 << QByteArray() << 1 << false;
+    QTest::newRow("none + 125") << -1 << QByteArray() << 125 << true;
+    QTest::newRow("none + 126") << -1 << QByteArray() << 126 << false;
+    QTest::newRow("stray tail goes") << 2 << QByteArray(100, 'z') << 1 << true;
+}
+
+void TestTemarioCli::addingUpToTheLimit() {
+    QFETCH(int, before);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, added);
+    QFETCH(bool, accepted);
+    ProgramFolder folder;
+    QByteArray csv;
+    QByteArray newRecords;
+    for (int i = 1; i <= added; ++i) {
+        csv += QStringLiteral("Nueva %1,b,c,d\r\n").arg(i).toUtf8();
+        newRecords += record(QStringLiteral("Nueva %1").arg(i), "b", "c", "d");
+    }
+    folder.writeBytes("nuevas.csv", csv);
+    if (before >= 0) {
+        folder.writeNumberedTopic("Historia.pre", before);
+        folder.writeBytes("Historia.pre", folder.readBytes("Historia.pre") + tail);
+        QFile::setPermissions(folder.file("Historia.pre"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+    const QByteArray old = before >= 0 ? folder.readBytes("Historia.pre") : QByteArray();
+    const TemarioRun run = import(folder, "nuevas.csv", "historia", {"--añadir"});
+    const QString stored = before >= 0 ? "Historia.pre" : "historia.pre";
+    if (accepted) {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QCOMPARE(folder.readBytes(stored), old.left(old.size() - tail.size()) + newRecords);
+        if (before >= 0)
+            QCOMPARE(QFile::permissions(folder.file(stored)),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                         QFile::ReadGroup);
+    } else {
+        QCOMPARE(run.code, 1);
+        const QString limit =
+            before >= 0
+                ? QStringLiteral("trasvelo-temario: Historia.pre tiene %1 preguntas; con %2 "
+                                 "más pasaría de 125; no se ha escrito nada\n")
+                      .arg(before)
+                      .arg(added)
+                : QStringLiteral("trasvelo-temario: %1 tiene %2 preguntas y con --añadir "
+                                 "caben 125; no se ha escrito nada\n")
+                      .arg(folder.file("nuevas.csv"))
+                      .arg(added);
+        QCOMPARE(run.err, limit);
+        QCOMPARE(folder.readBytes("Historia.pre"), old.isEmpty() ? QByteArray() : old);
+        QCOMPARE(folder.exists("historia.pre"), false);
+    }
+    QVERIFY(!entries(folder).join(' ').contains("trasvelo-temario"));
+}
+
+void TestTemarioCli::aFileInTheWayIsNeverOverwritten_data() {
+    QTest::addColumn<QString>("inTheWay");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("same name") << "Historia.pre"
+                               << "trasvelo-temario: ya existe el temario Historia.pre y no se "
+                                  "reemplaza; --añadir pone las preguntas a continuación de las "
+                                  "suyas\n";
+    QTest::newRow("other letter case")
+        << "HISTORIA.PRE"
+        << "trasvelo-temario: ya existe el temario HISTORIA.PRE y no se reemplaza; --añadir pone "
+           "las preguntas a continuación de las suyas\n";
+    QTest::newRow("a folder") << "Historia.pre/"
+                              << "trasvelo-temario: no se ha escrito Historia.pre: ya existe\n";
+    QTest::newRow("a dangling link")
+        << "Historia.pre@"
+        << "trasvelo-temario: no se ha escrito Historia.pre: ya existe\n";
+}
+
+void TestTemarioCli::aFileInTheWayIsNeverOverwritten() {
+    QFETCH(QString, inTheWay);
+    QFETCH(QString, message);
+    ProgramFolder folder;
+    folder.writeBytes("entrada.csv", "a,b,c,d\n");
+    const QByteArray old = record("Vieja", "b", "c", "d");
+    QString name = inTheWay;
+    if (name.endsWith('/')) {
+        name.chop(1);
+        QVERIFY(QDir(folder.path()).mkdir(name));
+    } else if (name.endsWith('@')) {
+        name.chop(1);
+        QVERIFY(QFile::link(folder.file("no-existe"), folder.file(name)));
+    } else {
+        folder.writeBytes(name, old);
+    }
+    const QStringList before = entries(folder);
+    const TemarioRun run = import(folder, "entrada.csv", "Historia");
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.code, 1);
+    QCOMPARE(entries(folder), before);
+    if (!inTheWay.endsWith('/') && !inTheWay.endsWith('@'))
+        QCOMPARE(folder.readBytes(name), old);
+
+    // Nor is a CSV file in the way of an export.
+    folder.writeBytes("salida.csv", "mío");
+    folder.writeBytes("Tema.pre", old);
+    const TemarioRun exported =
+        runTemario({"exportar", folder.file("Tema.pre"), "-o", folder.file("salida.csv")});
+    QCOMPARE(exported.code, 1);
+    QCOMPARE(exported.err, QStringLiteral("trasvelo-temario: no se escribe %1: ya existe\n")
+                               .arg(folder.file("salida.csv")));
+    QCOMPARE(folder.readBytes("salida.csv"), QByteArray("mío"));
+}
+
+void TestTemarioCli::checkReports_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("report");
+    const QByteArray good = record("P", "C", "F1", "F2");
+    QTest::newRow("empty") << QByteArray() << ": 0 preguntas, correcto\n";
+    QTest::newRow("sound") << good + good << ": 2 preguntas, correcto\n";
+    QTest::newRow("stray tail") << good + "x"
+                                << ": 1 pregunta\n  cola suelta de 1 bytes tras la última pregunta "
+                                   "completa (la longitud, 2401 bytes, no es múltiplo de 2400)\n";
+    QTest::newRow("less than a record")
+        << QByteArray(2399, ' ')
+        << ": 0 preguntas\n  cola suelta de 2399 bytes tras la última pregunta completa (la "
+           "longitud, 2399 bytes, no es múltiplo de 2400)\n";
+    QTest::newRow("blank fields")
+        << good + record("", "C", "", "F2") + record("P", "\r\n", "F1", "F2")
+        << ": 3 preguntas\n  pregunta en blanco: n.º 2\n  respuesta correcta en blanco: n.º 3\n"
+           "  respuesta incorrecta 1 en blanco: n.º 2\n";
+    QByteArray unassigned = good + good;
+    unassigned[5] = '\x81';
+    unassigned[2400 + 1200] = '\x9D';
+    unassigned[2400 + 1201] = '\x90';
+    QTest::newRow("unassigned bytes")
+        << unassigned
+        << ": 2 preguntas\n  3 bytes sin carácter en Windows-1252 (0x81, 0x8D, 0x8F, 0x90 o "
+           "0x9D): n.º 1, 2\n";
+    QByteArray blanks;
+    for (int i = 0; i < 12; ++i)
+        blanks += record("", "C", "F1", "F2");
+    QTest::newRow("a long list is cut")
+        << blanks
+        << ": 12 preguntas\n  pregunta en blanco: n.º 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+           "10… (12 en total)\n";
+}
+
+void TestTemarioCli::checkReports() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, report);
+    ProgramFolder folder;
+    folder.writeBytes("Tema.pre", bytes);
+    const TemarioRun run = runTemario({"comprobar", "Tema.pre"}, folder.path());
+    QCOMPARE(QString::fromUtf8(run.out), "Tema.pre" + report);
+    QCOMPARE(run.code, report.contains("correcto") ? 0 : 1);
+    QCOMPARE(run.err, QString());
+}
+
+void TestTemarioCli::checkSeveralFiles() {
+    ProgramFolder folder;
+    folder.writeBytes("Bien.pre", record("P", "C", "F1", "F2"));
+    // More records than the count can hold: a sparse file, so it costs no disk.
+    QFile big(folder.file("Grande.pre"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(32768) * RegPre::RecordLength));
+    big.close();
+    TemarioRun run =
+        runTemario({"comprobar", "Bien.pre", "Grande.pre", "Falta.pre"}, folder.path());
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Bien.pre: 1 pregunta, correcto\n"
+                            "Grande.pre: 32767 preguntas\n"
+                            "  tiene 32768 preguntas; el programa solo usa las 32767 primeras\n"));
+    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: no se puede leer Falta.pre: No se "
+                                     "encontró la ruta de acceso\n"));
+    QCOMPARE(run.code, 1);
+    run = runTemario({"comprobar", "Bien.pre", "Bien.pre"}, folder.path());
+    QCOMPARE(run.code, 0);
+}
+
+void TestTemarioCli::listInTheChoosersOrder() {
+    ProgramFolder folder;
+    folder.writeNumberedTopic("zoología.pre", 3);
+    folder.writeNumberedTopic("Historia.pre", 1);
+    folder.writeBytes("Tema 10.pre", QByteArray(4801, ' '));
+    folder.writeBytes("Tema 9.pre", {});
+    folder.writeBytes("notas.txt", "x");
+    folder.writeBytes(".oculto.pre", {});
+    const TemarioRun run = runTemario({"listar", "--carpeta", folder.path()});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("Historia.pre: 1 pregunta\n"
+                                                        "Tema 9.pre: 0 preguntas\n"
+                                                        "Tema 10.pre: 2 preguntas\n"
+                                                        "zoología.pre: 3 preguntas\n"));
+    const TemarioRun missing = runTemario({"listar", "--carpeta", folder.file("no-hay")});
+    QCOMPARE(missing.code, 1);
+    QCOMPARE(
+        missing.err,
+        QStringLiteral("trasvelo-temario: no existe la carpeta %1/\n").arg(folder.file("no-hay")));
+}
+
+QTEST_MAIN(TestTemarioCli)
+#include "test_temario_cli.moc"
