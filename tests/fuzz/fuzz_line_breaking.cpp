@@ -5,13 +5,34 @@
 #include "topics/regpre.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 using namespace trasvelo;
+
+namespace {
+
+// How many characters of `text` the broken text holds: it must be the start of `text` with
+// carriage returns put in, no character repeated, skipped or changed.
+qsizetype charactersKept(const QString& broken, const QString& text) {
+    qsizetype kept = 0;
+    for (const QChar c : broken) {
+        if (kept < text.size() && c == text.at(kept))
+            ++kept;
+        else if (c != QLatin1Char('\r'))
+            abort();
+    }
+    return kept;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = cp1252::decode(
         QByteArray(reinterpret_cast<const char*>(data), qsizetype(qMin<size_t>(size, 4096))));
-    (void)PonerSalLinRetCar(text);
-    (void)PonerSalLinRetCar(RegPre::fixed(text));
+    (void)charactersKept(PonerSalLinRetCar(text), text);
+    // A whole field loses at most its last three characters.
+    const QString field = RegPre::fixed(text);
+    if (charactersKept(PonerSalLinRetCar(field), field) < field.size() - 3)
+        abort();
     return 0;
 }
