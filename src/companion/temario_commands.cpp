@@ -238,9 +238,10 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
             QStringLiteral(
                 "Crea el temario NOMBRE.pre con las preguntas de un archivo CSV: cuatro campos "
                 "por\nfila (pregunta, correcta, incorrecta1, incorrecta2), en UTF-8 o en "
-                "Windows-1252,\nseparados por comas o por puntos y comas. Una fila de cabecera "
-                "se reconoce y se\nsalta. El nombre sigue la regla de un temario nuevo del "
-                "programa: de 1 a 40 letras\n(A-Z, a-z, ñ, Ñ) y espacios.\n"
+                "Windows-1252,\nseparados por comas o por puntos y comas. Una primera fila "
+                "con esas cuatro palabras\nes la cabecera y se salta. El nombre sigue la regla "
+                "de un temario nuevo del programa:\nde 1 a 40 letras (A-Z, a-z, ñ, Ñ) y "
+                "espacios.\n"
                 "Se comprueban todas las filas antes de escribir: con una sola fila mal no se "
                 "escribe\nnada. Un temario que ya existe nunca se reemplaza."),
             {{QStringLiteral("--carpeta DIR"),
