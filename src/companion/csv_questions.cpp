@@ -86,9 +86,7 @@ class RowReader {
             return;
         if (firstRow_) {
             firstRow_ = false;
-            if (decode(cells.first())
-                    .trimmed()
-                    .compare(QLatin1String(CsvHeader[0]), Qt::CaseInsensitive) == 0) {
+            if (isHeader(cells)) {
                 out_.header = true;
                 return;
             }
@@ -126,6 +124,21 @@ class RowReader {
   private:
     QString decode(const QByteArray& bytes) const {
         return utf8_ ? QString::fromUtf8(bytes) : cp1252::decode(bytes);
+    }
+
+    // Only the four header words make a header, so a first question whose text is
+    // "Pregunta" is never dropped as one. Spaces do not count, inside a word either:
+    // "Incorrecta 1" is how a person types the header in a spreadsheet.
+    bool isHeader(const QList<QByteArray>& cells) const {
+        if (cells.size() != 4)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            QString word = decode(cells.at(i));
+            word.removeIf([](QChar c) { return c.isSpace(); });
+            if (word.compare(QLatin1String(CsvHeader[i]), Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        return true;
     }
 
     bool allBlank(const QList<QByteArray>& cells) const {

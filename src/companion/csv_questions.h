@@ -33,12 +33,12 @@ constexpr int MaxQuestionsInFile = 32767;
 
 // Reads questions from CSV bytes: UTF-8 with or without a byte-order mark, or Windows-1252
 // when the bytes are not valid UTF-8. separator 0 takes ';' when the first row has more
-// semicolons than commas outside quotes, ',' otherwise. A first row whose first cell is
-// "pregunta" (any letter case, spaces around ignored) is a header and is skipped; rows
-// whose cells are all blank are skipped too (spreadsheets leave them at the end). Every
-// other row must have four cells, each at most 600 bytes in Windows-1252 once its line
-// breaks are CR LF, and a question that is not blank. All rows are checked: one bad row
-// leaves `records` empty.
+// semicolons than commas outside quotes, ',' otherwise. A first row whose four cells are
+// the words of CsvHeader (any letter case, spaces ignored) is a header and is
+// skipped; rows whose cells are all blank are skipped too (spreadsheets leave them at the
+// end). Every other row must have four cells, each at most 600 bytes in Windows-1252 once
+// its line breaks are CR LF, and a question that is not blank. All rows are checked: one
+// bad row leaves `records` empty.
 CsvQuestions readQuestionsCsv(const QByteArray& csv, char separator = 0);
 
 // Writes the whole records of a topic as CSV: a UTF-8 byte-order mark, the header row, one

@@ -1,5 +1,6 @@
 #include "companion/safe_write.h"
 
+#include "platform/file_maintenance.h"
 #include "platform/file_system.h"
 
 #include <QFile>
@@ -96,20 +97,82 @@ QString writeNewFile(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-QString replaceFile(const QString& path, const QByteArray& bytes, qint64 expectedLength) {
-    const QByteArray target = QFile::encodeName(path);
-    struct stat before {};
-    if (::stat(target.constData(), &before) != 0)
+FileVersion FileVersion::of(const struct stat& info) {
+    FileVersion v;
+    v.device = info.st_dev;
+    v.inode = info.st_ino;
+    v.size = info.st_size;
+    v.modified = info.st_mtim;
+    v.mode = info.st_mode;
+    return v;
+}
+
+bool FileVersion::sameContentsAs(const FileVersion& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+QString readWholeFile(const QString& path, QByteArray& bytes, FileVersion* version) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return describeErrno(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return describeErrno(e);
+    }
+    bytes = QByteArray(qsizetype(qMax<off_t>(info.st_size, 0)), Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) // the file may have grown since fstat
+            bytes.resize(got + (qsizetype(1) << 16));
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            ::close(fd);
+            return describeErrno(e);
+        }
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    if (version)
+        *version = FileVersion::of(info);
+    return {};
+}
+
+QString replaceRefusal(const QString& path, const FileVersion& read) {
+    // The same rule as the main window's: a topic without write permission is read-only.
+    if (const int refusal = writeRefusal(path); refusal == fileerr::PermissionDenied)
+        return QStringLiteral("el temario es de solo lectura; no se ha tocado");
+    else if (refusal == fileerr::FileNotFound)
+        return QStringLiteral("el temario ha desaparecido mientras se preparaba");
+    else if (refusal != 0)
+        return describeFileError(refusal);
+    struct stat now {};
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0)
+        return describeErrno(errno);
+    if (!FileVersion::of(now).sameContentsAs(read))
+        return QStringLiteral("el temario ha cambiado mientras se preparaba; no se ha tocado");
+    return {};
+}
+
+QString replaceFile(const QString& path, const QByteArray& bytes, const FileVersion& read) {
+    if (QString refusal = replaceRefusal(path, read); !refusal.isEmpty())
+        return refusal;
+    const QByteArray target = QFile::encodeName(path);
     QString error;
-    const QByteArray temp = writeTemporary(target, bytes, before.st_mode & 07777, error);
+    const QByteArray temp = writeTemporary(target, bytes, read.mode & 07777, error);
     if (temp.isEmpty())
         return error;
-    struct stat now {};
-    if (::stat(target.constData(), &now) != 0 || now.st_size != expectedLength ||
-        now.st_ino != before.st_ino) {
+    if (QString refusal = replaceRefusal(path, read); !refusal.isEmpty()) {
         ::unlink(temp.constData());
-        return QStringLiteral("el temario ha cambiado mientras se preparaba; no se ha tocado");
+        return refusal;
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
         const int e = errno;

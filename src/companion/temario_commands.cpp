@@ -14,11 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace trasvelo::temario {
 namespace {
 
@@ -33,40 +28,6 @@ void write(QIODevice& to, const QString& text) {
 
 void fail(QIODevice& err, const QString& text) {
     write(err, Program + QStringLiteral(": ") + text + QLatin1Char('\n'));
-}
-
-// Reads a whole file, in one buffer of the file's size. "" or the Spanish description of
-// the failure.
-QString readWholeFile(const QString& path, QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return describeFileError(fileErrorFromErrno(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return describeFileError(fileErrorFromErrno(e));
-    }
-    bytes = QByteArray(qsizetype(qMax<off_t>(info.st_size, 0)), Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) // the file may have grown since fstat
-            bytes.resize(got + (qsizetype(1) << 16));
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            ::close(fd);
-            return describeFileError(fileErrorFromErrno(e));
-        }
-        got += n;
-    }
-    ::close(fd);
-    bytes.truncate(got);
-    return {};
 }
 
 struct OptionHelp {
@@ -277,9 +238,10 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
             QStringLiteral(
                 "Crea el temario NOMBRE.pre con las preguntas de un archivo CSV: cuatro campos "
                 "por\nfila (pregunta, correcta, incorrecta1, incorrecta2), en UTF-8 o en "
-                "Windows-1252,\nseparados por comas o por puntos y comas. Una fila de cabecera "
-                "se reconoce y se\nsalta. El nombre sigue la regla de un temario nuevo del "
-                "programa: de 1 a 40 letras\n(A-Z, a-z, ñ, Ñ) y espacios.\n"
+                "Windows-1252,\nseparados por comas o por puntos y comas. Una primera fila "
+                "con esas cuatro palabras\nes la cabecera y se salta. El nombre sigue la regla "
+                "de un temario nuevo del programa:\nde 1 a 40 letras (A-Z, a-z, ñ, Ñ) y "
+                "espacios.\n"
                 "Se comprueban todas las filas antes de escribir: con una sola fila mal no se "
                 "escribe\nnada. Un temario que ya existe nunca se reemplaza."),
             {{QStringLiteral("--carpeta DIR"),
@@ -375,7 +337,8 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
         // The file itself, also when the topic is a link to it.
         const QString path = QFileInfo(folder + stored).canonicalFilePath();
         QByteArray old;
-        if (const QString readError = readWholeFile(path, old); !readError.isEmpty()) {
+        FileVersion read;
+        if (const QString readError = readWholeFile(path, old, &read); !readError.isEmpty()) {
             fail(err, QStringLiteral("no se puede leer %1: %2").arg(stored, readError));
             return ExitRefused;
         }
@@ -388,9 +351,8 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
         }
         // A stray tail after the last whole record is dropped: the next record goes there,
         // as when the program saves a question.
-        error = replaceFile(path,
-                            old.left(qsizetype(before) * RegPre::RecordLength) + questions.records,
-                            old.size());
+        error = replaceFile(
+            path, old.left(qsizetype(before) * RegPre::RecordLength) + questions.records, read);
     }
     if (!error.isEmpty()) {
         fail(err, QStringLiteral("no se ha escrito %1: %2").arg(written, error));

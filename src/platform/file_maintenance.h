@@ -26,6 +26,11 @@ enum class CopySide { Source, Destination };
 // Error number of a failed copy for a C errno value and the side that failed.
 int copyErrorFromErrno(int errnoValue, CopySide side);
 
+// Whether the file at `path` may be changed or deleted: 0, or the error number why not. A
+// file without any write permission is read-only, for everyone, administrator included
+// (70); so is one that this process may not write.
+int writeRefusal(const QString& path);
+
 // The real one, through POSIX calls so that the error numbers are the system's.
 class PosixFileMaintenance : public FileMaintenance {
   public:

@@ -142,7 +142,7 @@ int PosixFileMaintenance::copyFile(const QString& source, const QString& destina
     return 0;
 }
 
-int PosixFileMaintenance::removeFile(const QString& path) {
+int writeRefusal(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
@@ -153,6 +153,13 @@ int PosixFileMaintenance::removeFile(const QString& path) {
         return fileerr::PermissionDenied;
     if (::access(native.constData(), W_OK) != 0)
         return fileErrorFromErrno(errno);
+    return 0;
+}
+
+int PosixFileMaintenance::removeFile(const QString& path) {
+    if (const int refusal = writeRefusal(path); refusal != 0)
+        return refusal;
+    const QByteArray native = QFile::encodeName(path);
     if (::unlink(native.constData()) != 0)
         return fileErrorFromErrno(errno);
     syncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace trasvelo;
 using namespace trasvelo::testing;
 
@@ -63,6 +65,8 @@ class TestTemarioCli : public QObject {
     void addingUpToTheLimit();
     void aFileInTheWayIsNeverOverwritten_data();
     void aFileInTheWayIsNeverOverwritten();
+    void aReadOnlyTopicIsNeverExtended_data();
+    void aReadOnlyTopicIsNeverExtended();
     void checkReports_data();
     void checkReports();
     void checkSeveralFiles();
@@ -298,6 +302,24 @@ void TestTemarioCli::separatorAndEncoding_data() {
     QTest::newRow("lone CR rows and line breaks")
         << QByteArray("a,b,c,\"x\ry\"\rb,c,d,e") << QStringList{}
         << record("a", "b", "c", "x\r\ny") + record("b", "c", "d", "e");
+    // A header is the four header words and nothing else: a first question that happens to
+    // begin "Pregunta" is a question.
+    QTest::newRow("header: a first question called Pregunta")
+        << QByteArray("Pregunta,S\xC3\xAD,No,Quiz\xC3\xA1\r\nOtra,b,c,d\r\n") << QStringList{}
+        << record("Pregunta", "Sí", "No", "Quizá") + record("Otra", "b", "c", "d");
+    QTest::newRow("header: three header words and an answer")
+        << QByteArray("pregunta,correcta,incorrecta1,Otra\r\n") << QStringList{}
+        << record("pregunta", "correcta", "incorrecta1", "Otra");
+    QTest::newRow("header: capitals and spaces around")
+        << QByteArray(" PREGUNTA , Correcta ,Incorrecta1,INCORRECTA2 \r\na,b,c,d\r\n")
+        << QStringList{} << record("a", "b", "c", "d");
+    QTest::newRow("header: spaces inside the words")
+        << QByteArray("pregunta,correcta,incorrecta 1,Incorrecta\t2\na,b,c,d\n") << QStringList{}
+        << record("a", "b", "c", "d");
+    QTest::newRow("header: quoted, semicolons, Windows-1252")
+        << QByteArray(
+               "\"pregunta\";\"correcta\";\"incorrecta1\";\"incorrecta2\"\r\nS\xED;b;c;d\r\n")
+        << QStringList{} << record("Sí", "b", "c", "d");
 }
 
 void TestTemarioCli::separatorAndEncoding() {
@@ -462,6 +484,47 @@ void TestTemarioCli::aFileInTheWayIsNeverOverwritten() {
     QCOMPARE(exported.err, QStringLiteral("trasvelo-temario: no se escribe %1: ya existe\n")
                                .arg(folder.file("salida.csv")));
     QCOMPARE(folder.readBytes("salida.csv"), QByteArray("mío"));
+}
+
+// The main window keeps a topic without any write permission from every change, even by
+// an administrator (the tests run as root, whom the permissions alone would not stop).
+void TestTemarioCli::aReadOnlyTopicIsNeverExtended_data() {
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("read by all") << 0444 << false;
+    QTest::newRow("read by the owner") << 0400 << false;
+    QTest::newRow("no permissions") << 0000 << false;
+    QTest::newRow("written by the group only") << 0464 << true;
+}
+
+void TestTemarioCli::aReadOnlyTopicIsNeverExtended() {
+    QFETCH(int, permissions);
+    QFETCH(bool, accepted);
+    ProgramFolder folder;
+    folder.writeBytes("nuevas.csv", "Nueva,b,c,d\n");
+    folder.writeNumberedTopic("Historia.pre", 2);
+    const QByteArray old = folder.readBytes("Historia.pre");
+    const QByteArray path = QFile::encodeName(folder.file("Historia.pre"));
+    QCOMPARE(::chmod(path.constData(), mode_t(permissions)), 0);
+    const QStringList before = entries(folder);
+
+    const TemarioRun run = import(folder, "nuevas.csv", "Historia", {"--añadir"});
+
+    struct stat after {};
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    QCOMPARE(int(after.st_mode & 07777), permissions);
+    QCOMPARE(entries(folder), before);
+    if (accepted) {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QCOMPARE(folder.readBytes("Historia.pre"), old + record("Nueva", "b", "c", "d"));
+    } else {
+        QCOMPARE(run.err, QStringLiteral("trasvelo-temario: no se ha escrito Historia.pre: el "
+                                         "temario es de solo lectura; no se ha tocado\n"));
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(folder.readBytes("Historia.pre"), old);
+    }
 }
 
 void TestTemarioCli::checkReports_data() {
