@@ -2,9 +2,22 @@
 
 #include "platform/file_system.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace trasvelo {
 
@@ -39,25 +52,52 @@ QString program() {
 } // namespace assistant
 
 AssistantViewer::AssistantViewer(FileSystem& files, QString program)
-    : files_(files), program_(std::move(program)) {
-    // Assistant's own reports (a missing help file among them) reach the user through its
-    // windows; its console output is of no use to the program.
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-}
+    : files_(files), program_(std::move(program)) {}
 
 AssistantViewer::~AssistantViewer() {
-    end();
+    // The viewer runs beside the program and stays open after it: the program makes no
+    // request to close it.
+    closeInput();
+}
+
+bool AssistantViewer::running() {
+    if (pid_ <= 0)
+        return false;
+    int status = 0;
+    const pid_t r = ::waitpid(pid_t(pid_), &status, WNOHANG);
+    if (r == 0 || (r < 0 && errno == EINTR))
+        return true;
+    pid_ = 0;
+    closeInput();
+    return false;
+}
+
+bool AssistantViewer::waitForEnd(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (running()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 void AssistantViewer::end() {
-    if (process_.state() == QProcess::NotRunning)
+    closeInput();
+    if (!running())
         return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
+    ::kill(pid_t(pid_), SIGTERM);
+    if (!waitForEnd(5000)) {
+        ::kill(pid_t(pid_), SIGKILL);
+        waitForEnd(5000);
     }
+}
+
+void AssistantViewer::closeInput() {
+    if (input_ >= 0)
+        ::close(input_);
+    input_ = -1;
 }
 
 bool AssistantViewer::showContents(const QString& helpFile) {
@@ -85,26 +125,65 @@ bool AssistantViewer::startFor(const QString& helpFile) {
     collection_ = collectionPath(helpFile);
     if (program_.isEmpty())
         return false;
-    process_.start(program_, {QStringLiteral("-collectionFile"), collection_,
-                              QStringLiteral("-enableRemoteControl")});
-    return process_.waitForStarted(10000);
+    // A socket rather than a pipe for its input: writing to a viewer that has just ended
+    // fails with EPIPE (MSG_NOSIGNAL) instead of killing the program with SIGPIPE.
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    // Assistant's own reports (a missing help file among them) reach the user through its
+    // windows; its console output is of no use to the program.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QByteArray arguments[] = {QFile::encodeName(program_), QByteArrayLiteral("-collectionFile"),
+                              QFile::encodeName(collection_),
+                              QByteArrayLiteral("-enableRemoteControl")};
+    char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                    arguments[3].data(), nullptr};
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (failed != 0) {
+        ::close(ends[0]);
+        return false;
+    }
+    pid_ = pid;
+    input_ = ends[0];
+    return true;
+}
+
+bool AssistantViewer::write(const QByteArray& commands) {
+    // Assistant reads its standard input once it is ready; what is written before waits in
+    // the socket, so the request is not lost while it starts.
+    qsizetype done = 0;
+    while (input_ >= 0 && done < commands.size()) {
+        const ssize_t n = ::send(input_, commands.constData() + done,
+                                 size_t(commands.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return input_ >= 0;
 }
 
 bool AssistantViewer::send(const QString& helpFile, const QByteArray& commands) {
     // A viewer the user has closed has ended: the request starts a new one. A request for
     // another collection than the one shown needs a viewer of its own.
-    const bool sameCollection = collectionPath(helpFile) == collection_;
-    if (process_.state() != QProcess::NotRunning)
-        process_.waitForFinished(0); // notices a viewer that ended since the last request
-    if (process_.state() != QProcess::NotRunning && !sameCollection)
+    if (running() && collectionPath(helpFile) != collection_)
         end();
-    if (process_.state() == QProcess::NotRunning && !startFor(helpFile))
-        return false;
-    // Assistant reads its standard input once it is ready; what is written before waits in
-    // the pipe, so the request is not lost while it starts.
-    process_.write(commands);
-    process_.waitForBytesWritten(2000);
-    return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!running() && !startFor(helpFile))
+            return false;
+        if (write(commands))
+            return true;
+        end(); // it ended between the check and the request: a new one takes it
+    }
+    return false;
 }
 
 } // namespace trasvelo

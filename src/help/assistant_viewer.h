@@ -2,7 +2,7 @@
 
 #include "platform/help_viewer.h"
 
-#include <QProcess>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,33 +23,46 @@ QString program();
 
 // Qt Assistant as the program's help viewer: one process per run, started on the first
 // request with the help collection and its remote control, and sent each request on its
-// standard input. When the user has closed it, the next request starts it again. The
+// standard input. It runs beside the program and is never closed by it: it stays open when
+// the program ends, as any program the user was handed would. When the user has closed it,
+// the next request starts it again. The
 // collection is looked up in its folder whatever the letter case of its name. Assistant
 // keeps its own settings in a per-user copy of the collection (the collection names its
 // cache folder), so a read-only program folder is no obstacle.
 class AssistantViewer : public HelpViewer {
   public:
     explicit AssistantViewer(FileSystem& files, QString program = assistant::program());
-    // Ends the viewer, when it still runs.
+    // Leaves the viewer running: only the program's end of its input is closed, which
+    // Assistant takes as the end of remote requests, not as a request to close.
     ~AssistantViewer() override;
+    AssistantViewer(const AssistantViewer&) = delete;
+    AssistantViewer& operator=(const AssistantViewer&) = delete;
 
     bool showContents(const QString& helpFile) override;
     bool showIndex(const QString& helpFile) override;
     bool showContext(const QString& helpFile, int context) override;
 
-    bool running() const { return process_.state() == QProcess::Running; }
-    qint64 processId() const { return process_.processId(); }
-    // Ends the viewer and waits for it.
+    // Whether the viewer started last still runs (one that has ended is reaped here).
+    bool running();
+    qint64 processId() const { return pid_; }
+    // Ends the viewer and waits for it. The program itself never does (it is for a request
+    // for another collection, and for tests).
     void end();
 
   private:
     bool send(const QString& helpFile, const QByteArray& commands);
     bool startFor(const QString& helpFile);
+    bool write(const QByteArray& commands);
+    void closeInput();
+    bool waitForEnd(int milliseconds);
     QString collectionPath(const QString& helpFile);
 
     FileSystem& files_;
     QString program_;
-    QProcess process_;
+    // Started with posix_spawn rather than QProcess, which kills a process it still runs
+    // when it is destroyed: the viewer has to outlive the program.
+    qint64 pid_ = 0;
+    int input_ = -1;     // the program's end of the viewer's standard input (a socket)
     QString collection_; // the collection the running viewer was started with
 };
 

@@ -88,6 +88,11 @@ bool renderSheet(QPrinter& printer, const QStringList& lines) {
     for (const QString& line : lines) {
         if (baseline + metrics.descent() > page.height()) {
             if (!printer.newPage()) {
+                // Qt offers no way to drop a half-drawn job: the CUPS printer's abort() does
+                // nothing, and a painter can only be let go by ending it, which hands the
+                // spool file with the pages drawn so far to CUPS. Only a spool file that can
+                // no longer be written makes newPage() fail; the user then sees message 34
+                // although those pages may still be printed.
                 painter.end();
                 return false;
             }

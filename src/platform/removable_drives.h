@@ -27,13 +27,21 @@ struct MountedVolume {
 // The mounted removable media in the order the drive letters take them (A the first, B
 // the second): volumes whose block device is removable, or that are mounted below the
 // desktop's media folders /media/<user>/ and /run/media/<user>/, ordered by mount point.
-// The system's root is never one of them.
+// The system's root is never one of them, nor is any volume on a disk that holds the root
+// (`disksOf` names the disks under a block device): on a system started from a USB stick,
+// its /boot/efi or /home are no backup drive.
 QStringList removableMediaFolders(const QList<MountedVolume>& volumes,
                                   const std::function<bool(const QString&)>& isRemovableDevice,
-                                  const QString& user);
+                                  const QString& user,
+                                  const std::function<QStringList(const QString&)>& disksOf);
 
 // The kernel's "removable" flag of a block device (of the disk a partition belongs to).
 bool blockDeviceIsRemovable(const QString& device, const QString& sysBlock = "/sys/class/block");
+
+// The disks ("sdb") a block device lives on: a disk is its own, a partition's is the disk it
+// belongs to, and a mapped device (LVM, encryption: /dev/mapper/..., /dev/dm-0) lives on the
+// disks under it. Empty when the kernel does not know the device.
+QStringList disksOfBlockDevice(const QString& device, const QString& sysBlock = "/sys/class/block");
 
 // The real drives. TRASVELO_UNIDAD_A and TRASVELO_UNIDAD_B name a folder that stands for the
 // drive and take precedence (a folder that does not exist is a drive without a medium);

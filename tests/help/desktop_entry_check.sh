@@ -3,6 +3,11 @@
 # folder whose name holds spaces and quotes.
 set -euo pipefail
 entry_tool="$1"
+if ! command -v desktop-file-validate > /dev/null; then
+  echo "desktop-file-validate not found: install the Debian package desktop-file-utils" \
+       "(./dev installs it)" >&2
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 using namespace trasvelo;
 
@@ -18,6 +20,7 @@ class TestHelpViewer : public QObject {
     void initTestCase();
     void requestsAreRemoteControlCommands();
     void realViewerShowsAContextAndEnds();
+    void viewerStaysOpenAfterTheProgram();
     void viewerThatCannotStart();
 
   private:
@@ -88,6 +91,45 @@ void TestHelpViewer::realViewerShowsAContextAndEnds() {
     QVERIFY(original.readAll() == before);
     QCOMPARE(QDir(programFolder_).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"trasvela.qch", "trasvela.qhc"}));
+}
+
+namespace {
+
+// Ends a viewer the test started and no longer owns, whatever the test's outcome.
+struct ViewerProcessGuard {
+    pid_t pid = 0;
+    ~ViewerProcessGuard() {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 500; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) != 0)
+                return;
+            QThread::msleep(20);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+} // namespace
+
+void TestHelpViewer::viewerStaysOpenAfterTheProgram() {
+    QVERIFY2(!assistant::program().isEmpty(), "Qt Assistant (assistant-qt6) is not installed");
+    PosixFileSystem files;
+    ViewerProcessGuard guard;
+    {
+        AssistantViewer viewer(files);
+        QVERIFY(viewer.showContext(programFolder_ + QStringLiteral("TRASVELA.QHC"), 100));
+        QVERIFY(viewer.running());
+        guard.pid = pid_t(viewer.processId());
+        QVERIFY(guard.pid > 0);
+    }
+    // The program's viewer is gone, as at the program's end: the viewer itself, its input
+    // closed, stays open.
+    QTest::qWait(3000);
+    QCOMPARE(::waitpid(guard.pid, nullptr, WNOHANG), pid_t(0));
+    QCOMPARE(::kill(guard.pid, 0), 0);
 }
 
 void TestHelpViewer::viewerThatCannotStart() {

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -74,6 +75,8 @@ class TestMaintenancePrinting : public QObject {
     void topicWithoutRecords();
     void missingTopicEndsTheProgram();
     void noDefaultPrinterIsAFailure();
+    void failedOrKilledDocumentIsDiscarded_data();
+    void failedOrKilledDocumentIsDiscarded();
     void memberOfTheMainWindow();
 };
 
@@ -297,10 +300,48 @@ void TestMaintenancePrinting::noDefaultPrinterIsAFailure() {
     QVERIFY(printer.EndDoc());
 }
 
+void TestMaintenancePrinting::failedOrKilledDocumentIsDiscarded_data() {
+    QTest::addColumn<bool>("endFails");
+    QTest::newRow("the end fails") << true;
+    QTest::newRow("killed") << false;
+}
+
+void TestMaintenancePrinting::failedOrKilledDocumentIsDiscarded() {
+    QFETCH(bool, endFails);
+    // The real printer on its own: a document whose end failed (its PDF cannot be written
+    // while its folder is missing) or that was killed is gone, and a later EndDoc, which
+    // could print, prints nothing.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("salida"));
+    const QString pdf = folder + QStringLiteral("/hoja.pdf");
+    QtPrinter printer(pdf);
+    QVERIFY(printer.printItem(QStringLiteral("1-Pregunta")));
+    if (endFails) {
+        QVERIFY(!printer.EndDoc());
+    } else {
+        printer.KillDoc();
+    }
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(printer.EndDoc());
+    QVERIFY(!QFile::exists(pdf));
+    // The same printer still prints a new document.
+    QVERIFY(printer.printItem(QStringLiteral("2-Otra")));
+    QVERIFY(printer.EndDoc());
+    QVERIFY(QFile::exists(pdf));
+}
+
 void TestMaintenancePrinting::memberOfTheMainWindow() {
     Harness h;
-    const QString field = RegPre::fixed(QStringLiteral("Texto"));
-    QCOMPARE(h.main->PonerSalLinRetCar(field), PonerSalLinRetCar(field));
+    // "palabras" crosses the end of the first line (64 characters end on its "p"): the line
+    // grows up to the space after it. Then eight lines of 65 fill spaces and the last 8.
+    const QString field =
+        RegPre::fixed(QString(62, QLatin1Char('a')) + QStringLiteral(" palabras"));
+    QString expected = QString(62, QLatin1Char('a')) + QStringLiteral(" palabras ");
+    for (int line = 0; line < 8; ++line)
+        expected += QLatin1Char('\r') + QString(65, QLatin1Char(' '));
+    expected += QLatin1Char('\r') + QString(8, QLatin1Char(' '));
+    QCOMPARE(h.main->PonerSalLinRetCar(field), expected);
 }
 
 QTEST_MAIN(TestMaintenancePrinting)

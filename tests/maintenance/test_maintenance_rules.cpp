@@ -256,11 +256,31 @@ void TestMaintenanceRules::removableMediaInOrder() {
         {"/boot/efi", "/dev/sda1"},
     };
     const auto removable = [](const QString& d) {
-        return d == QLatin1String("/dev/fd0") || d == QLatin1String("/dev/sdb1");
+        return d == QLatin1String("/dev/fd0") || d.startsWith(QLatin1String("/dev/sdb"));
     };
-    QCOMPARE(removableMediaFolders(volumes, removable, QStringLiteral("ana")),
+    // Each partition on its own disk: only the root itself is left out.
+    const auto ownDisk = [](const QString& d) { return QStringList{d}; };
+    QCOMPARE(removableMediaFolders(volumes, removable, QStringLiteral("ana"), ownDisk),
              (QStringList{"/media/ana/PENDRIVE", "/mnt/floppy", "/run/media/ana/DATOS"}));
-    QCOMPARE(removableMediaFolders(volumes, removable, QString()), (QStringList{"/mnt/floppy"}));
+    QCOMPARE(removableMediaFolders(volumes, removable, QString(), ownDisk),
+             (QStringList{"/mnt/floppy"}));
+
+    // The system started from the stick sdb: its other volumes, removable or in the media
+    // folder, are the system's, not backup drives; the sticks sdc and sdf are.
+    QList<MountedVolume> stickSystem = volumes;
+    stickSystem.append({{"/boot/efi", "/dev/sdb2"},
+                        {"/home", "/dev/sdb3"},
+                        {"/media/ana/SISTEMA", "/dev/sdb4"},
+                        {"/mnt/usb", "/dev/sdf1"}});
+    const auto diskOfPartition = [](const QString& d) {
+        return d.startsWith(QLatin1String("/dev/sd")) ? QStringList{d.mid(5, 3)} : QStringList{};
+    };
+    const auto isRemovable = [&](const QString& d) {
+        return removable(d) || d.startsWith(QLatin1String("/dev/sdf"));
+    };
+    QCOMPARE(
+        removableMediaFolders(stickSystem, isRemovable, QStringLiteral("ana"), diskOfPartition),
+        (QStringList{"/media/ana/PENDRIVE", "/mnt/floppy", "/mnt/usb", "/run/media/ana/DATOS"}));
 }
 
 void TestMaintenanceRules::removableFlagOfADisk() {
@@ -286,12 +306,52 @@ void TestMaintenanceRules::removableFlagOfADisk() {
                                              (name.size() == 3 ? name : name.left(3) + '/' + name));
         QVERIFY(QFile::link(target, root.filePath("class/block/" + name)));
     }
+    // The system started from the stick sdb: its root is encrypted (dm-0 on sdb3), its
+    // /boot/efi is sdb2. sdc is another stick.
+    QVERIFY(root.mkpath("devices/sdb/sdb2"));
+    QVERIFY(root.mkpath("devices/sdb/sdb3"));
+    QVERIFY(root.mkpath("devices/sdc/sdc1"));
+    QVERIFY(root.mkpath("devices/dm-0/slaves"));
+    write("devices/sdb/sdb2/partition", "2\n");
+    write("devices/sdb/sdb3/partition", "3\n");
+    write("devices/sdc/removable", "1\n");
+    write("devices/sdc/sdc1/partition", "1\n");
+    write("devices/dm-0/removable", "0\n");
+    QVERIFY(
+        QFile::link(root.filePath("devices/sdb/sdb3"), root.filePath("devices/dm-0/slaves/sdb3")));
+    for (const char* link : {"sdb2", "sdb3", "sdc", "sdc1"}) {
+        const QString name = QString::fromLatin1(link);
+        const QString target = root.filePath(QStringLiteral("devices/") +
+                                             (name.size() == 3 ? name : name.left(3) + '/' + name));
+        QVERIFY(QFile::link(target, root.filePath("class/block/" + name)));
+    }
+    QVERIFY(QFile::link(root.filePath("devices/dm-0"), root.filePath("class/block/dm-0")));
+
     const QString block = root.filePath("class/block");
     QVERIFY(blockDeviceIsRemovable("/dev/sdb", block));
     QVERIFY(blockDeviceIsRemovable("/dev/sdb1", block));
     QVERIFY(!blockDeviceIsRemovable("/dev/sda1", block));
     QVERIFY(!blockDeviceIsRemovable("/dev/sdz1", block));
     QVERIFY(!blockDeviceIsRemovable("tmpfs", block));
+
+    QCOMPARE(disksOfBlockDevice("/dev/sdb", block), QStringList{"sdb"});
+    QCOMPARE(disksOfBlockDevice("/dev/sdb2", block), QStringList{"sdb"});
+    QCOMPARE(disksOfBlockDevice("/dev/dm-0", block), QStringList{"sdb"});
+    QCOMPARE(disksOfBlockDevice("/dev/sdz1", block), QStringList{});
+    QCOMPARE(disksOfBlockDevice("tmpfs", block), QStringList{});
+
+    const QList<MountedVolume> volumes{
+        {"/", "/dev/dm-0"},
+        {"/boot/efi", "/dev/sdb2"},
+        {"/media/ana/PENDRIVE", "/dev/sdc1"},
+        {"/mnt/copia", "/dev/sdb1"},
+        {"/home", "/dev/sda1"},
+    };
+    QCOMPARE(removableMediaFolders(
+                 volumes, [&](const QString& d) { return blockDeviceIsRemovable(d, block); },
+                 QStringLiteral("ana"),
+                 [&](const QString& d) { return disksOfBlockDevice(d, block); }),
+             QStringList{"/media/ana/PENDRIVE"});
 }
 
 QTEST_GUILESS_MAIN(TestMaintenanceRules)

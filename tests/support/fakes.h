@@ -142,8 +142,11 @@ class FaultyPrinter : public Printer {
     }
     bool EndDoc() override {
         calls << QStringLiteral("EndDoc");
+        // The end fails once and only reports it: the document stays with the real printer,
+        // and a later EndDoc hands it on. Only a failure path that kills it first prints
+        // nothing.
         if (failEndDoc) {
-            real_.KillDoc(); // a printer that fails at the end prints nothing
+            failEndDoc = false;
             return false;
         }
         return real_.EndDoc();
@@ -155,6 +158,7 @@ class FaultyPrinter : public Printer {
     QStringList items;  // every item asked for, also a failed one
     QStringList calls;  // "item", "EndDoc", "KillDoc" in order
     int failAtItem = 0; // this item (from 1) and every later one fail
+    // The next EndDoc fails.
     bool failEndDoc = false;
 
   private:
