@@ -116,8 +116,36 @@ char separatorFrom(const QString& value) {
     return 0;
 }
 
+// Reads --separador into `separator` when it is given; false after saying so when it names
+// no separator.
+bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& option,
+                    QIODevice& err, char& separator) {
+    if (!parser.isSet(option))
+        return true;
+    separator = separatorFrom(parser.value(option));
+    if (!separator) {
+        fail(err, QStringLiteral("separador no válido: «%1» (use «,», «;» o «tab»)")
+                      .arg(parser.value(option)));
+        return false;
+    }
+    return true;
+}
+
 QString folderWithSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The folder of the topics: the one --carpeta names, else the program's, ending in the
+// separator. "" after saying so when it is not a folder.
+QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& folderOption,
+                    const QString& programFolder, QIODevice& err) {
+    const QString folder = folderWithSeparator(
+        parser.isSet(folderOption) ? parser.value(folderOption) : programFolder);
+    if (!QFileInfo(folder).isDir()) {
+        fail(err, QStringLiteral("no existe la carpeta %1").arg(folder));
+        return QString();
+    }
+    return folder;
 }
 
 // --- comprobar --------------------------------------------------------------------------
@@ -180,14 +208,8 @@ int exportar(const QStringList& arguments, QIODevice& out, QIODevice& err) {
     if (const int code = cl.parse(arguments, out, err, 1, 1); code >= 0)
         return code;
     char separator = ',';
-    if (cl.parser.isSet(separatorOption)) {
-        separator = separatorFrom(cl.parser.value(separatorOption));
-        if (!separator) {
-            fail(err, QStringLiteral("separador no válido: «%1» (use «,», «;» o «tab»)")
-                          .arg(cl.parser.value(separatorOption)));
-            return ExitUsage;
-        }
-    }
+    if (!separatorGiven(cl.parser, separatorOption, err, separator))
+        return ExitUsage;
     const QString path = cl.parser.positionalArguments().first();
     QByteArray topic;
     if (const QString error = readWholeFile(path, topic); !error.isEmpty()) {
@@ -263,14 +285,8 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
     const bool adding = cl.parser.isSet(addOption);
 
     char separator = 0;
-    if (cl.parser.isSet(separatorOption)) {
-        separator = separatorFrom(cl.parser.value(separatorOption));
-        if (!separator) {
-            fail(err, QStringLiteral("separador no válido: «%1» (use «,», «;» o «tab»)")
-                          .arg(cl.parser.value(separatorOption)));
-            return ExitUsage;
-        }
-    }
+    if (!separatorGiven(cl.parser, separatorOption, err, separator))
+        return ExitUsage;
     // The same rule as a topic named in the main window.
     const QString name = topicNameFrom(typedName);
     if (name.isEmpty()) {
@@ -280,12 +296,9 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
                       .arg(MaxNombreTemario));
         return ExitUsage;
     }
-    const QString folder = folderWithSeparator(
-        cl.parser.isSet(folderOption) ? cl.parser.value(folderOption) : programFolder);
-    if (!QFileInfo(folder).isDir()) {
-        fail(err, QStringLiteral("no existe la carpeta %1").arg(folder));
+    const QString folder = topicFolder(cl.parser, folderOption, programFolder, err);
+    if (folder.isEmpty())
         return ExitRefused;
-    }
 
     QByteArray csv;
     if (const QString error = readWholeFile(input, csv); !error.isEmpty()) {
@@ -382,12 +395,9 @@ int listar(const QStringList& arguments, QIODevice& out, QIODevice& err,
     cl.parser.addOption(folderOption);
     if (const int code = cl.parse(arguments, out, err, 0, 0); code >= 0)
         return code;
-    const QString folder = folderWithSeparator(
-        cl.parser.isSet(folderOption) ? cl.parser.value(folderOption) : programFolder);
-    if (!QFileInfo(folder).isDir()) {
-        fail(err, QStringLiteral("no existe la carpeta %1").arg(folder));
+    const QString folder = topicFolder(cl.parser, folderOption, programFolder, err);
+    if (folder.isEmpty())
         return ExitRefused;
-    }
     PosixFileSystem files;
     for (const QString& name : topicFileNames(files, folder)) {
         const qint64 records = QFileInfo(folder + name).size() / RegPre::RecordLength;

@@ -20,6 +20,14 @@ MaintenanceController::MaintenanceController(FrmPr& main)
       printer_(main.services().printer), files_(main.services().fileMaintenance),
       drives_(main.services().drives) {}
 
+bool MaintenanceController::chooseExistingTopic() {
+    if (main_.Modo != ModoInactivo)
+        return false;
+    if (chooseTopic(prompter_, main_.dialogContext(), arch_).isEmpty())
+        return false;
+    return arch_.ComArchivo(arch_.NomTem); // false: the program has ended
+}
+
 // --- Printing ---------------------------------------------------------------------------
 
 void MaintenanceController::MenImpClick() {
@@ -135,12 +143,8 @@ void MaintenanceController::MenCopTotClick() {
 }
 
 void MaintenanceController::MenCopParClick() {
-    if (main_.Modo != ModoInactivo)
+    if (!chooseExistingTopic())
         return;
-    if (chooseTopic(prompter_, main_.dialogContext(), arch_).isEmpty())
-        return;
-    if (!arch_.ComArchivo(arch_.NomTem))
-        return; // the program has ended
     const QString letter = askDriveLetter();
     if (letter.isEmpty() || !askForDisk())
         return;
@@ -150,12 +154,8 @@ void MaintenanceController::MenCopParClick() {
 // --- Deleting ---------------------------------------------------------------------------
 
 void MaintenanceController::MenEliClick() {
-    if (main_.Modo != ModoInactivo)
+    if (!chooseExistingTopic())
         return;
-    if (chooseTopic(prompter_, main_.dialogContext(), arch_).isEmpty())
-        return;
-    if (!arch_.ComArchivo(arch_.NomTem))
-        return; // the program has ended
     if (prompter_.messageBox(topicQuestion(30, arch_.NomTem), MsgButtons::OkCancel,
                              MsgIcon::Question) != MsgAnswer::Ok)
         return;

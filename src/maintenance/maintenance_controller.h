@@ -29,6 +29,9 @@ class MaintenanceController {
     void MenEliClick();
 
   private:
+    // Only while idle: the topic chooser, then the chosen file's existence check (a missing
+    // file ends the program). Whether the command goes on with NomTem.
+    bool chooseExistingTopic();
     bool printRecords();
     void printFailure();
     // Asks for the drive letter: "" when the user cancels.
