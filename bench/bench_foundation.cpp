@@ -3,6 +3,7 @@
 //
 //   bench_foundation            run everything
 //   bench_foundation --child X  (internal) start X = program | bare, exit at first paint
+#include "bench_support.h"
 #include "fakes.h"
 #include "harness.h"
 
@@ -31,6 +32,8 @@ using namespace trasvelo::testing;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using trasvelo::bench::median;
 
 // Ends the process at the first paint of the watched widget, printing the time to it.
 class FirstPaint : public QObject {
@@ -96,11 +99,6 @@ ChildRun runOnce(const char* self, const char* what) {
     r.ms = n > 0 ? std::atof(buf) / 1000.0 : 0;
     r.maxRssKb = usage.ru_maxrss;
     return r;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void startupFigures(const char* self) {

@@ -5,9 +5,11 @@
 // - the complete backup of 100 topics to a folder standing for drive A, against `cp` of the
 //   same files followed by `sync` of each copy.
 // Prints figures and ratios; asserts nothing about time.
+#include "bench_support.h"
 #include "harness.h"
 
 #include "maintenance/print_sheet.h"
+#include "platform/printer.h"
 #include "resources/catalogue.h"
 
 #include <QAction>
@@ -28,10 +30,7 @@ using namespace trasvelo::testing;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using trasvelo::bench::median;
 
 double milliseconds(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;

@@ -2,6 +2,7 @@
 // (shown and closed at once by the scripted user), the draw that opens the topic, reads one
 // record and closes it, and the repaint. For topics of 10 and 32767 records, in program
 // folders of 10 and 10000 files. Prints figures and ratios; asserts nothing about times.
+#include "bench_support.h"
 #include "harness.h"
 
 #include "app/text_box.h"
@@ -23,15 +24,12 @@ using namespace trasvelo::testing;
 
 namespace {
 
+using trasvelo::bench::median;
+
 struct Figures {
     double answerMs = 0; // answer to the next question on screen, median
     double drawMs = 0;   // the draw alone, median
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 void startSession(Harness& h) {
     h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),

@@ -2,6 +2,7 @@
 // it to CSV and imports that CSV as a new topic, each against `cp` of the same bytes in the
 // same folder, as a process of its own like them. The three are run in turn, round after
 // round, so they share the disk's conditions. Prints figures and ratios; asserts nothing.
+#include "bench_support.h"
 #include "topics/regpre.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 using namespace trasvelo;
 
 namespace {
+
+using trasvelo::bench::median;
 
 constexpr int Questions = 32767;
 constexpr int Rounds = 5;
@@ -43,11 +46,6 @@ double timed(const QString& program, const QStringList& arguments) {
         return -1;
     }
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // A full topic of varied questions: accents, a line break, answers of different lengths.

@@ -93,6 +93,7 @@ FrmPr::FrmPr(Services& services, ModArch& arch)
     session_ = std::make_unique<SessionController>(*this);
     authoring_ = std::make_unique<AuthoringController>(*this);
     help_ = std::make_unique<HelpController>(*this);
+    maintenance_ = std::make_unique<MaintenanceController>(*this);
 
     // The Esc key clicks CmdSalir from anywhere in the window (it is the cancel button).
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -232,8 +233,6 @@ void FrmPr::buildMenus() {
     connect(MenCT, &QAction::triggered, this, [this] { authoring_->MenCTClick(); });
     connect(MenAp, &QAction::triggered, this, [this] { authoring_->MenApClick(); });
     connect(MenModPre, &QAction::triggered, this, [this] { authoring_->MenModPreClick(); });
-
-    maintenance_ = std::make_unique<MaintenanceController>(*this);
     connect(MenImp, &QAction::triggered, this, [this] { maintenance_->MenImpClick(); });
     connect(MenCopTot, &QAction::triggered, this, [this] { maintenance_->MenCopTotClick(); });
     connect(MenCopPar, &QAction::triggered, this, [this] { maintenance_->MenCopParClick(); });

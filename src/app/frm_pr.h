@@ -121,8 +121,6 @@ class FrmPr : public QMainWindow {
     ModArch& arch() { return arch_; }
     SessionController& session() { return *session_; }
     AuthoringController& authoring() { return *authoring_; }
-    MaintenanceController& maintenance() { return *maintenance_; }
-    HelpController& help() { return *help_; }
     QWidget* surface() const { return surface_; }
 
   protected:

@@ -3,8 +3,6 @@
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
-#include <QStringDecoder>
-
 #include <csv.h>
 
 namespace trasvelo::temario {
@@ -195,10 +193,7 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
     CsvQuestions out;
     const QByteArray csv = input.startsWith(Utf8Bom) ? input.mid(Utf8Bom.size()) : input;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(csv); // the decoding happens here
-    Q_UNUSED(decoded);
-    out.windows1252 = utf8.hasError();
+    out.windows1252 = !csv.isValidUtf8();
     out.separator = separator ? separator : detectSeparator(csv);
 
     csv_parser parser;

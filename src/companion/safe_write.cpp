@@ -2,6 +2,7 @@
 
 #include "platform/file_maintenance.h"
 #include "platform/file_system.h"
+#include "platform/posix_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,13 +20,7 @@ QString describeErrno(int e) {
     return describeFileError(fileErrorFromErrno(e));
 }
 
-void syncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+using posixio::syncFolder;
 
 // A temporary file beside `path`, holding `bytes`, flushed to the disk, with `mode`.
 // Returns its name, or "" with `error` set.
@@ -38,18 +33,9 @@ QByteArray writeTemporary(const QByteArray& path, const QByteArray& bytes, mode_
         error = describeErrno(errno);
         return {};
     }
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
     int failure = 0;
-    while (left > 0 && failure == 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno != EINTR)
-            failure = errno;
-        else if (n > 0) {
-            data += n;
-            left -= n;
-        }
-    }
+    if (!posixio::writeAll(fd, bytes.constData(), bytes.size()))
+        failure = errno;
     if (failure == 0 && ::fchmod(fd, mode) != 0)
         failure = errno;
     if (failure == 0 && ::fsync(fd) != 0)

@@ -224,8 +224,7 @@ QString legalNotice() {
 
 QString aboutText() {
     return QStringLiteral("TRASVELO") + QLatin1Char(' ') + msg(39) + QLatin1Char(' ') +
-           QString::number(version::majorNumber()) + QLatin1Char('.') +
-           QString::number(version::minorNumber()) + QLatin1Char('\r') +
+           version::text() + QLatin1Char('\r') +
            QStringLiteral("Programa de estudio tipo exámenes.") + QStringLiteral("\r\r") +
            legalNotice();
 }

@@ -1,12 +1,12 @@
 #include "help/assistant_viewer.h"
 
+#include "help/accessories.h"
 #include "platform/file_system.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
@@ -41,12 +41,8 @@ QString program() {
         QLibraryInfo::path(QLibraryInfo::BinariesPath) + QStringLiteral("/assistant");
     if (QFileInfo(bundled).isExecutable())
         return bundled;
-    for (const char* name : {"assistant-qt6", "assistant"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
+    return accessories::findProgram(QString(),
+                                    {QStringLiteral("assistant-qt6"), QStringLiteral("assistant")});
 }
 
 } // namespace assistant
@@ -117,8 +113,7 @@ QString AssistantViewer::collectionPath(const QString& helpFile) {
     // has one spelling of its own.
     const QFileInfo info(helpFile);
     const QString folder = info.path() + QLatin1Char('/');
-    const QString stored = storedName(files_, folder, info.fileName());
-    return folder + (stored.isEmpty() ? info.fileName() : stored);
+    return storedPath(files_, folder, info.fileName());
 }
 
 bool AssistantViewer::startFor(const QString& helpFile) {

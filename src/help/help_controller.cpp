@@ -46,27 +46,34 @@ bool HelpController::requestContextHelp() {
     return f_.services().help.showContext(f_.helpFile, f_.helpContext);
 }
 
+QString HelpController::collectionFile() const {
+    // The contents and the search name the help file directly, in lower case.
+    return f_.arch().RutaApp + QStringLiteral("trasvela.qhc");
+}
+
+void HelpController::requestContext(int context) {
+    // The request is handled before the context goes back to 1, and any message about the
+    // viewer comes after: the window's context is 1 again whatever happens.
+    f_.helpContext = context;
+    const bool started = requestContextHelp();
+    f_.helpContext = 1;
+    reportViewer(started);
+}
+
 void HelpController::MenConClick() {
-    reportViewer(
-        f_.services().help.showContents(f_.arch().RutaApp + QStringLiteral("trasvela.qhc")));
+    reportViewer(f_.services().help.showContents(collectionFile()));
 }
 
 void HelpController::MenBusClick() {
-    reportViewer(f_.services().help.showIndex(f_.arch().RutaApp + QStringLiteral("trasvela.qhc")));
+    reportViewer(f_.services().help.showIndex(collectionFile()));
 }
 
 void HelpController::MenVerClick() {
-    f_.helpContext = 60;
-    const bool started = requestContextHelp();
-    f_.helpContext = 1;
-    reportViewer(started);
+    requestContext(60);
 }
 
 void HelpController::CmdHlpClick() {
-    f_.helpContext = helpContextForMode(f_.Modo);
-    const bool started = requestContextHelp();
-    f_.helpContext = 1;
-    reportViewer(started);
+    requestContext(helpContextForMode(f_.Modo));
 }
 
 void HelpController::helpKey(QWidget* receiver) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace trasvelo {
@@ -37,6 +39,9 @@ class HelpController {
     // The main window's context help, as F1 asks for it.
     bool requestContextHelp();
     void reportViewer(bool started);
+    // Asks for `context` as the window's context for one request, then sets it back to 1.
+    void requestContext(int context);
+    QString collectionFile() const;
 
     FrmPr& f_;
 };

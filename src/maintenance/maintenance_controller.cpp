@@ -98,10 +98,9 @@ bool MaintenanceController::copyToDrive(const QString& letter, const QString& fi
     // The drive is looked up for every file: the medium may have been changed after a
     // "disk full" message.
     const QString folder = drives_.folderFor(letter.at(0));
-    const QString stored = storedName(arch_.fileSystem(), arch_.RutaApp, fileName);
     const int error = folder.isEmpty()
                           ? fileerr::DeviceUnavailable
-                          : files_.copyFile(arch_.RutaApp + (stored.isEmpty() ? fileName : stored),
+                          : files_.copyFile(storedPath(arch_.fileSystem(), arch_.RutaApp, fileName),
                                             folder + fileName);
     if (error == 0)
         return true;
@@ -159,8 +158,7 @@ void MaintenanceController::MenEliClick() {
     if (prompter_.messageBox(topicQuestion(30, arch_.NomTem), MsgButtons::OkCancel,
                              MsgIcon::Question) != MsgAnswer::Ok)
         return;
-    const QString stored = storedName(arch_.fileSystem(), arch_.RutaApp, arch_.NomTem);
-    if (files_.removeFile(arch_.RutaApp + (stored.isEmpty() ? arch_.NomTem : stored)) == 0)
+    if (files_.removeFile(storedPath(arch_.fileSystem(), arch_.RutaApp, arch_.NomTem)) == 0)
         return;
     // The message first, then every open file is closed; the topic stays.
     prompter_.messageBox(composedAccessMessage(), MsgButtons::Ok, MsgIcon::Critical);

@@ -28,8 +28,4 @@ QString questionItem(int number, const RegPre& reg);
 // "C-", then the separator.
 QStringList answerItems(const RegPre& reg, int PosCor);
 
-// The lines on the sheet of a list of print items. Each item ends a line, and so does
-// every carriage return, line feed and carriage return followed by a line feed inside it.
-QStringList sheetLines(const QStringList& items);
-
 } // namespace trasvelo

@@ -77,4 +77,9 @@ QString storedName(FileSystem& fs, const QString& folder, const QString& name) {
     return {};
 }
 
+QString storedPath(FileSystem& fs, const QString& folder, const QString& name) {
+    const QString stored = storedName(fs, folder, name);
+    return folder + (stored.isEmpty() ? name : stored);
+}
+
 } // namespace trasvelo

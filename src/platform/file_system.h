@@ -55,5 +55,7 @@ class FileSystem {
 // Finds the name under which a file is stored in a folder, ignoring letter case.
 // The exact name wins; only when it is missing is the folder listed. "" if none.
 QString storedName(FileSystem& fs, const QString& folder, const QString& name);
+// The path of that stored file; of `name` itself when none is stored yet.
+QString storedPath(FileSystem& fs, const QString& folder, const QString& name);
 
 } // namespace trasvelo

@@ -1,6 +1,7 @@
 #include "platform/file_maintenance.h"
 
 #include "platform/file_system.h"
+#include "platform/posix_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,29 +15,8 @@
 namespace trasvelo {
 namespace {
 
-// Makes a folder's entries durable (a rename or an unlink in it). Best effort: some file
-// systems cannot sync a folder.
-void syncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool writeAll(int fd, const char* data, ssize_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, size_t(n));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += w;
-        n -= w;
-    }
-    return true;
-}
+using posixio::syncFolder;
+using posixio::writeAll;
 
 // Copies the open source into the open destination and flushes it. 0 or an error number.
 int copyContents(int in, int out) {
@@ -75,26 +55,14 @@ int copyErrorFromErrno(int e, CopySide side) {
         }
     }
     switch (e) {
-    case ENOSPC:
-    case EDQUOT:
-        return fileerr::DiskFull;
     case ENOENT:
     case ENOTDIR:
-    case ENODEV:
-    case ENXIO:
-    case ENOMEDIUM:
     case EIO:
     case ESTALE:
+        // On the medium's side these mean the medium is gone or cannot be read.
         return fileerr::DeviceUnavailable;
-    case EACCES:
-    case EPERM:
-        return fileerr::PermissionDenied;
-    case EROFS:
-        return fileerr::PathFileAccess;
     default:
-        // Never one of the numbers above: what remains is not a full or missing medium.
-        const int n = fileErrorFromErrno(e);
-        return n == fileerr::DiskFull || n == fileerr::DeviceUnavailable ? fileerr::Other : n;
+        return fileErrorFromErrno(e);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/posix_file_system.h"
 
+#include "platform/posix_io.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -57,11 +59,7 @@ class PosixOpenFile : public OpenFile {
             return fileErrorFromErrno(errno);
         if (created_) {
             // The file itself is new: make its directory entry durable too, once.
-            const int dirFd = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dirFd >= 0) {
-                ::fsync(dirFd);
-                ::close(dirFd);
-            }
+            posixio::syncFolder(folder_);
             created_ = false;
         }
         return 0;

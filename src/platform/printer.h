@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace trasvelo {
 
@@ -18,5 +19,9 @@ class Printer {
     // Discards the document: nothing of it is printed.
     virtual void KillDoc() = 0;
 };
+
+// The lines on the sheet of a list of print items. Each item ends a line, and so does
+// every carriage return, line feed and carriage return followed by a line feed inside it.
+QStringList sheetLines(const QStringList& items);
 
 } // namespace trasvelo

@@ -1,6 +1,6 @@
 #include "platform/qt_printer.h"
 
-#include "maintenance/print_sheet.h"
+#include "platform/printer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,5 +1,7 @@
 list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/file_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/posix_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/printer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_file_maintenance.cpp

@@ -26,23 +26,21 @@ std::array<AnswerField, 3> placementTable(int PosCor) {
     }
 }
 
-std::array<QString, 3> placeAnswers(const RegPre& reg, int PosCor) {
-    std::array<QString, 3> out;
-    const std::array<AnswerField, 3> table = placementTable(PosCor);
-    for (int i = 0; i < 3; ++i) {
-        switch (table[i]) {
-        case AnswerField::ResCor:
-            out[i] = reg.ResCor;
-            break;
-        case AnswerField::ResFal1:
-            out[i] = reg.ResFal1;
-            break;
-        case AnswerField::ResFal2:
-            out[i] = reg.ResFal2;
-            break;
-        }
+const QString& fieldOf(const RegPre& reg, AnswerField f) {
+    switch (f) {
+    case AnswerField::ResCor:
+        return reg.ResCor;
+    case AnswerField::ResFal1:
+        return reg.ResFal1;
+    case AnswerField::ResFal2:
+        break;
     }
-    return out;
+    return reg.ResFal2;
+}
+
+std::array<QString, 3> placeAnswers(const RegPre& reg, int PosCor) {
+    const std::array<AnswerField, 3> table = placementTable(PosCor);
+    return {fieldOf(reg, table[0]), fieldOf(reg, table[1]), fieldOf(reg, table[2])};
 }
 
 QString feedbackText(int ErrOAci, int NuPre) {

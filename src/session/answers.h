@@ -11,6 +11,8 @@ namespace trasvelo {
 
 // The fields of a record that the answer boxes show.
 enum class AnswerField { ResCor, ResFal1, ResFal2 };
+// The text of that field in a record.
+const QString& fieldOf(const RegPre& reg, AnswerField f);
 
 // Position of the correct answer (1 top, 2 middle, 3 bottom) from a random number r in
 // [0, 1): the integer part of 3r + 1. A number outside [0, 1) is held to the nearest end.

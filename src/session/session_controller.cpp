@@ -138,9 +138,7 @@ void SessionController::Sonido(const QString& name) {
     sound.stop();
     // Found as a topic file is: the exact name first, then letter case ignored. A missing
     // file keeps its name and plays as silence.
-    const QString& folder = main_.arch().RutaApp;
-    const QString stored = storedName(main_.services().files, folder, name);
-    sound.play(folder + (stored.isEmpty() ? name : stored));
+    sound.play(storedPath(main_.services().files, main_.arch().RutaApp, name));
 }
 
 void SessionController::MenRepFalClick() {

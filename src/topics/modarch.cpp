@@ -62,8 +62,7 @@ bool ModArch::AbrArchivo(const QString& fileName, int mode) {
         error = fileerr::FileAlreadyOpen;
     } else {
         // A topic stored under another letter case is the same topic.
-        const QString stored = storedName(fs_, RutaApp, fileName);
-        error = fs_.openRandom(RutaApp + (stored.isEmpty() ? fileName : stored), file_);
+        error = fs_.openRandom(storedPath(fs_, RutaApp, fileName), file_);
     }
     if (error == 0)
         return true;

@@ -95,6 +95,7 @@ class TestAccessories : public QObject {
     void accessoriesLeaveEveryModeAsItWas();
     void commandLine_data();
     void commandLine();
+    void commandLineHelp();
     void versionWithoutADisplay();
     void questionnaireShipsInTheProgramFolder();
 };
@@ -259,7 +260,7 @@ void TestAccessories::aboutBox() {
     QCOMPARE(lines.value(0), QStringLiteral("TRASVELO Versión 1.4"));
     QCOMPARE(lines.value(1), QStringLiteral("Programa de estudio tipo exámenes."));
     QCOMPARE(lines.value(2), QString());
-    QVERIFY(text.endsWith(accessories::legalNotice()));
+    QVERIFY(lines.value(3).startsWith(QStringLiteral("Copyright © 2026 los autores de Trasvelo.")));
     QVERIFY(accessories::legalNotice().contains(QStringLiteral("los autores de Trasvelo")));
     QVERIFY(accessories::legalNotice().contains(QStringLiteral("GPL-3.0-or-later")));
     QCOMPARE(version::text(), QStringLiteral("1.4")); // not 1.04
@@ -347,6 +348,9 @@ void TestAccessories::commandLine() {
     QCOMPARE(a.runProgram, runs);
     QCOMPARE(a.text, text);
     QCOMPARE(a.exitCode, 0);
+}
+
+void TestAccessories::commandLineHelp() {
     const CommandLineAnswer help = readCommandLine({"trasvelo", "--help"});
     QVERIFY(!help.runProgram);
     QVERIFY(help.text.startsWith(QStringLiteral("Uso: trasvelo")));

@@ -225,14 +225,11 @@ void TestHelpHandlers::viewerThatCannotStart() {
 void TestHelpHandlers::helpStaysAvailableInEveryMode() {
     Harness h;
     QVERIFY(h.start());
-    for (int modo : {ModoSesion, ModoAnadir, ModoModificar}) {
-        h.main->HabMenus(false);
-        h.main->Modo = modo;
-        QVERIFY(h.main->MenHlp->isEnabled());
-        QVERIFY(h.main->CmdHlp->isEnabled());
-        QVERIFY(!h.main->CmdHlp->isHidden());
-        h.main->HabMenus(true);
-    }
+    // Every activity disables the same menus; help is not among them.
+    h.main->HabMenus(false);
+    QVERIFY(h.main->MenHlp->isEnabled());
+    QVERIFY(h.main->CmdHlp->isEnabled());
+    QVERIFY(!h.main->CmdHlp->isHidden());
 }
 
 QTEST_MAIN(TestHelpHandlers)

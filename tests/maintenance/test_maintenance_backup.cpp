@@ -55,10 +55,6 @@ void expectLetterAndDisk(Harness& h, const QString& letter) {
     h.prompter.expectMessage(msg(15), MsgButtons::OkCancel, MsgIcon::Information);
 }
 
-QString composed() {
-    return msg(33) + "," + msg(42) + "(" + msg(43) + ")";
-}
-
 // Three topics, a.pre, b.pre and c.pre, of 1, 2 and 3 questions.
 void writeThreeTopics(Harness& h) {
     h.folder.writeNumberedTopic(QStringLiteral("a.pre"), 1);
@@ -205,9 +201,9 @@ void TestMaintenanceBackup::otherFailuresEndTheCopy_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("buttons");
     QTest::newRow("write-protected")
-        << fileerr::PathFileAccess << composed() << int(MsgButtons::Ok);
+        << fileerr::PathFileAccess << expectedAccessMessage() << int(MsgButtons::Ok);
     QTest::newRow("no permission")
-        << fileerr::PermissionDenied << composed() << int(MsgButtons::Ok);
+        << fileerr::PermissionDenied << expectedAccessMessage() << int(MsgButtons::Ok);
     QTest::newRow("topic vanished") << fileerr::FileNotFound
                                     << QStringLiteral("Error. No se encuentra el temario A.PRE "
                                                       "para copiarlo.")
@@ -218,7 +214,7 @@ void TestMaintenanceBackup::otherFailuresEndTheCopy() {
     QFETCH(int, error);
     QFETCH(QString, text);
     QFETCH(int, buttons);
-    QVERIFY(composed().contains(QStringLiteral("esté en uso.,otra causa")));
+    QVERIFY(expectedAccessMessage().contains(QStringLiteral("esté en uso.,otra causa")));
     Drive a("TRASVELO_UNIDAD_A");
     Harness h;
     QVERIFY(h.start());
@@ -243,7 +239,7 @@ void TestMaintenanceBackup::oldBackupSurvivesAFailedCopy() {
     h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
                             user::chooseEntry(QStringLiteral("historia.pre")));
     expectLetterAndDisk(h, QStringLiteral("a"));
-    h.prompter.expectMessage(composed(), MsgButtons::Ok, MsgIcon::Critical);
+    h.prompter.expectMessage(expectedAccessMessage(), MsgButtons::Ok, MsgIcon::Critical);
 
     rlimit saved{};
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);

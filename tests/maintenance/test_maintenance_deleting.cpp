@@ -110,7 +110,7 @@ void TestMaintenanceDeleting::topicThatMayNotBeDeletedStays() {
         QVERIFY(QFile::setPermissions(h.folder.file(kTopic),
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     expectChooseAndConfirm(h, MsgAnswer::Ok);
-    const QString composed = msg(33) + "," + msg(42) + "(" + msg(43) + ")";
+    const QString composed = expectedAccessMessage();
     QVERIFY(composed.contains(QStringLiteral("esté en uso.,otra causa")));
     h.prompter.expectMessage(composed, MsgButtons::Ok, MsgIcon::Critical);
     h.main->MenEli->trigger();

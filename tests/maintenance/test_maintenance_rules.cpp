@@ -1,10 +1,13 @@
 // The rules of topic maintenance as pure functions: line breaking, the sheet as data, the
 // drive letter, the reactions to failed copies and the mapping of removable media.
+#include "harness.h"
+
 #include "maintenance/line_breaking.h"
 #include "maintenance/maintenance_rules.h"
 #include "maintenance/print_sheet.h"
 #include "platform/file_maintenance.h"
 #include "platform/file_system.h"
+#include "platform/printer.h"
 #include "platform/removable_drives.h"
 #include "resources/catalogue.h"
 
@@ -16,6 +19,7 @@
 #include <cerrno>
 
 using namespace trasvelo;
+using trasvelo::testing::expectedAccessMessage;
 
 namespace {
 
@@ -192,7 +196,7 @@ void TestMaintenanceRules::driveLetters() {
 
 void TestMaintenanceRules::composedTexts() {
     const QString access = composedAccessMessage();
-    QCOMPARE(access, msg(33) + "," + msg(42) + "(" + msg(43) + ")");
+    QCOMPARE(access, expectedAccessMessage());
     QVERIFY(access.contains(QStringLiteral("esté en uso.,otra causa")));
     QVERIFY(access.endsWith(QStringLiteral("reincida.)")));
     QVERIFY(topicQuestion(31, QStringLiteral("historia.pre"))

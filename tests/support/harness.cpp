@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "resources/catalogue.h"
 #include "topics/regpre.h"
 
 #include <QDir>
@@ -46,6 +47,10 @@ void ProgramFolder::writeTopic(const QString& name, const std::vector<Question>&
         bytes += r.toBytes();
     }
     writeBytes(name, bytes);
+}
+
+QString expectedAccessMessage() {
+    return msg(33) + QLatin1Char(',') + msg(42) + QLatin1Char('(') + msg(43) + QLatin1Char(')');
 }
 
 Question numberedQuestion(int i) {

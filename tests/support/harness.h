@@ -24,6 +24,9 @@ using Question = std::array<QString, 4>;
 
 // Question i of a numbered topic: "Pregunta i", "Correcta i", "Falsa uno i", "Falsa dos i".
 Question numberedQuestion(int i);
+// The message of a file that may not be copied or deleted, put together from the catalogue
+// as the program must: message 33, ",", message 42, "(", message 43, ")".
+QString expectedAccessMessage();
 
 // A temporary program folder with real files in it.
 class ProgramFolder {

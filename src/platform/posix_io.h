@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <sys/types.h>
+
+namespace trasvelo::posixio {
+
+// Makes a folder's entries durable (a new file, a rename or an unlink in it). Best effort:
+// some file systems cannot sync a folder.
+void syncFolder(const QByteArray& folder);
+
+// Writes all of `data` to `fd`, going on after an interrupted write. On failure returns
+// false with errno set.
+bool writeAll(int fd, const char* data, qint64 n);
+
+} // namespace trasvelo::posixio
