@@ -1,5 +1,7 @@
 #pragma once
 
+#include "topics/modarch.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,7 +31,7 @@ struct CsvQuestions {
 constexpr const char* CsvHeader[4] = {"pregunta", "correcta", "incorrecta1", "incorrecta2"};
 
 // The most questions a topic holds (its count is a 16-bit number).
-constexpr int MaxQuestionsInFile = 32767;
+constexpr int MaxQuestionsInFile = ModArch::MaxRecords;
 
 // Reads questions from CSV bytes: UTF-8 with or without a byte-order mark, or Windows-1252
 // when the bytes are not valid UTF-8. separator 0 takes ';' when the first row has more
