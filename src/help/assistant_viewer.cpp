@@ -3,10 +3,12 @@
 #include "help/accessories.h"
 #include "platform/file_system.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
@@ -63,6 +65,7 @@ bool AssistantViewer::running() {
     const pid_t r = ::waitpid(pid_t(pid_), &status, WNOHANG);
     if (r == 0 || (r < 0 && errno == EINTR))
         return true;
+    endedInFailure_ = r == pid_t(pid_) && WIFEXITED(status) && WEXITSTATUS(status) != 0;
     pid_ = 0;
     closeInput();
     return false;
@@ -88,6 +91,7 @@ void AssistantViewer::end() {
         ::kill(pid_t(pid_), SIGKILL);
         waitForEnd(5000);
     }
+    endedInFailure_ = false; // ended on request: says nothing of the copy
 }
 
 void AssistantViewer::closeInput() {
@@ -116,10 +120,24 @@ QString AssistantViewer::collectionPath(const QString& helpFile) {
     return storedPath(files_, folder, info.fileName());
 }
 
+void AssistantViewer::discardUserCopy() const {
+    // Only Assistant's own copy and its search index go; the collection in the program
+    // folder is untouched, and Assistant makes a new copy from it at its next start.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QLatin1Char('/') + QLatin1String(assistant::kUserCopyFolder) +
+                           QLatin1Char('/');
+    const QFileInfo collection(collection_);
+    QFile::remove(folder + collection.fileName());
+    QDir(folder + QLatin1Char('.') + collection.completeBaseName()).removeRecursively();
+}
+
 bool AssistantViewer::startFor(const QString& helpFile) {
     collection_ = collectionPath(helpFile);
     if (program_.isEmpty())
         return false;
+    if (endedInFailure_)
+        discardUserCopy();
+    endedInFailure_ = false;
     // A socket rather than a pipe for its input: writing to a viewer that has just ended
     // fails with EPIPE (MSG_NOSIGNAL) instead of killing the program with SIGPIPE.
     int ends[2];

@@ -14,6 +14,9 @@ class FileSystem;
 // line. The help's own identifiers are the program's context numbers.
 namespace assistant {
 inline constexpr char kContentsPage[] = "qthelp://es.trasvelo.ayuda/ayuda/index.html";
+// The folder, under the user's data folder, where Assistant keeps its per-user copy of the
+// collection (the collection's own cache folder setting).
+inline constexpr char kUserCopyFolder[] = "trasvelo-ayuda";
 QByteArray contentsCommands();
 QByteArray indexCommands();
 QByteArray contextCommands(int context);
@@ -28,7 +31,9 @@ QString program();
 // the next request starts it again. The
 // collection is looked up in its folder whatever the letter case of its name. Assistant
 // keeps its own settings in a per-user copy of the collection (the collection names its
-// cache folder), so a read-only program folder is no obstacle.
+// cache folder), so a read-only program folder is no obstacle. A viewer that ends by itself
+// with a failure has found that copy broken (Assistant, ended while it filled the copy, leaves
+// it so and refuses it from then on): the next request starts from a fresh copy.
 class AssistantViewer : public HelpViewer {
   public:
     explicit AssistantViewer(FileSystem& files, QString program = assistant::program());
@@ -56,14 +61,16 @@ class AssistantViewer : public HelpViewer {
     void closeInput();
     bool waitForEnd(int milliseconds);
     QString collectionPath(const QString& helpFile);
+    void discardUserCopy() const;
 
     FileSystem& files_;
     QString program_;
     // Started with posix_spawn rather than QProcess, which kills a process it still runs
     // when it is destroyed: the viewer has to outlive the program.
     qint64 pid_ = 0;
-    int input_ = -1;     // the program's end of the viewer's standard input (a socket)
-    QString collection_; // the collection the running viewer was started with
+    int input_ = -1;              // the program's end of the viewer's standard input (a socket)
+    QString collection_;          // the collection the running viewer was started with
+    bool endedInFailure_ = false; // the last viewer ended by itself with a failure status
 };
 
 } // namespace trasvelo

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <memory>
+
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -18,29 +20,42 @@ class TestHelpViewer : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
+    void init();
     void requestsAreRemoteControlCommands();
     void realViewerShowsAContextAndEnds();
     void viewerStaysOpenAfterTheProgram();
+    void brokenUserCopyIsMadeAgain();
     void viewerThatCannotStart();
 
   private:
+    QString userCopy() const {
+        return user_->filePath(QStringLiteral("XDG_DATA_HOME/trasvelo-ayuda/trasvela.qhc"));
+    }
+
     QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> user_;
     QString programFolder_;
 };
 
 void TestHelpViewer::initTestCase() {
     QVERIFY(home_.isValid());
-    // Assistant keeps its per-user copy of the collection and its settings here.
-    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString dir = home_.filePath(QLatin1String(v));
-        QVERIFY(QDir().mkpath(dir));
-        qputenv(v, dir.toLocal8Bit());
-    }
     programFolder_ = home_.filePath(QStringLiteral("Mis programas/trasvelo")) + QLatin1Char('/');
     QVERIFY(QDir().mkpath(programFolder_));
     for (const char* name : {"trasvela.qhc", "trasvela.qch"})
         QVERIFY(QFile::copy(QStringLiteral(TRASVELO_PROGRAM_DIR "/") + QLatin1String(name),
                             programFolder_ + QLatin1String(name)));
+}
+
+void TestHelpViewer::init() {
+    // Each test has user folders of its own, where Assistant keeps its per-user copy of the
+    // collection and its settings: no test sees the copy another test's viewer left.
+    user_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(user_->isValid());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = user_->filePath(QLatin1String(v));
+        QVERIFY(QDir().mkpath(dir));
+        qputenv(v, dir.toLocal8Bit());
+    }
 }
 
 void TestHelpViewer::requestsAreRemoteControlCommands() {
@@ -65,9 +80,7 @@ void TestHelpViewer::realViewerShowsAContextAndEnds() {
     QVERIFY(viewer.running());
     const qint64 first = viewer.processId();
     // It has opened the collection: its per-user copy, named by the collection, appears.
-    const QString copy =
-        home_.filePath(QStringLiteral("XDG_DATA_HOME/trasvelo-ayuda/trasvela.qhc"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(userCopy()), 30000);
 
     // Further requests go to the same viewer.
     QVERIFY(viewer.showIndex(programFolder_ + QStringLiteral("trasvela.qhc")));
@@ -130,6 +143,42 @@ void TestHelpViewer::viewerStaysOpenAfterTheProgram() {
     QTest::qWait(3000);
     QCOMPARE(::waitpid(guard.pid, nullptr, WNOHANG), pid_t(0));
     QCOMPARE(::kill(guard.pid, 0), 0);
+}
+
+namespace {
+
+bool isHelpCollection(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+void TestHelpViewer::brokenUserCopyIsMadeAgain() {
+    QVERIFY2(!assistant::program().isEmpty(), "Qt Assistant (assistant-qt6) is not installed");
+    // A per-user copy that Assistant cannot use, as one left by a viewer ended while it
+    // filled it: Assistant refuses it and ends at once, with a failure.
+    const QString copy = userCopy();
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QFile broken(copy);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    QVERIFY(broken.write("garbage\n") == 8);
+    broken.close();
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path() + QStringLiteral("/.trasvela")));
+
+    PosixFileSystem files;
+    AssistantViewer viewer(files);
+    QVERIFY(viewer.showContext(programFolder_ + QStringLiteral("TRASVELA.QHC"), 110));
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.running(), 30000);
+    QVERIFY(!isHelpCollection(copy));
+
+    // The user asks again: the viewer starts from a fresh copy of the program's collection
+    // and stays.
+    QVERIFY(viewer.showContext(programFolder_ + QStringLiteral("TRASVELA.QHC"), 110));
+    QTRY_VERIFY_WITH_TIMEOUT(isHelpCollection(copy), 30000);
+    QTest::qWait(2000);
+    QVERIFY(viewer.running());
+    viewer.end();
 }
 
 void TestHelpViewer::viewerThatCannotStart() {
