@@ -11,8 +11,11 @@ class FileMaintenance {
     virtual ~FileMaintenance() = default;
     // Copies `source` to `destination` without ever leaving a half-written file under the
     // destination's name: the copy is written to a temporary name in the destination's
-    // folder, flushed to the device and renamed over any file already there. A failed copy
-    // removes its own temporary file and touches nothing else.
+    // folder, flushed to the device and renamed over any file already there, and the folder
+    // is flushed too. When the copy does not fit beside an old file of the same name but
+    // would fit in its place, the old file is removed and the copy made again. Temporary
+    // copies that an earlier copy cut short left in the folder are removed first. Otherwise
+    // a failed copy removes its own temporary file and touches nothing else.
     // 53: the source is missing; 61: the medium is full; 68: the destination folder is gone
     // or the medium cannot be read; anything else: it may not be written.
     virtual int copyFile(const QString& source, const QString& destination) = 0;
@@ -36,6 +39,16 @@ class PosixFileMaintenance : public FileMaintenance {
   public:
     int copyFile(const QString& source, const QString& destination) override;
     int removeFile(const QString& path) override;
+
+  protected:
+    // Flushes the open folder `folder` to its device: 0 or the errno value of the failure.
+    // Tests make it fail as a medium pulled out at that moment does.
+    virtual int fsyncFolder(int folder);
+
+  private:
+    // Flushes the medium's folder after a copy was renamed into it: 0 or an errno value. A
+    // file system that cannot flush a folder at all is no failure.
+    int flushFolder(const QByteArray& folder);
 };
 
 } // namespace trasvelo

@@ -5,11 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace trasvelo {
@@ -39,6 +42,87 @@ int copyContents(int in, int out) {
     return 0;
 }
 
+// The program's own temporary copies on a medium: the prefix, the topic's file name, a dot
+// and six letters or digits.
+constexpr char TemporaryPrefix[] = ".trasvelo.";
+constexpr int TemporarySuffix = 6;
+
+bool isOwnTemporary(const QByteArray& name) {
+    const qsizetype prefix = qsizetype(sizeof TemporaryPrefix) - 1;
+    if (!name.startsWith(TemporaryPrefix) || name.size() < prefix + 2 + TemporarySuffix)
+        return false;
+    if (name.at(name.size() - TemporarySuffix - 1) != '.')
+        return false;
+    for (qsizetype i = name.size() - TemporarySuffix; i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary copies that a copy cut short (a crash, a medium pulled out) left in
+// the medium's folder. Only plain files of the program's own naming go.
+void removeLeftoverTemporaries(const QByteArray& folder) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return; // the copy itself reports a folder it cannot use
+    QList<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        struct stat st {};
+        if (isOwnTemporary(name) &&
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            leftovers.append(name);
+    }
+    for (const QByteArray& name : leftovers)
+        ::unlinkat(::dirfd(dir), name.constData(), 0);
+    ::closedir(dir);
+}
+
+// Copies the open source, from its start, to a new temporary file in `folder` and renames it
+// to `name`, over any file of that name. 0 or an error number; a failed attempt removes its
+// temporary file and leaves everything else as it was.
+int copyThroughTemporary(int in, mode_t mode, const QByteArray& folder, const QByteArray& name) {
+    if (::lseek(in, 0, SEEK_SET) < 0)
+        return copyErrorFromErrno(errno, CopySide::Source);
+    QByteArray temporary =
+        folder + '/' + TemporaryPrefix + name + '.' + QByteArray(TemporarySuffix, 'X');
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0)
+        return copyErrorFromErrno(errno, CopySide::Destination);
+    ::fchmod(out, mode & 0777); // some media keep no permissions: not an error
+
+    int error = copyContents(in, out);
+    if (::close(out) != 0 && error == 0)
+        error = copyErrorFromErrno(errno, CopySide::Destination);
+    const QByteArray destination = folder + '/' + name;
+    if (error == 0 && ::rename(temporary.constData(), destination.constData()) != 0)
+        error = copyErrorFromErrno(errno, CopySide::Destination);
+    if (error != 0)
+        ::unlink(temporary.constData());
+    return error;
+}
+
+// Whether `size` bytes would fit on the medium of `folder` once the old copy were removed.
+// Only a plain file with no other name frees its room; a medium that does not tell its free
+// room is given the benefit of the doubt.
+bool fitsWithoutOldCopy(const QByteArray& folder, const QByteArray& oldCopy, off_t size) {
+    struct stat old {};
+    if (::lstat(oldCopy.constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return false;
+    struct statvfs fs {};
+    if (::statvfs(folder.constData(), &fs) != 0 || fs.f_frsize == 0)
+        return true;
+    const unsigned long long unit = fs.f_frsize;
+    const unsigned long long needed =
+        (static_cast<unsigned long long>(size) + unit - 1) / unit * unit;
+    const unsigned long long freed =
+        old.st_nlink == 1 ? static_cast<unsigned long long>(old.st_blocks) * 512 : 0;
+    return needed <= static_cast<unsigned long long>(fs.f_bavail) * unit + freed;
+}
+
 } // namespace
 
 int copyErrorFromErrno(int e, CopySide side) {
@@ -66,9 +150,35 @@ int copyErrorFromErrno(int e, CopySide side) {
     }
 }
 
+int PosixFileMaintenance::fsyncFolder(int folder) {
+    return ::fsync(folder) == 0 ? 0 : errno;
+}
+
+int PosixFileMaintenance::flushFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int e = fsyncFolder(fd);
+    ::close(fd);
+    switch (e) {
+    // The file system cannot flush a folder: its renames are as durable as it makes them.
+    case EINVAL:
+    case EROFS:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case ENOSYS:
+        return 0;
+    default:
+        return e;
+    }
+}
+
 int PosixFileMaintenance::copyFile(const QString& source, const QString& destination) {
     const QFileInfo target(destination);
     const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray name = QFile::encodeName(target.fileName());
     struct stat st {};
     if (::stat(folder.constData(), &st) != 0)
         return copyErrorFromErrno(errno, CopySide::Destination);
@@ -84,29 +194,20 @@ int PosixFileMaintenance::copyFile(const QString& source, const QString& destina
         return fileerr::FileNotFound;
     }
 
-    // A hidden temporary beside the old copy; the old copy stays whole until the rename.
-    QByteArray temporary =
-        folder + '/' + '.' + QFile::encodeName(target.fileName()) + QByteArrayLiteral(".XXXXXX");
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return copyErrorFromErrno(e, CopySide::Destination);
+    removeLeftoverTemporaries(folder);
+    int error = copyThroughTemporary(in, sourceStat.st_mode, folder, name);
+    const QByteArray oldCopy = folder + '/' + name;
+    if (error == fileerr::DiskFull && fitsWithoutOldCopy(folder, oldCopy, sourceStat.st_size)) {
+        // The copy does not fit beside the old one. The topic itself is still in the program
+        // folder, so the old copy may make room for the new.
+        if (::unlink(oldCopy.constData()) == 0)
+            error = copyThroughTemporary(in, sourceStat.st_mode, folder, name);
     }
-    ::fchmod(out, sourceStat.st_mode & 0777); // some media keep no permissions: not an error
-
-    int error = copyContents(in, out);
     ::close(in);
-    if (::close(out) != 0 && error == 0)
-        error = copyErrorFromErrno(errno, CopySide::Destination);
-    if (error == 0 &&
-        ::rename(temporary.constData(), QFile::encodeName(destination).constData()) != 0)
-        error = copyErrorFromErrno(errno, CopySide::Destination);
-    if (error != 0) {
-        ::unlink(temporary.constData());
+    if (error != 0)
         return error;
-    }
-    syncFolder(folder);
+    if (const int e = flushFolder(folder); e != 0)
+        return copyErrorFromErrno(e, CopySide::Destination);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Backups to drive A or B through the real main window. Temporary folders stand for the
-// drives (TRASVELO_UNIDAD_A, TRASVELO_UNIDAD_B); the copies are real, and the failures
-// that cannot be made here (a full disk, a write-protected medium) are injected.
+// drives (TRASVELO_UNIDAD_A, TRASVELO_UNIDAD_B) and the copies are real. A full or
+// write-protected medium is a real tmpfs mounted on the drive's folder (skipped where
+// mounting is not allowed); only the failures that cannot be made here are injected.
 #include "harness.h"
 
 #include "maintenance/maintenance_rules.h"
@@ -11,9 +12,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -22,32 +25,55 @@ using namespace trasvelo::testing;
 
 namespace {
 
-// A temporary folder that stands for a drive while it lives.
+// The composed access message, as the user reads it.
+const QString kAccessMessage = QStringLiteral(
+    "Acceso a archivo infructuoso.  Verifique: Atributo no sea solo lectura, disco esté "
+    "protegido o que archivo esté en uso.,otra causa puede ser que anteriormente intentó "
+    "imprimir y se produjo un error(Si es ésto último cierre programas, reinicie windows y "
+    "reincida.)");
+
+// A folder that stands for a drive while it lives: "medio" in a temporary folder.
 class Drive {
   public:
     explicit Drive(const char* variable, bool present = true) : variable_(variable) {
-        path_ = present ? dir_.path() : dir_.path() + QStringLiteral("/sin-disco");
+        path_ = dir_.filePath(QStringLiteral("medio"));
+        if (present)
+            QDir().mkpath(path_);
         qputenv(variable_, QFile::encodeName(path_));
     }
     ~Drive() { qunsetenv(variable_); }
-    QString file(const QString& name) const { return path_ + QLatin1Char('/') + name; }
-    QStringList entries() const {
-        return QDir(path_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // A real medium of `kib` KiB in the drive. False where it cannot be mounted.
+    bool insertSmallMedium(int kib) { return mount_.smallMedium(path_, kib); }
+    // The medium in the drive becomes write-protected.
+    bool writeProtect() { return mount_.makeReadOnly(); }
+    // The medium is taken out of the drive: its folder is no longer where the drive looks.
+    // Returns where its files are now.
+    QString pullOut() {
+        const QString away = dir_.filePath(QStringLiteral("fuera"));
+        return QDir().rename(path_, away) ? away : QString();
     }
-    QByteArray read(const QString& name) const {
-        QFile f(file(name));
+    QString file(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+    QStringList entries() const { return entriesOf(path_); }
+    static QStringList entriesOf(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QByteArray read(const QString& name) const { return readFile(file(name)); }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void write(const QString& name, const QByteArray& bytes) const {
         QFile f(file(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QCOMPARE(f.write(bytes), bytes.size());
+        QVERIFY(f.flush());
     }
 
   private:
     const char* variable_;
     QTemporaryDir dir_;
     QString path_;
+    TestMount mount_; // unmounted before the folder goes
 };
 
 void expectLetterAndDisk(Harness& h, const QString& letter) {
@@ -80,6 +106,11 @@ class TestMaintenanceBackup : public QObject {
     void oldBackupSurvivesAFailedCopy();
     void partialCopyOfTheChosenTopic();
     void partialCopyOntoAFullDisk();
+    void nearlyFullMedium_data();
+    void nearlyFullMedium();
+    void leftoverTemporariesAreRemoved();
+    void folderFlushOfTheMedium_data();
+    void folderFlushOfTheMedium();
     void copyReplacesAndLeavesNoTemporary();
     void copyFailuresOfTheRealLayer();
     void drivesAreLookedUpOnEveryCall();
@@ -136,12 +167,18 @@ void TestMaintenanceBackup::diskNoticeCancelled() {
 }
 
 void TestMaintenanceBackup::completeCopyGoesOnAfterAFullDisk() {
+    // A medium of three 4 KiB pages holding an older copy of b (one page). a takes one page;
+    // b needs three, more than the page left and the old copy's together, so the old copy
+    // stays; c fits in the last page.
     Drive a("TRASVELO_UNIDAD_A");
+    if (!a.insertSmallMedium(12))
+        QSKIP(NoMountHere);
     Harness h;
     QVERIFY(h.start());
-    writeThreeTopics(h);
+    h.folder.writeNumberedTopic(QStringLiteral("a.pre"), 1);
+    h.folder.writeNumberedTopic(QStringLiteral("b.pre"), 4);
+    h.folder.writeNumberedTopic(QStringLiteral("c.pre"), 1);
     a.write(QStringLiteral("b.pre"), "copia anterior de b");
-    h.fileMaintenance.copyErrorAt[2] = fileerr::DiskFull;
     expectLetterAndDisk(h, QStringLiteral("a"));
     h.prompter.expectMessage(msg(36), MsgButtons::Ok, MsgIcon::Critical);
     h.main->MenCopTot->trigger();
@@ -153,7 +190,6 @@ void TestMaintenanceBackup::completeCopyGoesOnAfterAFullDisk() {
     QCOMPARE(a.read(QStringLiteral("b.pre")), QByteArray("copia anterior de b"));
     QCOMPARE(a.read(QStringLiteral("c.pre")), h.folder.readBytes(QStringLiteral("c.pre")));
 }
-
 void TestMaintenanceBackup::nextFileGoesToTheMediumNowInTheDrive() {
     Drive a("TRASVELO_UNIDAD_A");
     QTemporaryDir another;
@@ -183,48 +219,76 @@ void TestMaintenanceBackup::missingDriveEndsTheCopy_data() {
 void TestMaintenanceBackup::missingDriveEndsTheCopy() {
     QFETCH(bool, mediumThere);
     Drive a("TRASVELO_UNIDAD_A", mediumThere);
+    if (mediumThere)
+        a.write(QStringLiteral("a.pre"), "copia anterior de a");
     Harness h;
     QVERIFY(h.start());
     writeThreeTopics(h);
+    QString pulledOut;
+    // The user takes the medium out as the first copy starts.
     if (mediumThere)
-        h.fileMaintenance.copyErrorAt[1] = fileerr::DeviceUnavailable;
+        h.fileMaintenance.onCopy = [&](int n) {
+            if (n == 1)
+                pulledOut = a.pullOut();
+        };
     expectLetterAndDisk(h, QStringLiteral("A"));
     h.prompter.expectMessage(msg(37), MsgButtons::Ok, MsgIcon::Critical);
     h.main->MenCopTot->trigger();
     // The remaining files are not tried.
     QCOMPARE(h.fileMaintenance.copies.size(), mediumThere ? 1 : 0);
-    QVERIFY(a.entries().isEmpty());
+    if (mediumThere) {
+        QVERIFY(!pulledOut.isEmpty());
+        QCOMPARE(Drive::entriesOf(pulledOut), QStringList{QStringLiteral("a.pre")});
+        QCOMPARE(Drive::readFile(pulledOut + QStringLiteral("/a.pre")),
+                 QByteArray("copia anterior de a"));
+    }
 }
-
 void TestMaintenanceBackup::otherFailuresEndTheCopy_data() {
-    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("buttons");
-    QTest::newRow("write-protected")
-        << fileerr::PathFileAccess << expectedAccessMessage() << int(MsgButtons::Ok);
-    QTest::newRow("no permission")
-        << fileerr::PermissionDenied << expectedAccessMessage() << int(MsgButtons::Ok);
-    QTest::newRow("topic vanished") << fileerr::FileNotFound
+    // A real medium mounted read-only over an older copy of a.
+    QTest::newRow("write-protected medium") << "protected" << kAccessMessage << int(MsgButtons::Ok);
+    // Refused before the copy runs: the administrator running the tests may write anywhere.
+    QTest::newRow("no permission") << "refused" << kAccessMessage << int(MsgButtons::Ok);
+    // The topic file is deleted as its copy starts.
+    QTest::newRow("topic vanished") << "vanished"
                                     << QStringLiteral("Error. No se encuentra el temario A.PRE "
                                                       "para copiarlo.")
                                     << int(MsgButtons::OkCancel);
 }
 
 void TestMaintenanceBackup::otherFailuresEndTheCopy() {
-    QFETCH(int, error);
+    QFETCH(QString, failure);
     QFETCH(QString, text);
     QFETCH(int, buttons);
-    QVERIFY(expectedAccessMessage().contains(QStringLiteral("esté en uso.,otra causa")));
     Drive a("TRASVELO_UNIDAD_A");
+    if (failure == "protected") {
+        if (!a.insertSmallMedium(64))
+            QSKIP(NoMountHere);
+        a.write(QStringLiteral("a.pre"), "copia anterior de a");
+        QVERIFY(a.writeProtect());
+    }
     Harness h;
     QVERIFY(h.start());
     writeThreeTopics(h);
-    h.fileMaintenance.copyErrorAt[1] = error;
+    if (failure == "refused")
+        h.fileMaintenance.copyErrorAt[1] = fileerr::PermissionDenied;
+    if (failure == "vanished")
+        h.fileMaintenance.onCopy = [&](int n) {
+            if (n == 1)
+                h.folder.remove(QStringLiteral("a.pre"));
+        };
     expectLetterAndDisk(h, QStringLiteral("a"));
     h.prompter.expectMessage(text, MsgButtons(buttons), MsgIcon::Critical, MsgAnswer::Ok);
     h.main->MenCopTot->trigger();
     QCOMPARE(h.fileMaintenance.copies.size(), 1);
-    QVERIFY(a.entries().isEmpty());
+    if (failure == "protected") {
+        QCOMPARE(a.entries(), QStringList{QStringLiteral("a.pre")});
+        QCOMPARE(a.read(QStringLiteral("a.pre")), QByteArray("copia anterior de a"));
+    }
+    if (failure == "vanished")
+        QCOMPARE(a.entries(), QStringList());
 }
 
 void TestMaintenanceBackup::oldBackupSurvivesAFailedCopy() {
@@ -239,7 +303,7 @@ void TestMaintenanceBackup::oldBackupSurvivesAFailedCopy() {
     h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
                             user::chooseEntry(QStringLiteral("historia.pre")));
     expectLetterAndDisk(h, QStringLiteral("a"));
-    h.prompter.expectMessage(expectedAccessMessage(), MsgButtons::Ok, MsgIcon::Critical);
+    h.prompter.expectMessage(kAccessMessage, MsgButtons::Ok, MsgIcon::Critical);
 
     rlimit saved{};
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
@@ -273,20 +337,131 @@ void TestMaintenanceBackup::partialCopyOfTheChosenTopic() {
 }
 
 void TestMaintenanceBackup::partialCopyOntoAFullDisk() {
+    // Three pages of 4 KiB, one taken by another file; c needs three.
     Drive a("TRASVELO_UNIDAD_A");
+    if (!a.insertSmallMedium(12))
+        QSKIP(NoMountHere);
+    a.write(QStringLiteral("otro.pre"), QByteArray(2400, 'o'));
     Harness h;
     QVERIFY(h.start());
-    writeThreeTopics(h);
-    h.fileMaintenance.copyErrorAt[1] = fileerr::DiskFull;
+    h.folder.writeNumberedTopic(QStringLiteral("c.pre"), 4);
     h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
                             user::chooseEntry(QStringLiteral("c.pre")));
     expectLetterAndDisk(h, QStringLiteral("A"));
     h.prompter.expectMessage(msg(36), MsgButtons::Ok, MsgIcon::Critical);
     h.main->MenCopPar->trigger();
     QCOMPARE(h.fileMaintenance.copies, QStringList{a.file("c.pre")});
-    QVERIFY(a.entries().isEmpty());
+    // Nothing of the failed copy is left, and the other file is untouched.
+    QCOMPARE(a.entries(), QStringList{QStringLiteral("otro.pre")});
+    QCOMPARE(a.read(QStringLiteral("otro.pre")), QByteArray(2400, 'o'));
 }
 
+void TestMaintenanceBackup::nearlyFullMedium_data() {
+    // A medium of three 4 KiB pages. The topic historia.pre of `records` records (2400 bytes
+    // each) is copied onto it; `onMedium` is there before, with the number of bytes of each.
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QStringList>("onMedium");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<bool>("fits");
+    // The old copy takes two pages, the new one needs two: they do not fit side by side, but
+    // the new one fits in the old one's place, as a plain copy over it would.
+    QTest::newRow("old copy in the way")
+        << 3 << QStringList{"historia.pre"} << QList<int>{7200} << true;
+    // An earlier copy cut short left its temporary file of two pages.
+    QTest::newRow("leftover temporary in the way")
+        << 3 << QStringList{".trasvelo.historia.pre.Ab12Z9"} << QList<int>{8192} << true;
+    // Even without the old copy (one page) the new one (three pages) does not fit beside the
+    // other file: the old copy stays.
+    QTest::newRow("too big even without the old copy")
+        << 4 << QStringList{"historia.pre", "otro.pre"} << QList<int>{2400, 2400} << false;
+}
+
+void TestMaintenanceBackup::nearlyFullMedium() {
+    QFETCH(int, records);
+    QFETCH(QStringList, onMedium);
+    QFETCH(QList<int>, sizes);
+    QFETCH(bool, fits);
+    Drive a("TRASVELO_UNIDAD_A");
+    if (!a.insertSmallMedium(12))
+        QSKIP(NoMountHere);
+    for (int i = 0; i < onMedium.size(); ++i)
+        a.write(onMedium[i], QByteArray(sizes[i], 'v'));
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(QStringLiteral("historia.pre"), records);
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
+                            user::chooseEntry(QStringLiteral("historia.pre")));
+    expectLetterAndDisk(h, QStringLiteral("a"));
+    if (!fits)
+        h.prompter.expectMessage(msg(36), MsgButtons::Ok, MsgIcon::Critical);
+    h.main->MenCopPar->trigger();
+    if (fits) {
+        QCOMPARE(a.entries(), QStringList{QStringLiteral("historia.pre")});
+        QCOMPARE(a.read(QStringLiteral("historia.pre")),
+                 h.folder.readBytes(QStringLiteral("historia.pre")));
+    } else {
+        onMedium.sort();
+        QCOMPARE(a.entries(), onMedium);
+        for (int i = 0; i < onMedium.size(); ++i)
+            QCOMPARE(a.read(onMedium[i]), QByteArray(sizes[i], 'v'));
+    }
+}
+
+void TestMaintenanceBackup::leftoverTemporariesAreRemoved() {
+    // The program's own temporary copies left on the medium go with the next copy to it;
+    // files of other names, and anything that is not a plain file, stay.
+    Drive a("TRASVELO_UNIDAD_A");
+    const QStringList leftovers{".trasvelo.b.pre.Ab12Z9", ".trasvelo.Mi tema.pre.000000"};
+    const QStringList others{".b.pre.backup", ".trasvelo.notas", ".trasvelo.b.pre.abc",
+                             "trasvelo.b.pre.Ab12Z9", "b.pre"};
+    for (const QString& name : leftovers + others)
+        a.write(name, "x");
+    QVERIFY(QDir().mkpath(a.file(QStringLiteral(".trasvelo.c.pre.CARPET"))));
+    QVERIFY(QFile::link(a.file(QStringLiteral("b.pre")),
+                        a.file(QStringLiteral(".trasvelo.d.pre.ENLACE"))));
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(QStringLiteral("a.pre"), 1);
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
+                            user::chooseEntry(QStringLiteral("a.pre")));
+    expectLetterAndDisk(h, QStringLiteral("a"));
+    h.main->MenCopPar->trigger();
+    QStringList expected = others + QStringList{"a.pre", ".trasvelo.d.pre.ENLACE"};
+    expected.sort();
+    QCOMPARE(a.entries(), expected);
+    QVERIFY(QFileInfo(a.file(QStringLiteral(".trasvelo.c.pre.CARPET"))).isDir());
+}
+
+void TestMaintenanceBackup::folderFlushOfTheMedium_data() {
+    QTest::addColumn<int>("flushErrno");
+    QTest::addColumn<QString>("message"); // "" when the copy counts as done
+    // The medium pulled out before the rename reached it: a failed copy.
+    QTest::newRow("input/output error") << EIO << msg(37);
+    QTest::newRow("full") << ENOSPC << msg(36);
+    // File systems that cannot flush a folder at all: the copy is done.
+    QTest::newRow("EINVAL") << EINVAL << QString();
+    QTest::newRow("ENOTSUP") << ENOTSUP << QString();
+    QTest::newRow("EROFS") << EROFS << QString();
+}
+
+void TestMaintenanceBackup::folderFlushOfTheMedium() {
+    QFETCH(int, flushErrno);
+    QFETCH(QString, message);
+    Drive a("TRASVELO_UNIDAD_A");
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(QStringLiteral("historia.pre"), 2);
+    h.fileMaintenance.real.folderFlushError = flushErrno;
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
+                            user::chooseEntry(QStringLiteral("historia.pre")));
+    expectLetterAndDisk(h, QStringLiteral("a"));
+    if (!message.isEmpty())
+        h.prompter.expectMessage(message, MsgButtons::Ok, MsgIcon::Critical);
+    h.main->MenCopPar->trigger();
+    if (message.isEmpty())
+        QCOMPARE(a.read(QStringLiteral("historia.pre")),
+                 h.folder.readBytes(QStringLiteral("historia.pre")));
+}
 void TestMaintenanceBackup::copyReplacesAndLeavesNoTemporary() {
     QTemporaryDir source;
     QTemporaryDir medium;

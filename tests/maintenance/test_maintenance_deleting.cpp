@@ -19,6 +19,12 @@ namespace {
 
 const QString kTopic = QStringLiteral("historia.pre");
 const QString kConfirm = QStringLiteral("Está seguro de querer borrar el temario HISTORIA.PRE?");
+// The composed access message, as the user reads it.
+const QString kAccessMessage = QStringLiteral(
+    "Acceso a archivo infructuoso.  Verifique: Atributo no sea solo lectura, disco esté "
+    "protegido o que archivo esté en uso.,otra causa puede ser que anteriormente intentó "
+    "imprimir y se produjo un error(Si es ésto último cierre programas, reinicie windows y "
+    "reincida.)");
 
 void expectChooseAndConfirm(Harness& h, MsgAnswer answer) {
     h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"), user::chooseEntry(kTopic));
@@ -91,34 +97,41 @@ void TestMaintenanceDeleting::nothingChosenDeletesNothing() {
 }
 
 void TestMaintenanceDeleting::topicThatMayNotBeDeletedStays_data() {
-    QTest::addColumn<int>("injected");
-    // Read-only for everyone, the test's own root included: the real file layer refuses it.
-    QTest::newRow("no write permission") << 0;
-    QTest::newRow("permission denied") << fileerr::PermissionDenied;
-    QTest::newRow("read-only medium or file in use") << fileerr::PathFileAccess;
+    QTest::addColumn<QString>("refusal");
+    // Read-only for everyone, the test's own administrator included: the real file layer
+    // refuses it.
+    QTest::newRow("no write permission") << "read-only file";
+    // The program folder on a write-protected disk: a read-only mount over it.
+    QTest::newRow("write-protected disk") << "read-only disk";
+    // Any other refusal of the file layer, injected before it runs: only the message is
+    // the program's own.
+    QTest::newRow("file in use") << "injected";
 }
 
 void TestMaintenanceDeleting::topicThatMayNotBeDeletedStays() {
-    QFETCH(int, injected);
+    QFETCH(QString, refusal);
     Harness h;
     QVERIFY(h.start());
     h.folder.writeNumberedTopic(kTopic, 2);
     const QByteArray before = h.folder.readBytes(kTopic);
-    if (injected)
-        h.fileMaintenance.removeError = injected;
-    else
+    TestMount disk;
+    if (refusal == "read-only file")
         QVERIFY(QFile::setPermissions(h.folder.file(kTopic),
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (refusal == "read-only disk" && !disk.readOnlyOver(h.folder.path()))
+        QSKIP(NoMountHere);
+    if (refusal == "injected")
+        h.fileMaintenance.removeError = fileerr::PathFileAccess;
     expectChooseAndConfirm(h, MsgAnswer::Ok);
-    const QString composed = expectedAccessMessage();
-    QVERIFY(composed.contains(QStringLiteral("esté en uso.,otra causa")));
-    h.prompter.expectMessage(composed, MsgButtons::Ok, MsgIcon::Critical);
+    h.prompter.expectMessage(kAccessMessage, MsgButtons::Ok, MsgIcon::Critical);
     h.main->MenEli->trigger();
     QCOMPARE(h.fileMaintenance.removals, QStringList{h.folder.file(kTopic)});
-    QCOMPARE(h.folder.readBytes(kTopic), before);
+    if (refusal != "injected")
+        QCOMPARE(h.folder.readBytes(kTopic), before);
     QVERIFY(!h.arch.isOpen());
     QCOMPARE(h.ender.ends, 0);
-    QFile::setPermissions(h.folder.file(kTopic), QFile::ReadOwner | QFile::WriteOwner);
+    if (refusal == "read-only file")
+        QFile::setPermissions(h.folder.file(kTopic), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestMaintenanceDeleting::lastSessionKeepsItsValues() {

@@ -1,6 +1,7 @@
 // Printing a topic through the real main window: the sheet item by item with the random
 // numbers fixed, the real drawing into a PDF file read back with pdftotext, and the
-// failure path that prints nothing.
+// failure path that prints nothing. The system's printer is tried only under a CUPS setting
+// of the test's own, which knows no printer.
 #include "harness.h"
 
 #include "maintenance/line_breaking.h"
@@ -15,7 +16,20 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -58,6 +72,106 @@ QString longAnswer() {
     return s.left(RegPre::FieldLength);
 }
 
+// A CUPS server of the test's own on a local socket. It keeps the first line of every
+// request and answers none, so it knows no printer and no job can pass through it.
+class PrivateCupsServer {
+  public:
+    explicit PrivateCupsServer(const QString& socketPath) {
+        const QByteArray path = QFile::encodeName(socketPath);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 8) != 0)
+            return;
+        listening_ = true;
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PrivateCupsServer() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    bool listening() const { return listening_; }
+    QStringList requestLines() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            // Everything the client sends until it stops for a moment; then the connection is
+            // closed without an answer.
+            QByteArray received;
+            char buffer[4096];
+            for (int wait = 2000;; wait = 200) {
+                pollfd reading{client, POLLIN, 0};
+                if (::poll(&reading, 1, wait) <= 0)
+                    break;
+                const ssize_t n = ::read(client, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                received.append(buffer, n);
+            }
+            ::close(client);
+            if (received.isEmpty())
+                continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_ << QString::fromLatin1(received.left(received.indexOf("\r\n")));
+        }
+    }
+
+    int listener_ = -1;
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    QStringList requests_;
+    std::thread thread_;
+};
+
+// Environment variables set (or removed, for a null value) while this lives.
+class EnvironmentOverride {
+  public:
+    explicit EnvironmentOverride(const std::vector<std::pair<const char*, QByteArray>>& values) {
+        for (const auto& [name, value] : values) {
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    ~EnvironmentOverride() {
+        for (const Saved& s : saved_) {
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+  private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    std::vector<Saved> saved_;
+};
+
 } // namespace
 
 class TestMaintenancePrinting : public QObject {
@@ -95,20 +209,23 @@ void TestMaintenancePrinting::sheetOfTwoRecordsItemByItem() {
 
     const QString cr(QChar(13));
     const QStringList expected{
-        QStringLiteral("1-") + PonerSalLinRetCar(RegPre::fixed(first[0])),
-        QStringLiteral("A-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("Falsa uno 1"))),
-        QStringLiteral("B-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("Falsa dos 1"))),
-        QStringLiteral("C-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("Correcta 1"))),
+        QStringLiteral("1-") + brokenShortField(QStringLiteral("Pregunta 1")),
+        QStringLiteral("A-") + brokenShortField(QStringLiteral("Falsa uno 1")),
+        QStringLiteral("B-") + brokenShortField(QStringLiteral("Falsa dos 1")),
+        QStringLiteral("C-") + brokenShortField(QStringLiteral("Correcta 1")),
         QString(65, '-') + cr,
-        QStringLiteral("2-") + PonerSalLinRetCar(RegPre::fixed(second[0])),
-        QStringLiteral("A-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("1392"))),
-        QStringLiteral("B-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("1492"))),
-        QStringLiteral("C-") + PonerSalLinRetCar(RegPre::fixed(QStringLiteral("1592"))),
+        QStringLiteral("2-") + brokenShortField(QStringLiteral("¿Año del descubrimiento?")),
+        QStringLiteral("A-") + brokenShortField(QStringLiteral("1392")),
+        QStringLiteral("B-") + brokenShortField(QStringLiteral("1492")),
+        QStringLiteral("C-") + brokenShortField(QStringLiteral("1592")),
         QString(65, '-') + cr,
     };
     QCOMPARE(h.printer.items.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(h.printer.items[i], expected[i]);
+    // The first line of the sheet, written out: "1-" and 64 characters.
+    QCOMPARE(h.printer.items[0].section(cr, 0, 0),
+             QStringLiteral("1-Pregunta 1                                                      "));
     QCOMPARE(h.printer.calls.last(), QStringLiteral("EndDoc"));
     QVERIFY(!h.printer.calls.contains(QStringLiteral("KillDoc")));
     QCOMPARE(h.random.reseeds, 2);
@@ -290,14 +407,49 @@ void TestMaintenancePrinting::missingTopicEndsTheProgram() {
 }
 
 void TestMaintenancePrinting::noDefaultPrinterIsAFailure() {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        QSKIP("this machine has a default printer");
-    QtPrinter printer;
-    QVERIFY(printer.EndDoc()); // an empty document needs no printer
-    QVERIFY(printer.printItem(QStringLiteral("1-Pregunta")));
-    QVERIFY(!printer.EndDoc());
-    // The document is gone after the failure: a later empty one still ends quietly.
-    QVERIFY(printer.EndDoc());
+    // A CUPS setting of the test's own, whatever printers this machine has: the server is the
+    // test's socket, which knows no printer, and no configuration folder, lpoptions file or
+    // variable names a default printer.
+    QTemporaryDir cups;
+    QVERIFY(cups.isValid());
+    const QString socket = cups.filePath(QStringLiteral("cups.sock"));
+    PrivateCupsServer server(socket);
+    QVERIFY(server.listening());
+    const EnvironmentOverride setting({{"CUPS_SERVER", QFile::encodeName(socket)},
+                                       {"CUPS_SERVERROOT", QFile::encodeName(cups.path())},
+                                       {"HOME", QFile::encodeName(cups.path())},
+                                       {"LPDEST", QByteArray()},
+                                       {"PRINTER", QByteArray()}});
+    // The server closes each connection unanswered: a client still writing must not end
+    // the test.
+    const auto previousPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    // The CUPS library reads its setting when a thread first uses it and keeps it for that
+    // thread, so the printer is used on a new thread.
+    bool defaultFound = true;
+    bool emptyEnded = false, itemTaken = false, ended = true, laterEnded = false;
+    std::thread([&] {
+        defaultFound = !QPrinterInfo::defaultPrinter().isNull();
+        if (defaultFound)
+            return; // never print on a real printer
+        QtPrinter printer;
+        emptyEnded = printer.EndDoc(); // an empty document needs no printer
+        itemTaken = printer.printItem(QStringLiteral("1-Pregunta"));
+        ended = printer.EndDoc();
+        // The document is gone after the failure: a later empty one still ends quietly.
+        laterEnded = printer.EndDoc();
+    }).join();
+    std::signal(SIGPIPE, previousPipeHandler);
+    QVERIFY2(!defaultFound, "the test's own CUPS setting still gave a default printer");
+    QVERIFY(emptyEnded);
+    QVERIFY(itemTaken);
+    QVERIFY(!ended);
+    QVERIFY(laterEnded);
+    // The setting was the one used: CUPS asked the test's server, and only the server
+    // itself ("/"), never a printer's queue ("/printers/...").
+    const QStringList requests = server.requestLines();
+    QVERIFY(!requests.isEmpty());
+    for (const QString& request : requests)
+        QCOMPARE(request, QStringLiteral("POST / HTTP/1.1"));
 }
 
 void TestMaintenancePrinting::failedOrKilledDocumentIsDiscarded_data() {

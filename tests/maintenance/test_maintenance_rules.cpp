@@ -19,7 +19,7 @@
 #include <cerrno>
 
 using namespace trasvelo;
-using trasvelo::testing::expectedAccessMessage;
+using trasvelo::testing::brokenShortField;
 
 namespace {
 
@@ -123,10 +123,10 @@ void TestMaintenanceRules::workedExampleLines() {
 void TestMaintenanceRules::sheetOrderByPosition_data() {
     QTest::addColumn<int>("position");
     QTest::addColumn<QStringList>("abc");
-    QTest::newRow("1") << 1 << QStringList{"correcta", "falsa uno", "falsa dos"};
-    QTest::newRow("2") << 2 << QStringList{"falsa uno", "correcta", "falsa dos"};
+    QTest::newRow("1") << 1 << QStringList{"A-correcta", "B-falsa uno", "C-falsa dos"};
+    QTest::newRow("2") << 2 << QStringList{"A-falsa uno", "B-correcta", "C-falsa dos"};
     // Not the order of the question view for the same position.
-    QTest::newRow("3") << 3 << QStringList{"falsa uno", "falsa dos", "correcta"};
+    QTest::newRow("3") << 3 << QStringList{"A-falsa uno", "B-falsa dos", "C-correcta"};
 }
 
 void TestMaintenanceRules::sheetOrderByPosition() {
@@ -137,17 +137,19 @@ void TestMaintenanceRules::sheetOrderByPosition() {
           QStringLiteral("falsa dos"));
     const QStringList items = answerItems(r, position);
     QCOMPARE(items.size(), 4);
-    const QStringList letters{"A-", "B-", "C-"};
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(items[i], letters[i] + PonerSalLinRetCar(padded(abc[i])));
-    QCOMPARE(items[3], separatorItem());
+        QCOMPARE(items[i], abc[i].left(2) + brokenShortField(abc[i].mid(2)));
+    QCOMPARE(items[3], QString(65, '-') + QChar(13));
 }
 
 void TestMaintenanceRules::itemsOfARecord() {
     RegPre r;
     r.set(QStringLiteral("¿Capital de Francia?"), QStringLiteral("París"), {}, {});
-    QCOMPARE(questionItem(12, r), QStringLiteral("12-") + PonerSalLinRetCar(r.TexPre));
-    QVERIFY(questionItem(12, r).startsWith(QStringLiteral("12-¿Capital de Francia?   ")));
+    QCOMPARE(questionItem(12, r),
+             QStringLiteral("12-") + brokenShortField(QStringLiteral("¿Capital de Francia?")));
+    // Its first line on the sheet, written out: the number, "-" and 64 characters.
+    QCOMPARE(questionItem(12, r).section(QChar(13), 0, 0),
+             QStringLiteral("12-¿Capital de Francia?                                            "));
     QCOMPARE(separatorItem(), QString(65, '-') + QChar(13));
     // The separator prints as a line of dashes and an empty line.
     QCOMPARE(sheetLines({separatorItem()}), (QStringList{QString(65, '-'), QString()}));
@@ -195,10 +197,12 @@ void TestMaintenanceRules::driveLetters() {
 }
 
 void TestMaintenanceRules::composedTexts() {
-    const QString access = composedAccessMessage();
-    QCOMPARE(access, expectedAccessMessage());
-    QVERIFY(access.contains(QStringLiteral("esté en uso.,otra causa")));
-    QVERIFY(access.endsWith(QStringLiteral("reincida.)")));
+    QCOMPARE(composedAccessMessage(),
+             QStringLiteral("Acceso a archivo infructuoso.  Verifique: Atributo no sea solo "
+                            "lectura, disco esté protegido o que archivo esté en uso.,otra causa "
+                            "puede ser que anteriormente intentó imprimir y se produjo un "
+                            "error(Si es ésto último cierre programas, reinicie windows y "
+                            "reincida.)"));
     QVERIFY(topicQuestion(31, QStringLiteral("historia.pre"))
                 .endsWith(QStringLiteral("el temario HISTORIA.PRE?")));
     QCOMPARE(topicQuestion(30, QStringLiteral("Mi tema.pre")),
@@ -268,6 +272,18 @@ void TestMaintenanceRules::removableMediaInOrder() {
              (QStringList{"/media/ana/PENDRIVE", "/mnt/floppy", "/run/media/ana/DATOS"}));
     QCOMPARE(removableMediaFolders(volumes, removable, QString(), ownDisk),
              (QStringList{"/mnt/floppy"}));
+
+    // Taken in the order of their mount points, compared as text, not in the order they were
+    // put in (that of the mount table).
+    const QList<MountedVolume> putIn{
+        {"/", "/dev/sda1"},
+        {"/media/ana/PENDRIVE", "/dev/sdb1"},
+        {"/media/ana/datos", "/dev/sdc1"},
+        {"/media/ana/DATOS", "/dev/sdd1"},
+    };
+    QCOMPARE(removableMediaFolders(
+                 putIn, [](const QString&) { return false; }, QStringLiteral("ana"), ownDisk),
+             (QStringList{"/media/ana/DATOS", "/media/ana/PENDRIVE", "/media/ana/datos"}));
 
     // The system started from the stick sdb: its other volumes, removable or in the media
     // folder, are the system's, not backup drives; the sticks sdc and sdf are.

@@ -165,8 +165,21 @@ class FaultyPrinter : public Printer {
     Printer& real_;
 };
 
-// The real copying and deleting with failures a test can inject: a full disk, a medium
-// that is gone, a file that may not be written.
+// The real copying and deleting, whose flush of a medium's folder fails with
+// `folderFlushError` (an errno value) while it is set, as it does when the medium is pulled
+// out at that moment.
+class FolderFlushFault : public PosixFileMaintenance {
+  public:
+    int folderFlushError = 0;
+
+  protected:
+    int fsyncFolder(int folder) override {
+        return folderFlushError ? folderFlushError : PosixFileMaintenance::fsyncFolder(folder);
+    }
+};
+
+// The real copying and deleting with failures a test can inject before they run: a full
+// disk, a medium that is gone, a file that may not be written.
 class FaultyFileMaintenance : public FileMaintenance {
   public:
     int copyFile(const QString& source, const QString& destination) override {
@@ -186,7 +199,7 @@ class FaultyFileMaintenance : public FileMaintenance {
     std::function<void(int)> onCopy; // runs at the start of copy n (from 1)
     QStringList removals;
     int removeError = 0;
-    PosixFileMaintenance real;
+    FolderFlushFault real;
 };
 
 } // namespace trasvelo::testing

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace trasvelo::testing {
 
 ProgramFolder::ProgramFolder() {
@@ -49,8 +52,45 @@ void ProgramFolder::writeTopic(const QString& name, const std::vector<Question>&
     writeBytes(name, bytes);
 }
 
-QString expectedAccessMessage() {
-    return msg(33) + QLatin1Char(',') + msg(42) + QLatin1Char('(') + msg(43) + QLatin1Char(')');
+QString brokenShortField(const QString& text) {
+    QString out = text.leftJustified(64, QLatin1Char(' '));
+    for (int line = 0; line < 8; ++line)
+        out += QChar(13) + QString(65, QLatin1Char(' '));
+    return out + QChar(13) + QString(16, QLatin1Char(' '));
+}
+
+TestMount::~TestMount() {
+    if (!folder_.isEmpty())
+        ::umount2(folder_.constData(), MNT_DETACH);
+}
+
+bool TestMount::smallMedium(const QString& folder, int kib) {
+    if (!folder_.isEmpty() || ::geteuid() != 0)
+        return false;
+    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray options = "size=" + QByteArray::number(kib) + "k,mode=0755";
+    if (::mount("trasvelo-prueba", native.constData(), "tmpfs", 0, options.constData()) != 0)
+        return false;
+    folder_ = native;
+    return true;
+}
+
+bool TestMount::readOnlyOver(const QString& folder) {
+    if (!folder_.isEmpty() || ::geteuid() != 0)
+        return false;
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    folder_ = native;
+    bind_ = true;
+    return makeReadOnly();
+}
+
+bool TestMount::makeReadOnly() {
+    if (folder_.isEmpty())
+        return false;
+    const unsigned long flags = MS_REMOUNT | MS_RDONLY | (bind_ ? MS_BIND : 0);
+    return ::mount(nullptr, folder_.constData(), nullptr, flags, nullptr) == 0;
 }
 
 Question numberedQuestion(int i) {

@@ -24,9 +24,33 @@ using Question = std::array<QString, 4>;
 
 // Question i of a numbered topic: "Pregunta i", "Correcta i", "Falsa uno i", "Falsa dos i".
 Question numberedQuestion(int i);
-// The message of a file that may not be copied or deleted, put together from the catalogue
-// as the program must: message 33, ",", message 42, "(", message 43, ")".
-QString expectedAccessMessage();
+
+// A field holding a short text (at most 64 characters, no line end) as the sheet prints it:
+// the text filled with spaces to 64 characters, eight lines of 65 spaces and a last line of
+// 16, joined by carriage returns.
+QString brokenShortField(const QString& text);
+
+// A file system mounted on a folder for the time of a test, unmounted when this goes.
+// Mounting needs the administrator: each call returns false where it cannot be done.
+class TestMount {
+  public:
+    TestMount() = default;
+    TestMount(const TestMount&) = delete;
+    TestMount& operator=(const TestMount&) = delete;
+    ~TestMount();
+    // A tmpfs of `kib` KiB on `folder`: a real small medium.
+    bool smallMedium(const QString& folder, int kib);
+    // `folder` mounted on itself, read-only: a write-protected disk over what it holds.
+    bool readOnlyOver(const QString& folder);
+    // The mounted file system becomes read-only.
+    bool makeReadOnly();
+
+  private:
+    QByteArray folder_;
+    bool bind_ = false;
+};
+// The reason a test that needs a mount gives when it is skipped.
+inline constexpr char NoMountHere[] = "mounting a file system needs the administrator";
 
 // A temporary program folder with real files in it.
 class ProgramFolder {
