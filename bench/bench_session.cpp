@@ -1,7 +1,9 @@
 // Time from an answer to the next question on screen: the sound call, the feedback dialog
 // (shown and closed at once by the scripted user), the draw that opens the topic, reads one
 // record and closes it, and the repaint. For topics of 10 and 32767 records, in program
-// folders of 10 and 10000 files. Prints figures and ratios; asserts nothing about times.
+// folders of 10 and 10000 files that hold the two answer sounds as the program folder does,
+// and once more for a folder of 10000 files without them (each answer then plays a sound
+// that is not there). Prints figures and ratios; asserts nothing about times.
 #include "bench_support.h"
 #include "harness.h"
 
@@ -46,12 +48,18 @@ void flushToDisk(const QString& path) {
         ::fsync(f.handle());
 }
 
-Figures measure(int records, int files, int samples) {
+Figures measure(int records, int files, int samples, bool withSounds = true) {
     Harness h;
     h.start();
     h.folder.writeNumberedTopic(QStringLiteral("Tema.pre"), records);
+    int made = 1;
+    if (withSounds) {
+        h.folder.writeBytes(QStringLiteral("Trasvel1.wav"), QByteArray("RIFF"));
+        h.folder.writeBytes(QStringLiteral("Trasvel2.wav"), QByteArray("RIFF"));
+        made += 2;
+    }
     // The rest of the folder: other topics and other files.
-    for (int i = 1; i < files; ++i)
+    for (int i = made; i < files; ++i)
         h.folder.writeBytes(i % 10 == 0 ? QStringLiteral("Relleno %1.pre").arg(i)
                                         : QStringLiteral("otro%1.txt").arg(i),
                             QByteArray());
@@ -107,6 +115,9 @@ int main(int argc, char* argv[]) {
                         f[r][c].answerMs, f[r][c].drawMs);
         }
     }
+    const Figures silent = measure(10, 10000, samples, false);
+    std::printf("%10d %10d %18.3f %12.3f  (no sound files)\n", 10, 10000, silent.answerMs,
+                silent.drawMs);
     auto ratio = [](double x, double small) { return small > 0 ? x / small : 0.0; };
     std::printf("Ratios to 10 records in 10 files:%22s %12s\n", "answer->next", "draw");
     const char* names[] = {"", "10 records, 10000 files", "32767 records, 10 files",
@@ -116,6 +127,8 @@ int main(int argc, char* argv[]) {
         std::printf("  %-36s %12.2f %12.2f\n", names[i], ratio(x.answerMs, f[0][0].answerMs),
                     ratio(x.drawMs, f[0][0].drawMs));
     }
+    std::printf("  %-36s %12.2f %12.2f\n", "10 records, 10000 files, no sounds",
+                ratio(silent.answerMs, f[0][0].answerMs), ratio(silent.drawMs, f[0][0].drawMs));
     std::printf("Target: a few milliseconds at most; large cases within 1.2 times the small.\n");
     return 0;
 }

@@ -35,6 +35,7 @@ void SessionController::MenSesClick() {
     ses.RepFal = false;
     ses.IndFal = 0;
     main_.CuaInt->hide();
+    findSoundFiles();
     // The mode comes before the first draw, so an empty topic ends like any other session.
     main_.Modo = ModoSesion;
     SacarNuevaPreg();
@@ -133,12 +134,24 @@ void SessionController::TxbReClick(int index) {
     main_.Modo = ModoInactivo;
 }
 
+void SessionController::findSoundFiles() {
+    // Found as a topic file is: the exact name first, then letter case ignored. A missing
+    // file keeps its name and plays as silence.
+    FileSystem& files = main_.services().files;
+    const QString& folder = main_.arch().RutaApp;
+    rightSoundPath_ = storedPath(files, folder, RightSound);
+    wrongSoundPath_ = storedPath(files, folder, WrongSound);
+}
+
 void SessionController::Sonido(const QString& name) {
     SoundPlayer& sound = main_.services().sound;
     sound.stop();
-    // Found as a topic file is: the exact name first, then letter case ignored. A missing
-    // file keeps its name and plays as silence.
-    sound.play(storedPath(main_.services().files, main_.arch().RutaApp, name));
+    if (name == RightSound && !rightSoundPath_.isEmpty())
+        sound.play(rightSoundPath_);
+    else if (name == WrongSound && !wrongSoundPath_.isEmpty())
+        sound.play(wrongSoundPath_);
+    else
+        sound.play(storedPath(main_.services().files, main_.arch().RutaApp, name));
 }
 
 void SessionController::MenRepFalClick() {
@@ -153,6 +166,7 @@ void SessionController::MenRepFalClick() {
     main_.setBackground(colours::ColorTrabajo);
     main_.HabMenus(false, true);
     main_.CuaInt->hide();
+    findSoundFiles();
     if (!SacarPregFalladas())
         return;
     main_.Modo = ModoSesion;

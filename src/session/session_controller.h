@@ -30,9 +30,17 @@ class SessionController {
     void Sonido(const QString& name);
 
   private:
+    // Looks up where the two answer sounds are stored, once for a session or a repetition:
+    // an answer then plays them without listing the program folder, however many files it
+    // holds. A file added later under its exact name still plays; one added in another
+    // letter case is found by the next session.
+    void findSoundFiles();
     // Writes the record buffer's question and its answers, placed by PosCor, into the boxes.
     void showRecord();
     FrmPr& main_;
+    // The answer sounds as findSoundFiles found them: name -> path ("" while not looked up).
+    QString rightSoundPath_;
+    QString wrongSoundPath_;
 };
 
 } // namespace trasvelo

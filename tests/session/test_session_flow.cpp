@@ -194,6 +194,7 @@ class TestSessionFlow : public QObject {
     void topicThatShrinksShowsItsLastQuestionOnceMore();
     void soundFilesAreFoundInAnyLetterCase_data();
     void soundFilesAreFoundInAnyLetterCase();
+    void answersDoNotListTheProgramFolder();
 };
 
 void TestSessionFlow::wholeSessionRecordsWrongAnswers() {
@@ -861,6 +862,44 @@ void TestSessionFlow::soundFilesAreFoundInAnyLetterCase() {
              QStringList(
                  {QStringLiteral("stop"), QStringLiteral("play ") + h.arch.RutaApp + played[0],
                   QStringLiteral("stop"), QStringLiteral("play ") + h.arch.RutaApp + played[1]}));
+}
+
+// The sounds are looked up when a session or a repetition starts; an answer plays them
+// without listing the folder, which may hold thousands of files.
+void TestSessionFlow::answersDoNotListTheProgramFolder() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeBytes(QStringLiteral("trasvel1.wav"), QByteArray("RIFF")); // another case
+    h.folder.writeNumberedTopic(QStringLiteral("Cuatro.pre"), 4);            // no wrong sound
+    h.random.fallback = 0.0;                                                 // position 1
+    expectChooser(h, QStringLiteral("Cuatro.pre"));
+    h.main->MenSes->trigger();
+    const int afterStart = h.files.listCalls;
+    const QString right = QStringLiteral("play ") + h.arch.RutaApp + QStringLiteral("trasvel1.wav");
+    const QString wrong = QStringLiteral("play ") + h.arch.RutaApp + QStringLiteral("Trasvel2.wav");
+    for (const QChar answer : QStringLiteral("RWWR")) {
+        expectFeedback(h, answer == QLatin1Char('R') ? rightText() : wrongText(1));
+        if (h.main->Ses.NumPre == 4)
+            expectEnd(h);
+        clickBox(h, answer == QLatin1Char('R') ? 0 : 1);
+        QCOMPARE(h.files.listCalls, afterStart);
+    }
+    QCOMPARE(h.sound.calls.filter(QStringLiteral("play ")),
+             QStringList({right, wrong, wrong, right}));
+
+    // A repetition looks them up again as it starts, then not for its answers.
+    h.sound.calls.clear();
+    h.main->MenRepFal->trigger();
+    const int afterRepetition = h.files.listCalls;
+    expectFeedback(h, rightText());
+    clickBox(h, 0);
+    QCOMPARE(h.files.listCalls, afterRepetition);
+    expectFeedback(h, wrongText(1));
+    expectEnd(h);
+    clickBox(h, 1);
+    QCOMPARE(h.files.listCalls, afterRepetition);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.sound.calls.filter(QStringLiteral("play ")), QStringList({right, wrong}));
 }
 
 QTEST_MAIN(TestSessionFlow)
