@@ -1,7 +1,12 @@
 #include "companion/csv_questions.h"
 
+#include "resources/catalogue.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <csv.h>
 
@@ -20,8 +25,8 @@ int noSpaces(unsigned char) {
     return 0;
 }
 
-// The separator of the first row: the more frequent of ';' and ',' outside quotes.
-char detectSeparator(const QByteArray& csv) {
+// The more frequent of ';' and ',' outside quotes in the first row; ',' on a tie.
+char firstRowSeparator(const QByteArray& csv) {
     int commas = 0;
     int semicolons = 0;
     bool quoted = false;
@@ -51,17 +56,54 @@ QString describeChar(const QString& text, qsizetype at) {
         .arg(shown, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
 }
 
+// A header word as it is compared: no spaces, any letter case.
+QString headerKey(QString word) {
+    word.removeIf([](QChar c) { return c.isSpace(); });
+    return word.toCaseFolded();
+}
+
+// The captions of the four boxes, as the main window's instruction line shows them while
+// adding and editing: "Introduzca: 1-Pregunta  2-Respuesta correcta  …".
+const QStringList& boxCaptions() {
+    static const QStringList captions = [] {
+        QStringList found(4);
+        static const QRegularExpression item(QStringLiteral("([1-4])-([^ .]+(?: [^ .]+)*)"));
+        QRegularExpressionMatchIterator it = item.globalMatch(msg(10));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            found[m.captured(1).toInt() - 1] = m.captured(2);
+        }
+        return found;
+    }();
+    return captions;
+}
+
+// A cell that holds no letter, digit or sign. The plain bytes answer for most cells; the
+// rest are decoded, since a no-break space is blank too.
+bool blankCell(const QByteArray& cell, bool utf8) {
+    for (char c : cell) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u > 0x20 && u < 0x7F)
+            return false;
+    }
+    return (utf8 ? QString::fromUtf8(cell) : cp1252::decode(cell)).trimmed().isEmpty();
+}
+
 // Receives libcsv's cells and rows and turns each row into a record, keeping track of the
 // line on which every cell starts. The input is fed one line at a time (each piece ends
 // just after a CR or LF), so a row or a cell always begins at the start of a piece or right
-// after a separator seen in the current piece.
+// after a separator seen in the current piece. With `shapeOnly` it only counts the rows
+// and reports those without four cells, to weigh a separator.
 class RowReader {
   public:
-    RowReader(CsvQuestions& out, bool utf8) : out_(out), utf8_(utf8) {}
+    RowReader(CsvQuestions& out, bool utf8, bool shapeOnly = false)
+        : out_(out), utf8_(utf8), shapeOnly_(shapeOnly) {}
 
     int line = 1;         // line of the piece being fed
     bool rowOpen = false; // a row has begun and has not ended yet
     int nextCellLine = 1; // line on which the next cell begins
+    int rows = 0;         // rows that are not blank
+    int rowsOfFour = 0;   // of them, those with four cells
 
     void startRow() {
         rowOpen = true;
@@ -82,8 +124,11 @@ class RowReader {
         const QList<int> lines = std::exchange(cellLines_, {});
         if (allBlank(cells))
             return;
-        if (firstRow_) {
-            firstRow_ = false;
+        ++rows;
+        if (rows == 1 && !shapeOnly_) {
+            out_.firstRowLine = lines.first();
+            for (const QByteArray& c : cells)
+                out_.firstRow.append(decode(c));
             if (isHeader(cells)) {
                 out_.header = true;
                 return;
@@ -97,6 +142,9 @@ class RowReader {
                     .arg(cells.size() == 1 ? QStringLiteral("campo") : QStringLiteral("campos")));
             return;
         }
+        ++rowsOfFour;
+        if (shapeOnly_)
+            return;
         ++out_.count;
         if (out_.count == MaxQuestionsInFile + 1)
             add(lines.first(), 1,
@@ -124,27 +172,25 @@ class RowReader {
         return utf8_ ? QString::fromUtf8(bytes) : cp1252::decode(bytes);
     }
 
-    // Only the four header words make a header, so a first question whose text is
-    // "Pregunta" is never dropped as one. Spaces do not count, inside a word either:
-    // "Incorrecta 1" is how a person types the header in a spreadsheet.
+    // Only header words make a header, each in its own column, so a first question whose
+    // text is "Pregunta" is never dropped as one. Spaces do not count, inside a word
+    // either: "Incorrecta 1" is how a person types the header in a spreadsheet.
     bool isHeader(const QList<QByteArray>& cells) const {
         if (cells.size() != 4)
             return false;
         for (int i = 0; i < 4; ++i) {
-            QString word = decode(cells.at(i));
-            word.removeIf([](QChar c) { return c.isSpace(); });
-            if (word.compare(QLatin1String(CsvHeader[i]), Qt::CaseInsensitive) != 0)
+            const QString key = headerKey(decode(cells.at(i)));
+            const QStringList words = headerWords(i);
+            if (std::none_of(words.begin(), words.end(),
+                             [&key](const QString& w) { return headerKey(w) == key; }))
                 return false;
         }
         return true;
     }
 
     bool allBlank(const QList<QByteArray>& cells) const {
-        for (const QByteArray& c : cells) {
-            if (!decode(c).trimmed().isEmpty())
-                return false;
-        }
-        return true;
+        return std::all_of(cells.begin(), cells.end(),
+                           [this](const QByteArray& c) { return blankCell(c, utf8_); });
     }
 
     // The field's bytes, or a problem for a character outside the code page or a text
@@ -173,7 +219,7 @@ class RowReader {
 
     CsvQuestions& out_;
     bool utf8_;
-    bool firstRow_ = true;
+    bool shapeOnly_;
     QList<QByteArray> cells_;
     QList<int> cellLines_;
 };
@@ -186,28 +232,15 @@ void onRow(int, void* reader) {
     static_cast<RowReader*>(reader)->rowEnd();
 }
 
-const QByteArray Utf8Bom("\xEF\xBB\xBF");
-
-} // namespace
-
-CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
-    CsvQuestions out;
-    const QByteArray csv = input.startsWith(Utf8Bom) ? input.mid(Utf8Bom.size()) : input;
-    out.windows1252 = !csv.isValidUtf8();
-    out.separator = separator ? separator : detectSeparator(csv);
-
+// Feeds the CSV to libcsv with `separator`, one line at a time, into `reader`.
+void parse(const QByteArray& csv, char separator, RowReader& reader) {
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        out.problems.append({1, 1, QStringLiteral("no hay memoria para leer el archivo")});
-        return out;
+        reader.add(1, 1, QStringLiteral("no hay memoria para leer el archivo"));
+        return;
     }
-    csv_set_delim(&parser, static_cast<unsigned char>(out.separator));
+    csv_set_delim(&parser, static_cast<unsigned char>(separator));
     csv_set_space_func(&parser, noSpaces);
-
-    // Room for a record per line, so the records are not moved as they grow.
-    const qsizetype lines = qMin<qsizetype>(csv.count('\n') + 1, MaxQuestionsInFile);
-    out.records.reserve(lines * RegPre::RecordLength);
-    RowReader reader(out, !out.windows1252);
     bool broken = false;
     const qsizetype size = csv.size();
     for (qsizetype pos = 0; pos < size;) {
@@ -238,9 +271,72 @@ CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
         reader.add(reader.nextCellLine, reader.cellCount() + 1,
                    QStringLiteral("unas comillas abiertas no se cierran"));
     csv_free(&parser);
-    if (!out.problems.isEmpty())
+}
+
+CsvQuestions readWith(const QByteArray& csv, char separator, bool utf8, SeparatorChoice choice) {
+    CsvQuestions out;
+    out.windows1252 = !utf8;
+    out.separator = separator;
+    out.choice = choice;
+    // Room for a record per line, so the records are not moved as they grow.
+    const qsizetype lines = qMin<qsizetype>(csv.count('\n') + 1, MaxQuestionsInFile);
+    out.records.reserve(lines * RegPre::RecordLength);
+    RowReader reader(out, utf8);
+    parse(csv, separator, reader);
+    if (!out.sound())
         out.records.clear();
     return out;
+}
+
+// How the rows fall apart with one separator.
+struct Shape {
+    bool fourEverywhere = false; // every row that is not blank has four cells, quotes sound
+    int rows = 0;
+    int rowsOfFour = 0;
+};
+
+Shape shapeWith(const QByteArray& csv, char separator, bool utf8) {
+    CsvQuestions scratch;
+    RowReader reader(scratch, utf8, true);
+    parse(csv, separator, reader);
+    return {scratch.problems.isEmpty(), reader.rows, reader.rowsOfFour};
+}
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+} // namespace
+
+QStringList headerWords(int column) {
+    const QString caption = boxCaptions().value(column);
+    QStringList words{QLatin1String(CsvHeader[column])};
+    if (!caption.isEmpty())
+        words << caption << QStringLiteral("%1-%2").arg(column + 1).arg(caption);
+    return words;
+}
+
+CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
+    const QByteArray csv = input.startsWith(Utf8Bom) ? input.mid(Utf8Bom.size()) : input;
+    const bool utf8 = csv.isValidUtf8();
+    if (separator)
+        return readWith(csv, separator, utf8, SeparatorChoice::Given);
+    // A decimal comma ("2,5") makes a semicolon file look like a comma file in its first
+    // row, so the whole file decides.
+    const Shape commas = shapeWith(csv, ',', utf8);
+    const Shape semicolons = shapeWith(csv, ';', utf8);
+    if (commas.fourEverywhere != semicolons.fourEverywhere)
+        return readWith(csv, commas.fourEverywhere ? ',' : ';', utf8, SeparatorChoice::Found);
+    if (commas.fourEverywhere) {
+        if (commas.rows == 0 && semicolons.rows == 0) // nothing to tell them apart
+            return readWith(csv, ',', utf8, SeparatorChoice::Found);
+        CsvQuestions out;
+        out.windows1252 = !utf8;
+        out.choice = SeparatorChoice::Ambiguous;
+        return out;
+    }
+    const char likelier = commas.rowsOfFour != semicolons.rowsOfFour
+                              ? (commas.rowsOfFour > semicolons.rowsOfFour ? ',' : ';')
+                              : firstRowSeparator(csv);
+    return readWith(csv, likelier, utf8, SeparatorChoice::Unclear);
 }
 
 QByteArray writeQuestionsCsv(const QByteArray& topic, char separator) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace trasvelo::temario {
 
@@ -17,30 +18,59 @@ struct CsvProblem {
     QString text;
 };
 
+// How the separator of a CSV file was settled.
+enum class SeparatorChoice {
+    Given,     // named by the caller
+    Found,     // the only one of ',' and ';' that gives every row its four cells
+    Ambiguous, // both give every row four cells: nothing is read
+    Unclear,   // neither does: `problems` are those of the rows read with `separator`
+};
+
 // What a CSV file of questions gives: whole topic records, or the reasons why not.
 struct CsvQuestions {
     QByteArray records; // 2400 bytes per question, ready for a topic file; empty on problems
     int count = 0;      // questions read (also counted when there are problems)
     QList<CsvProblem> problems;
     char separator = ',';
+    SeparatorChoice choice = SeparatorChoice::Given;
     bool windows1252 = false; // the file was not valid UTF-8 and was read as Windows-1252
-    bool header = false;      // the first row was a header and was skipped
+    // The first row that is not blank: its line (0 when every row is blank), its cells,
+    // and whether it was a header and was skipped.
+    int firstRowLine = 0;
+    QStringList firstRow;
+    bool header = false;
+
+    // True when the file can become a topic: a settled separator and no problem.
+    bool sound() const {
+        return problems.isEmpty() &&
+               (choice == SeparatorChoice::Given || choice == SeparatorChoice::Found);
+    }
 };
 
-// The columns of the header row, in the order of a record's fields.
+// The columns of the header row, in the order of a record's fields, as the export writes
+// them.
 constexpr const char* CsvHeader[4] = {"pregunta", "correcta", "incorrecta1", "incorrecta2"};
+
+// The words a header cell of column 0 to 3 may hold: the export's word, and the caption of
+// the matching box of the main window as its instruction line shows it while adding
+// ("Respuesta correcta"), with and without its number ("2-Respuesta correcta"). Compared
+// without regard to letter case or spaces.
+QStringList headerWords(int column);
 
 // The most questions a topic holds (its count is a 16-bit number).
 constexpr int MaxQuestionsInFile = ModArch::MaxRecords;
 
 // Reads questions from CSV bytes: UTF-8 with or without a byte-order mark, or Windows-1252
-// when the bytes are not valid UTF-8. separator 0 takes ';' when the first row has more
-// semicolons than commas outside quotes, ',' otherwise. A first row whose four cells are
-// the words of CsvHeader (any letter case, spaces ignored) is a header and is
-// skipped; rows whose cells are all blank are skipped too (spreadsheets leave them at the
-// end). Every other row must have four cells, each at most 600 bytes in Windows-1252 once
-// its line breaks are CR LF, and a question that is not blank. All rows are checked: one
-// bad row leaves `records` empty.
+// when the bytes are not valid UTF-8. With separator 0 the file is read with ',' and with
+// ';', and the one under which every row that is not blank has four cells is taken; when
+// both or neither do, nothing is taken (`choice` says which), and for neither the problems
+// of the likelier one are listed (the one that gives more rows their four cells; on a tie
+// ';' when the first row has more semicolons than commas outside quotes). A first row whose
+// four cells are header words (headerWords) is a header and is skipped; rows whose cells
+// are all blank are skipped too (spreadsheets leave them at the end). Every other row must
+// have four cells, each at most 600 bytes in Windows-1252 once its line breaks are CR LF,
+// and a question that is not blank. All rows are checked: one bad row leaves `records`
+// empty.
 CsvQuestions readQuestionsCsv(const QByteArray& csv, char separator = 0);
 
 // Writes the whole records of a topic as CSV: a UTF-8 byte-order mark, the header row, one

@@ -1,20 +1,18 @@
 // trasvelo-temario: checks, exports and imports topic files from the command line.
+#include "companion/standard_streams.h"
 #include "companion/temario_commands.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
-#include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    using namespace trasvelo::temario;
+    holdClosedStandardDescriptors();
     QCoreApplication app(argc, argv);
-    QFile out;
-    QFile err;
-    out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-    err.open(stderr, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-    const int code = trasvelo::temario::runTemario(QCoreApplication::arguments(), out, err,
-                                                   QCoreApplication::applicationDirPath());
-    out.flush();
-    err.flush();
-    return code;
+    DescriptorOutput out(STDOUT_FILENO);
+    DescriptorOutput err(STDERR_FILENO);
+    const int code =
+        runTemario(QCoreApplication::arguments(), out, err, QCoreApplication::applicationDirPath());
+    return exitAfterOutput(code, out.finish(), err);
 }

@@ -3,6 +3,7 @@
 #include "authoring/authoring_rules.h"
 #include "companion/csv_questions.h"
 #include "companion/safe_write.h"
+#include "companion/standard_streams.h"
 #include "companion/topic_check.h"
 #include "platform/file_system.h"
 #include "platform/posix_file_system.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace trasvelo::temario {
 namespace {
@@ -57,7 +59,8 @@ const QString GeneralHelp = QStringLiteral(
     "  listar                     los temarios de la carpeta con sus preguntas\n"
     "\n"
     "«trasvelo-temario ORDEN --help» explica cada orden.\n"
-    "Códigos de salida: 0 bien, 1 problema encontrado o nada escrito, 2 orden mal escrita.\n");
+    "Códigos de salida: 0 bien, 1 problema encontrado, nada escrito o salida estándar\n"
+    "no escrita, 2 orden mal escrita.\n");
 
 // A command's parser with the Spanish help option; parse failures and --help are handled by
 // `parseCommand`.
@@ -129,6 +132,38 @@ bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& 
         return false;
     }
     return true;
+}
+
+QString separatorName(char separator) {
+    return separator == '\t' ? QStringLiteral("tab") : QString(QLatin1Char(separator));
+}
+
+// A cell as one short line of a report: line breaks as spaces, cut after 40 characters.
+QString shownCell(QString text) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    text.replace(breaks, QStringLiteral(" "));
+    constexpr int Shown = 40;
+    if (text.size() > Shown) {
+        const int cut = text.at(Shown - 1).isHighSurrogate() ? Shown - 1 : Shown;
+        text = text.left(cut) + QStringLiteral("…");
+    }
+    return QStringLiteral("«%1»").arg(text);
+}
+
+// What was made of the first row that is not blank: the header, or the first question.
+QString firstRowNotice(const QString& input, const CsvQuestions& questions) {
+    const QString start =
+        QStringLiteral("%1: separador «%2»; ").arg(input, separatorName(questions.separator));
+    if (!questions.header)
+        return start + QStringLiteral("sin cabecera: la línea %1 ya es la primera pregunta: %2")
+                           .arg(questions.firstRowLine)
+                           .arg(shownCell(questions.firstRow.value(0)));
+    QStringList cells;
+    for (const QString& cell : questions.firstRow)
+        cells.append(shownCell(cell));
+    return start + QStringLiteral("la línea %1 es la cabecera y no se importa: %2")
+                       .arg(questions.firstRowLine)
+                       .arg(cells.join(QStringLiteral(", ")));
 }
 
 QString folderWithSeparator(const QString& folder) {
@@ -242,6 +277,14 @@ int exportar(const QStringList& arguments, QIODevice& out, QIODevice& err) {
     return ExitOk;
 }
 
+// The captions of the main window's boxes that a header may hold, for the help.
+QString captionList() {
+    QStringList captions;
+    for (int column = 0; column < 4; ++column)
+        captions.append(headerWords(column).value(1));
+    return captions.join(QStringLiteral(", "));
+}
+
 // --- importar ---------------------------------------------------------------------------
 
 int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
@@ -260,12 +303,18 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
             QStringLiteral(
                 "Crea el temario NOMBRE.pre con las preguntas de un archivo CSV: cuatro campos "
                 "por\nfila (pregunta, correcta, incorrecta1, incorrecta2), en UTF-8 o en "
-                "Windows-1252,\nseparados por comas o por puntos y comas. Una primera fila "
-                "con esas cuatro palabras\nes la cabecera y se salta. El nombre sigue la regla "
-                "de un temario nuevo del programa:\nde 1 a 40 letras (A-Z, a-z, ñ, Ñ) y "
-                "espacios.\n"
+                "Windows-1252,\nseparados por comas o por puntos y comas: el separador es el "
+                "que da sus cuatro\ncampos a todas las filas (así «2,5» sigue siendo un "
+                "número); si lo dan los dos, o\nninguno, no se escribe nada y --separador lo "
+                "indica.\nUna primera fila con esas cuatro palabras, o con los rótulos de la "
+                "ventana principal\n(%1),\ncon su número o sin él, es la cabecera y se salta; "
+                "la salida de errores dice\nqué fila se ha tomado como cabecera, o que no hay "
+                "ninguna.\nEl nombre "
+                "sigue la regla de un temario nuevo del programa: de 1 a 40 letras\n(A-Z, "
+                "a-z, ñ, Ñ) y espacios.\n"
                 "Se comprueban todas las filas antes de escribir: con una sola fila mal no se "
-                "escribe\nnada. Un temario que ya existe nunca se reemplaza."),
+                "escribe\nnada. Un temario que ya existe nunca se reemplaza.")
+                .arg(captionList()),
             {{QStringLiteral("--carpeta DIR"),
               QStringLiteral("Carpeta de los temarios (la del programa si no se da).")},
              {QStringLiteral("--añadir, --anadir"),
@@ -273,8 +322,8 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
                              "en total.")
                   .arg(MaxPreguntas)},
              {QStringLiteral("--separador C"),
-              QStringLiteral("Separador de campos: «,», «;» o «tab» (se detecta en la primera "
-                             "fila si no se da).")}}));
+              QStringLiteral("Separador de campos: «,», «;» o «tab» (si no se da, el de «,» y "
+                             "«;» que da\n      cuatro campos a cada fila).")}}));
     cl.parser.addOption(folderOption);
     cl.parser.addOption(addOption);
     cl.parser.addOption(separatorOption);
@@ -306,6 +355,15 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
         return ExitRefused;
     }
     const CsvQuestions questions = readQuestionsCsv(csv, separator);
+    if (questions.choice == SeparatorChoice::Ambiguous) {
+        fail(err, QStringLiteral("%1: cada fila tiene 4 campos tanto con «,» como con «;»; "
+                                 "indique el separador con --separador «,» o --separador «;»")
+                      .arg(input));
+        fail(err, QStringLiteral("no se ha escrito nada"));
+        return ExitRefused;
+    }
+    if (questions.choice != SeparatorChoice::Unclear && questions.firstRowLine > 0)
+        fail(err, firstRowNotice(input, questions));
     if (!questions.problems.isEmpty()) {
         for (int i = 0; i < questions.problems.size() && i < ProblemsListed; ++i) {
             const CsvProblem& p = questions.problems.at(i);
@@ -318,6 +376,11 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
         if (questions.problems.size() > ProblemsListed)
             write(err, QStringLiteral("… y %1 problemas más\n")
                            .arg(questions.problems.size() - ProblemsListed));
+        if (questions.choice == SeparatorChoice::Unclear)
+            fail(err, QStringLiteral("%1: ni con «,» ni con «;» tiene cada fila 4 campos; arriba, "
+                                     "las filas leídas con «%2»; indique el separador con "
+                                     "--separador («,», «;» o «tab»)")
+                          .arg(input, separatorName(questions.separator)));
         fail(err, QStringLiteral("no se ha escrito nada"));
         return ExitRefused;
     }
@@ -408,6 +471,13 @@ int listar(const QStringList& arguments, QIODevice& out, QIODevice& err,
 }
 
 } // namespace
+
+int exitAfterOutput(int code, int outputErrno, QIODevice& err) {
+    if (outputErrno == 0)
+        return code;
+    fail(err, outputFailure(outputErrno));
+    return code == ExitOk ? ExitRefused : code;
+}
 
 int runTemario(const QStringList& arguments, QIODevice& out, QIODevice& err,
                const QString& programFolder) {

@@ -17,4 +17,8 @@ constexpr int ExitUsage = 2;   // a wrong command line
 int runTemario(const QStringList& arguments, QIODevice& out, QIODevice& err,
                const QString& programFolder);
 
+// The exit code of a run once its standard output is closed: a failure to write it (an
+// errno value, 0 for none) is said on `err` and makes a success exit with ExitRefused.
+int exitAfterOutput(int code, int outputErrno, QIODevice& err);
+
 } // namespace trasvelo::temario

@@ -3,10 +3,27 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace trasvelo::testing {
 
-TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder) {
+TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder, Output output,
+                      qint64 maxFileSize) {
     QProcess process;
+    if (output == Output::DevFull)
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    // Runs in the child after its standard channels are in place, before the program starts.
+    process.setChildProcessModifier([output, maxFileSize] {
+        if (output == Output::Closed)
+            ::close(STDOUT_FILENO);
+        if (maxFileSize >= 0) {
+            const rlimit limit{rlim_t(maxFileSize), rlim_t(maxFileSize)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        }
+    });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     process.setProcessEnvironment(env);

@@ -13,8 +13,17 @@ struct TemarioRun {
     QString err;
 };
 
+// Where the standard output of a run goes.
+enum class Output {
+    Captured, // a pipe, read into TemarioRun::out
+    DevFull,  // /dev/full: every write fails with a full disk
+    Closed,   // no standard output at all (as after ">&-" in a shell)
+};
+
 // Runs trasvelo-temario with these arguments in `workingFolder`, and waits for its end.
-TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder = {});
+// `maxFileSize`, when given, is the most bytes the run may write to any file.
+TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder = {},
+                      Output output = Output::Captured, qint64 maxFileSize = -1);
 
 // The folder of the committed golden topics and their CSV files, with a final '/'.
 QString goldenDir();

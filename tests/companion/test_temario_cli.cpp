@@ -42,6 +42,43 @@ TemarioRun import(const ProgramFolder& folder, const QString& csvName, const QSt
                       more);
 }
 
+// Imports entrada.csv of the folder, named so, as the topic Tema.
+TemarioRun importHere(const ProgramFolder& folder, const QStringList& more = {}) {
+    return runTemario(QStringList{QStringLiteral("importar"), QStringLiteral("entrada.csv"),
+                                  QStringLiteral("Tema"), QStringLiteral("--carpeta"),
+                                  folder.path()} +
+                          more,
+                      folder.path());
+}
+
+// What an import says of the first row of `csv`, with the separator taken.
+QString said(const QString& csv, const QString& separator, const QString& firstRow) {
+    return QStringLiteral("trasvelo-temario: %1: separador «%2»; %3\n")
+        .arg(csv, separator, firstRow);
+}
+
+QString firstQuestion(int line, const QString& shown) {
+    return QStringLiteral("sin cabecera: la línea %1 ya es la primera pregunta: «%2»")
+        .arg(line)
+        .arg(shown);
+}
+
+QString headerRow(int line, const QStringList& cells) {
+    return QStringLiteral("la línea %1 es la cabecera y no se importa: «%2»")
+        .arg(line)
+        .arg(cells.join(QStringLiteral("», «")));
+}
+
+const QStringList ExportHeader{"pregunta", "correcta", "incorrecta1", "incorrecta2"};
+
+// Neither separator gives every row its four cells; the problems listed are with `taken`.
+QString unclear(const QString& taken) {
+    return QStringLiteral("trasvelo-temario: entrada.csv: ni con «,» ni con «;» tiene cada fila "
+                          "4 campos; arriba, las filas leídas con «%1»; indique el separador con "
+                          "--separador («,», «;» o «tab»)\n")
+        .arg(taken);
+}
+
 } // namespace
 
 class TestTemarioCli : public QObject {
@@ -59,6 +96,8 @@ class TestTemarioCli : public QObject {
     void spanishSpreadsheet();
     void separatorAndEncoding_data();
     void separatorAndEncoding();
+    void separatorAndHeaderChoice_data();
+    void separatorAndHeaderChoice();
     void namesFollowTheMainWindowsRule_data();
     void namesFollowTheMainWindowsRule();
     void addingUpToTheLimit_data();
@@ -71,6 +110,10 @@ class TestTemarioCli : public QObject {
     void checkReports();
     void checkSeveralFiles();
     void listInTheChoosersOrder();
+    void anOutputNotWrittenIsAFailure_data();
+    void anOutputNotWrittenIsAFailure();
+    void aFileNotWrittenIsAFailure_data();
+    void aFileNotWrittenIsAFailure();
 };
 
 void TestTemarioCli::helpOnEveryCommand_data() {
@@ -157,7 +200,7 @@ void TestTemarioCli::goldenRoundTrip() {
 
     // Import of the committed CSV: the committed topic, byte for byte.
     run = import(folder, name + ".csv", name);
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.err, said(folder.file(name + ".csv"), ",", headerRow(1, ExportHeader)));
     QCOMPARE(run.code, 0);
     QCOMPARE(folder.readBytes(name + ".pre"), topic);
     const int n = int(topic.size() / RegPre::RecordLength);
@@ -191,41 +234,50 @@ void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten_data() {
     auto line = [at](int l, int c, const QString& text) {
         return at.arg(QStringLiteral("entrada.csv")).arg(l).arg(c).arg(text);
     };
+    // Rows whose cells are wrong with either separator: the problems with the likelier one,
+    // then the advice to name the separator.
     QTest::newRow("three fields") << QByteArray("a,b,c\r\n")
-                                  << line(1, 4, "la fila tiene 3 campos y debe tener 4");
+                                  << line(1, 4, "la fila tiene 3 campos y debe tener 4") +
+                                         unclear(",");
     QTest::newRow("five fields") << header + "a,b,c,d,e\r\n"
-                                 << line(2, 5, "la fila tiene 5 campos y debe tener 4");
+                                 << line(2, 5, "la fila tiene 5 campos y debe tener 4") +
+                                        unclear(",");
     QTest::newRow("one field") << header + "sola\r\n"
-                               << line(2, 2, "la fila tiene 1 campo y debe tener 4");
-    QTest::newRow("601 bytes") << header + "a,b," + QByteArray(601, 'x') + ",d\r\n"
-                               << line(2, 3, "el texto ocupa 601 bytes y caben 600");
-    QTest::newRow("a line break is two bytes")
-        << header + "a,b,c,\"" + QByteArray(299, 'x') + "\n" + QByteArray(300, 'x') + "\"\r\n"
-        << line(2, 4, "el texto ocupa 601 bytes y caben 600");
-    QTest::newRow("snowman on the second line of a cell")
-        << header + "a,b,\"uno\ndos \xE2\x98\x83\",d\r\n"
-        << line(3, 3,
-                "el carácter «☃» (U+2603) no existe en Windows-1252, la página de "
-                "códigos de los temarios");
-    QTest::newRow("emoji") << header + "\xF0\x9F\x98\x80,b,c,d\r\n"
-                           << line(2, 1,
-                                   "el carácter «😀» (U+1F600) no existe en Windows-1252, "
-                                   "la página de códigos de los temarios");
-    QTest::newRow("empty question") << header + ",b,c,d\r\n"
-                                    << line(2, 1, "la pregunta está en blanco");
-    QTest::newRow("blank question") << header + "\"  \n \",b,c,d\r\n"
-                                    << line(2, 1, "la pregunta está en blanco");
+                               << line(2, 2, "la fila tiene 1 campo y debe tener 4") + unclear(",");
     QTest::newRow("text after closing quotes")
         << header + "\"a\"b,b,c,d\r\n"
         << line(2, 1,
                 "comillas mal puestas: una celda entre comillas acaba en ellas, y unas "
-                "comillas dentro se escriben dobles (\"\")");
-    QTest::newRow("quotes left open") << header + "a,b,c,\"d\r\nmás\r\n"
-                                      << line(2, 4, "unas comillas abiertas no se cierran");
+                "comillas dentro se escriben dobles (\"\")") +
+               unclear(",");
+    QTest::newRow("quotes left open")
+        << header + "a,b,c,\"d\r\nmás\r\n"
+        << line(2, 4, "unas comillas abiertas no se cierran") + unclear(",");
     QTest::newRow("every bad row, good ones between")
         << header + "bien,b,c,d\r\na,b\r\n\r\nbien,b,c,d\r\n,b,c,d\r\n"
         << line(3, 3, "la fila tiene 2 campos y debe tener 4") +
-               line(6, 1, "la pregunta está en blanco");
+               line(6, 1, "la pregunta está en blanco") + unclear(",");
+    // Rows of four cells with bad contents: the separator and the header are said first.
+    const QString headerSaid = said("entrada.csv", ",", headerRow(1, ExportHeader));
+    QTest::newRow("601 bytes") << header + "a,b," + QByteArray(601, 'x') + ",d\r\n"
+                               << headerSaid + line(2, 3, "el texto ocupa 601 bytes y caben 600");
+    QTest::newRow("a line break is two bytes")
+        << header + "a,b,c,\"" + QByteArray(299, 'x') + "\n" + QByteArray(300, 'x') + "\"\r\n"
+        << headerSaid + line(2, 4, "el texto ocupa 601 bytes y caben 600");
+    QTest::newRow("snowman on the second line of a cell")
+        << header + "a,b,\"uno\ndos \xE2\x98\x83\",d\r\n"
+        << headerSaid + line(3, 3,
+                             "el carácter «☃» (U+2603) no existe en Windows-1252, la página de "
+                             "códigos de los temarios");
+    QTest::newRow("emoji") << header + "\xF0\x9F\x98\x80,b,c,d\r\n"
+                           << headerSaid + line(2, 1,
+                                                "el carácter «😀» (U+1F600) no existe en "
+                                                "Windows-1252, la página de códigos de los "
+                                                "temarios");
+    QTest::newRow("empty question") << header + ",b,c,d\r\n"
+                                    << headerSaid + line(2, 1, "la pregunta está en blanco");
+    QTest::newRow("blank question") << header + "\"  \n \",b,c,d\r\n"
+                                    << headerSaid + line(2, 1, "la pregunta está en blanco");
 }
 
 void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten() {
@@ -265,7 +317,8 @@ void TestTemarioCli::spanishSpreadsheet() {
     const TemarioRun run = import(folder, "hoja.csv", "Geografía de España");
     QCOMPARE(run.code, 2); // "í" is not a letter a topic name may have
     const TemarioRun ok = import(folder, "hoja.csv", "Geografia de España");
-    QCOMPARE(ok.err, QString());
+    QCOMPARE(ok.err, said(folder.file("hoja.csv"), ";",
+                          headerRow(1, {"Pregunta", "Correcta", "Incorrecta 1", "Incorrecta 2"})));
     QCOMPARE(ok.code, 0);
     QCOMPARE(
         QString::fromUtf8(ok.out),
@@ -281,57 +334,189 @@ void TestTemarioCli::spanishSpreadsheet() {
 void TestTemarioCli::separatorAndEncoding_data() {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("firstRow"); // what is said of it
     QTest::addColumn<QByteArray>("topic");
     const QByteArray one = record("¿Sí, o no?", "Sí", "No", "Quizá");
     QTest::newRow("UTF-8 with a byte-order mark, commas, header")
         << QByteArray("\xEF\xBB\xBFpregunta,correcta,incorrecta1,incorrecta2\n"
                       "\"\xC2\xBFS\xC3\xAD, o no?\",S\xC3\xAD,No,Quiz\xC3\xA1\n")
-        << QStringList{} << one;
+        << QStringList{} << "," << headerRow(1, ExportHeader) << one;
     QTest::newRow("UTF-8 without a mark or header")
         << QByteArray("\"\xC2\xBFS\xC3\xAD, o no?\",S\xC3\xAD,No,Quiz\xC3\xA1") << QStringList{}
-        << one;
+        << "," << firstQuestion(1, "¿Sí, o no?") << one;
     QTest::newRow("Windows-1252, semicolons")
-        << QByteArray("\xBFS\xED, o no?;S\xED;No;Quiz\xE1\r\n") << QStringList{} << one;
+        << QByteArray("\xBFS\xED, o no?;S\xED;No;Quiz\xE1\r\n") << QStringList{} << ";"
+        << firstQuestion(1, "¿Sí, o no?") << one;
     QTest::newRow("semicolons forced over a row of commas")
         << QByteArray("a, b, c, d, e;S\xED;No;Quiz\xE1\r\n") << QStringList{"--separador", ";"}
-        << record("a, b, c, d, e", "Sí", "No", "Quizá");
+        << ";" << firstQuestion(1, "a, b, c, d, e") << record("a, b, c, d, e", "Sí", "No", "Quizá");
+    QTest::newRow("commas forced where both would do")
+        << QByteArray("a;b,c;d,e;f,g;h\r\n") << QStringList{"--separador", ","} << ","
+        << firstQuestion(1, "a;b") << record("a;b", "c;d", "e;f", "g;h");
     QTest::newRow("tabs") << QByteArray("\xBFS\xED, o no?\tS\xED\tNo\tQuiz\xE1\r\n")
-                          << QStringList{"--separador", "tab"} << one;
+                          << QStringList{"--separador", "tab"} << "tab"
+                          << firstQuestion(1, "¿Sí, o no?") << one;
     QTest::newRow("spaces around cells are kept")
-        << QByteArray(" a , b ,c,d\n") << QStringList{} << record(" a", " b", "c", "d");
+        << QByteArray(" a , b ,c,d\n") << QStringList{} << "," << firstQuestion(1, " a ")
+        << record(" a", " b", "c", "d");
     QTest::newRow("lone CR rows and line breaks")
-        << QByteArray("a,b,c,\"x\ry\"\rb,c,d,e") << QStringList{}
+        << QByteArray("a,b,c,\"x\ry\"\rb,c,d,e") << QStringList{} << "," << firstQuestion(1, "a")
         << record("a", "b", "c", "x\r\ny") + record("b", "c", "d", "e");
-    // A header is the four header words and nothing else: a first question that happens to
-    // begin "Pregunta" is a question.
-    QTest::newRow("header: a first question called Pregunta")
-        << QByteArray("Pregunta,S\xC3\xAD,No,Quiz\xC3\xA1\r\nOtra,b,c,d\r\n") << QStringList{}
-        << record("Pregunta", "Sí", "No", "Quizá") + record("Otra", "b", "c", "d");
-    QTest::newRow("header: three header words and an answer")
-        << QByteArray("pregunta,correcta,incorrecta1,Otra\r\n") << QStringList{}
-        << record("pregunta", "correcta", "incorrecta1", "Otra");
-    QTest::newRow("header: capitals and spaces around")
-        << QByteArray(" PREGUNTA , Correcta ,Incorrecta1,INCORRECTA2 \r\na,b,c,d\r\n")
-        << QStringList{} << record("a", "b", "c", "d");
-    QTest::newRow("header: spaces inside the words")
-        << QByteArray("pregunta,correcta,incorrecta 1,Incorrecta\t2\na,b,c,d\n") << QStringList{}
-        << record("a", "b", "c", "d");
-    QTest::newRow("header: quoted, semicolons, Windows-1252")
-        << QByteArray(
-               "\"pregunta\";\"correcta\";\"incorrecta1\";\"incorrecta2\"\r\nS\xED;b;c;d\r\n")
-        << QStringList{} << record("Sí", "b", "c", "d");
+    QTest::newRow("a long first question is cut where it is said")
+        << QByteArray("\"Una pregunta\r\nmuy larga que no cabe en una l\xC3\xAD"
+                      "nea del aviso\",b,c,d\r\n")
+        << QStringList{} << "," << firstQuestion(1, "Una pregunta muy larga que no cabe en un…")
+        << record("Una pregunta\r\nmuy larga que no cabe en una línea del aviso", "b", "c", "d");
 }
 
 void TestTemarioCli::separatorAndEncoding() {
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, options);
+    QFETCH(QString, separator);
+    QFETCH(QString, firstRow);
     QFETCH(QByteArray, topic);
     ProgramFolder folder;
     folder.writeBytes("entrada.csv", csv);
-    const TemarioRun run = import(folder, "entrada.csv", "Tema", options);
-    QCOMPARE(run.err, QString());
+    const TemarioRun run = importHere(folder, options);
+    QCOMPARE(run.err, said("entrada.csv", separator, firstRow));
     QCOMPARE(run.code, 0);
     QCOMPARE(folder.readBytes("Tema.pre"), topic);
+}
+
+// Without --separador the separator is the one of ',' and ';' that gives every row that is
+// not blank its four cells; the first of those rows is a header when its cells are header
+// words. Both are said on the standard error.
+void TestTemarioCli::separatorAndHeaderChoice_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QByteArray>("topic"); // empty: none is written
+    const QString nothing = Refused;
+    const QString both =
+        QStringLiteral("trasvelo-temario: entrada.csv: cada fila tiene 4 campos tanto con «,» "
+                       "como con «;»; indique el separador con --separador «,» o --separador "
+                       "«;»\n");
+    const QStringList captions{"Pregunta", "Respuesta correcta", "Respuesta falsa uno",
+                               "Respuesta falsa dos"};
+    auto csv = [](const QString& text) { return text.toUtf8(); };
+
+    QTest::newRow("commas") << csv("a,b,c,d\r\ne,f,g,h\r\n") << 0
+                            << said("entrada.csv", ",", firstQuestion(1, "a"))
+                            << record("a", "b", "c", "d") + record("e", "f", "g", "h");
+    QTest::newRow("semicolons") << csv("a;b;c;d\r\n") << 0
+                                << said("entrada.csv", ";", firstQuestion(1, "a"))
+                                << record("a", "b", "c", "d");
+    // Decimal commas: a lone row splits into four cells either way, so nothing is taken.
+    QTest::newRow("decimal commas, one row: both do")
+        << csv("¿Cuánto es la mitad de 5?;2,5;2,25;3,5\r\n") << 1 << both + nothing << QByteArray();
+    QTest::newRow("decimal commas, a second row decides")
+        << csv("¿Cuánto es la mitad de 5?;2,5;2,25;3,5\r\n¿Y el doble de 1,5?;3;2;4\r\n") << 0
+        << said("entrada.csv", ";", firstQuestion(1, "¿Cuánto es la mitad de 5?"))
+        << record("¿Cuánto es la mitad de 5?", "2,5", "2,25", "3,5") +
+               record("¿Y el doble de 1,5?", "3", "2", "4");
+    QTest::newRow("decimal commas outnumber the semicolons")
+        << csv("Precios: 1,5, 2,5 y 3,5;3,5;2,5;1,5\r\n") << 0
+        << said("entrada.csv", ";", firstQuestion(1, "Precios: 1,5, 2,5 y 3,5"))
+        << record("Precios: 1,5, 2,5 y 3,5", "3,5", "2,5", "1,5");
+    QTest::newRow("quoted cells hold semicolons")
+        << csv("\"Uno; dos\",b,c,d\r\n\"Tres; cuatro\",f,g,h\r\n") << 0
+        << said("entrada.csv", ",", firstQuestion(1, "Uno; dos"))
+        << record("Uno; dos", "b", "c", "d") + record("Tres; cuatro", "f", "g", "h");
+    QTest::newRow("quoted cells hold decimal commas")
+        << csv("\"¿Mitad de 5?\";\"2,5\";\"2,25\";\"3,5\"\r\n") << 0
+        << said("entrada.csv", ";", firstQuestion(1, "¿Mitad de 5?"))
+        << record("¿Mitad de 5?", "2,5", "2,25", "3,5");
+    QTest::newRow("neither: rows split each their own way")
+        << csv("a,b,c,d\r\ne;f;g;h\r\n") << 1
+        << "entrada.csv, línea 2, columna 2: la fila tiene 1 campo y debe tener 4\n" +
+               unclear(",") + nothing
+        << QByteArray();
+    QTest::newRow("neither: tabs not named")
+        << csv("a\tb\tc\td\r\n") << 1
+        << "entrada.csv, línea 1, columna 2: la fila tiene 1 campo y debe tener 4\n" +
+               unclear(",") + nothing
+        << QByteArray();
+    QTest::newRow("neither: the likelier is the one with more rows of four")
+        << csv("1,5, 2,5, 3,5;a;b;c\r\ne;f;g;h;i\r\nj;k;l;m\r\n") << 1
+        << "entrada.csv, línea 2, columna 5: la fila tiene 5 campos y debe tener 4\n" +
+               unclear(";") + nothing
+        << QByteArray();
+
+    QTest::newRow("header: the export's words, then decimal commas")
+        << csv("pregunta;correcta;incorrecta1;incorrecta2\r\n¿Mitad de 5?;2,5;2,25;3,5\r\n") << 0
+        << said("entrada.csv", ";", headerRow(1, ExportHeader))
+        << record("¿Mitad de 5?", "2,5", "2,25", "3,5");
+    QTest::newRow("header: the main window's captions")
+        << csv("Pregunta;Respuesta correcta;Respuesta falsa uno;Respuesta falsa dos\r\n"
+               "¿Capital de Francia?;París;Roma;Lyon\r\n")
+        << 0 << said("entrada.csv", ";", headerRow(1, captions))
+        << record("¿Capital de Francia?", "París", "Roma", "Lyon");
+    QTest::newRow("header: the captions with their numbers")
+        << csv("1-Pregunta,2-Respuesta correcta,3-Respuesta falsa uno,4-Respuesta falsa dos\r\n"
+               "a,b,c,d\r\n")
+        << 0
+        << said("entrada.csv", ",",
+                headerRow(1, {"1-Pregunta", "2-Respuesta correcta", "3-Respuesta falsa uno",
+                              "4-Respuesta falsa dos"}))
+        << record("a", "b", "c", "d");
+    QTest::newRow("header: mixed words, capitals and spaces")
+        << csv(" PREGUNTA , respuesta  CORRECTA ,Incorrecta 1,Respuesta falsa dos\r\na,b,c,d\r\n")
+        << 0
+        << said("entrada.csv", ",",
+                headerRow(1, {" PREGUNTA ", " respuesta  CORRECTA ", "Incorrecta 1",
+                              "Respuesta falsa dos"}))
+        << record("a", "b", "c", "d");
+    QTest::newRow("header: spaces inside the words")
+        << csv("pregunta,correcta,incorrecta 1,Incorrecta\t2\na,b,c,d\n") << 0
+        << said("entrada.csv", ",",
+                headerRow(1, {"pregunta", "correcta", "incorrecta 1", "Incorrecta\t2"}))
+        << record("a", "b", "c", "d");
+    QTest::newRow("header: quoted, Windows-1252, after blank rows")
+        << QByteArray(";;;\r\n\r\n\"pregunta\";\"correcta\";\"incorrecta1\";\"incorrecta2\"\r\n"
+                      "S\xED;b;c;d\r\n")
+        << 0 << said("entrada.csv", ";", headerRow(3, ExportHeader)) << record("Sí", "b", "c", "d");
+    QTest::newRow("header only") << csv("pregunta;correcta;incorrecta1;incorrecta2\r\n") << 1
+                                 << said("entrada.csv", ";", headerRow(1, ExportHeader)) +
+                                        "trasvelo-temario: entrada.csv no tiene preguntas; no "
+                                        "se ha escrito nada\n"
+                                 << QByteArray();
+    QTest::newRow("blank rows only") << csv(";;;\r\n;;;\r\n") << 1
+                                     << QStringLiteral("trasvelo-temario: entrada.csv no tiene "
+                                                       "preguntas; no se ha escrito nada\n")
+                                     << QByteArray();
+    // A header is header words and nothing else: a first question that happens to be
+    // "Pregunta" is a question.
+    QTest::newRow("no header: a first question called Pregunta")
+        << csv("Pregunta,Sí,No,Quizá\r\nOtra,b,c,d\r\n") << 0
+        << said("entrada.csv", ",", firstQuestion(1, "Pregunta"))
+        << record("Pregunta", "Sí", "No", "Quizá") + record("Otra", "b", "c", "d");
+    QTest::newRow("no header: three header words and an answer")
+        << csv("pregunta,correcta,incorrecta1,Otra\r\n") << 0
+        << said("entrada.csv", ",", firstQuestion(1, "pregunta"))
+        << record("pregunta", "correcta", "incorrecta1", "Otra");
+    QTest::newRow("no header: captions in the wrong columns")
+        << csv("Respuesta correcta;Pregunta;Respuesta falsa uno;Respuesta falsa dos\r\n") << 0
+        << said("entrada.csv", ";", firstQuestion(1, "Respuesta correcta"))
+        << record("Respuesta correcta", "Pregunta", "Respuesta falsa uno", "Respuesta falsa dos");
+}
+
+void TestTemarioCli::separatorAndHeaderChoice() {
+    QFETCH(QByteArray, csv);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QFETCH(QByteArray, topic);
+    ProgramFolder folder;
+    folder.writeBytes("entrada.csv", csv);
+    const TemarioRun run = importHere(folder);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.code, code);
+    if (topic.isEmpty()) {
+        QCOMPARE(entries(folder), QStringList{"entrada.csv"});
+        QCOMPARE(run.out, QByteArray());
+    } else {
+        QCOMPARE(folder.readBytes("Tema.pre"), topic);
+    }
 }
 
 void TestTemarioCli::namesFollowTheMainWindowsRule_data() {
@@ -406,8 +591,9 @@ void TestTemarioCli::addingUpToTheLimit() {
     const QByteArray old = before >= 0 ? folder.readBytes("Historia.pre") : QByteArray();
     const TemarioRun run = import(folder, "nuevas.csv", "historia", {"--añadir"});
     const QString stored = before >= 0 ? "Historia.pre" : "historia.pre";
+    const QString notice = said(folder.file("nuevas.csv"), ",", firstQuestion(1, "Nueva 1"));
     if (accepted) {
-        QCOMPARE(run.err, QString());
+        QCOMPARE(run.err, notice);
         QCOMPARE(run.code, 0);
         QCOMPARE(folder.readBytes(stored), old.left(old.size() - tail.size()) + newRecords);
         if (before >= 0)
@@ -426,7 +612,7 @@ void TestTemarioCli::addingUpToTheLimit() {
                                  "caben 125; no se ha escrito nada\n")
                       .arg(folder.file("nuevas.csv"))
                       .arg(added);
-        QCOMPARE(run.err, limit);
+        QCOMPARE(run.err, notice + limit);
         QCOMPARE(folder.readBytes("Historia.pre"), old.isEmpty() ? QByteArray() : old);
         QCOMPARE(folder.exists("historia.pre"), false);
     }
@@ -469,7 +655,7 @@ void TestTemarioCli::aFileInTheWayIsNeverOverwritten() {
     }
     const QStringList before = entries(folder);
     const TemarioRun run = import(folder, "entrada.csv", "Historia");
-    QCOMPARE(run.err, message);
+    QCOMPARE(run.err, said(folder.file("entrada.csv"), ",", firstQuestion(1, "a")) + message);
     QCOMPARE(run.code, 1);
     QCOMPARE(entries(folder), before);
     if (!inTheWay.endsWith('/') && !inTheWay.endsWith('@'))
@@ -509,18 +695,19 @@ void TestTemarioCli::aReadOnlyTopicIsNeverExtended() {
     const QStringList before = entries(folder);
 
     const TemarioRun run = import(folder, "nuevas.csv", "Historia", {"--añadir"});
+    const QString notice = said(folder.file("nuevas.csv"), ",", firstQuestion(1, "Nueva"));
 
     struct stat after {};
     QCOMPARE(::stat(path.constData(), &after), 0);
     QCOMPARE(int(after.st_mode & 07777), permissions);
     QCOMPARE(entries(folder), before);
     if (accepted) {
-        QCOMPARE(run.err, QString());
+        QCOMPARE(run.err, notice);
         QCOMPARE(run.code, 0);
         QCOMPARE(folder.readBytes("Historia.pre"), old + record("Nueva", "b", "c", "d"));
     } else {
-        QCOMPARE(run.err, QStringLiteral("trasvelo-temario: no se ha escrito Historia.pre: el "
-                                         "temario es de solo lectura; no se ha tocado\n"));
+        QCOMPARE(run.err, notice + "trasvelo-temario: no se ha escrito Historia.pre: el "
+                                   "temario es de solo lectura; no se ha tocado\n");
         QCOMPARE(run.code, 1);
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(folder.readBytes("Historia.pre"), old);
@@ -612,6 +799,112 @@ void TestTemarioCli::listInTheChoosersOrder() {
     QCOMPARE(
         missing.err,
         QStringLiteral("trasvelo-temario: no existe la carpeta %1/\n").arg(folder.file("no-hay")));
+}
+
+// A report or CSV that does not reach the standard output is a failure, said on the
+// standard error. A file written besides (-o, an import) stays written.
+void TestTemarioCli::anOutputNotWrittenIsAFailure_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("written"); // a file the run makes, or ""
+    QTest::addColumn<QByteArray>("bytes");
+    const QString full = QStringLiteral(
+        "trasvelo-temario: no se ha podido escribir en la salida estándar: Disco lleno\n");
+    const QString closed =
+        QStringLiteral("trasvelo-temario: la salida estándar está cerrada o no admite escritura\n");
+    const QByteArray csv = "\xEF\xBB\xBFpregunta,correcta,incorrecta1,incorrecta2\r\n"
+                           "\"P\",\"C\",\"F1\",\"F2\"\r\n";
+    const QString importSaid = said("entrada.csv", ",", firstQuestion(1, "a"));
+    for (const Output output : {Output::DevFull, Output::Closed}) {
+        const QString failure = output == Output::DevFull ? full : closed;
+        const char* to = output == Output::DevFull ? ", to a full disk" : ", closed";
+        auto row = [to](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(name + QString(to)));
+        };
+        row("help") << QStringList{"--help"} << int(output) << 1 << failure << QString()
+                    << QByteArray();
+        row("help of a command") << QStringList{"importar", "-h"} << int(output) << 1 << failure
+                                 << QString() << QByteArray();
+        row("listar") << QStringList{"listar", "--carpeta", "."} << int(output) << 1 << failure
+                      << QString() << QByteArray();
+        row("comprobar") << QStringList{"comprobar", "Tema.pre"} << int(output) << 1 << failure
+                         << QString() << QByteArray();
+        row("comprobar finding a problem") << QStringList{"comprobar", "Cola.pre"} << int(output)
+                                           << 1 << failure << QString() << QByteArray();
+        row("exportar") << QStringList{"exportar", "Tema.pre"} << int(output) << 1 << failure
+                        << QString() << QByteArray();
+        row("exportar -o") << QStringList{"exportar", "Tema.pre", "-o", "salida.csv"} << int(output)
+                           << 1 << failure << "salida.csv" << csv;
+        row("importar") << QStringList{"importar", "entrada.csv", "Nuevo", "--carpeta", "."}
+                        << int(output) << 1 << importSaid + failure << "Nuevo.pre"
+                        << record("a", "b", "c", "d");
+        row("a wrong command line") << QStringList{"listar", "--todo"} << int(output) << 2
+                                    << "trasvelo-temario: opción desconocida de «listar»: todo\n"
+                                       "«trasvelo-temario listar --help» explica la orden.\n"
+                                    << QString() << QByteArray();
+    }
+}
+
+void TestTemarioCli::anOutputNotWrittenIsAFailure() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, output);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, bytes);
+    ProgramFolder folder;
+    folder.writeBytes("Tema.pre", record("P", "C", "F1", "F2"));
+    folder.writeBytes("Cola.pre", record("P", "C", "F1", "F2") + "x");
+    folder.writeBytes("entrada.csv", "a,b,c,d\r\n");
+    const QStringList before = entries(folder);
+    const TemarioRun run = runTemario(arguments, folder.path(), Output(output));
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.code, code);
+    if (written.isEmpty()) {
+        QCOMPARE(entries(folder), before);
+    } else {
+        QCOMPARE(folder.readBytes(written), bytes);
+        QCOMPARE(entries(folder).size(), before.size() + 1);
+    }
+}
+
+// A file that cannot be written whole (here past the most bytes a file may take) is a
+// failure, and nothing of it is left: neither the file nor its temporary copy.
+void TestTemarioCli::aFileNotWrittenIsAFailure_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("err");
+    const QString notice = said("entrada.csv", ",", firstQuestion(1, "a"));
+    QTest::newRow("exportar -o")
+        << QStringList{"exportar", "Tema.pre", "-o", "salida.csv"}
+        << "trasvelo-temario: no se escribe salida.csv: Error de entrada/salida en el "
+           "dispositivo\n";
+    QTest::newRow("importar a new topic")
+        << QStringList{"importar", "entrada.csv", "Nuevo", "--carpeta", "."}
+        << notice + "trasvelo-temario: no se ha escrito Nuevo.pre: Error de entrada/salida en el "
+                    "dispositivo\n";
+    QTest::newRow("importar, adding")
+        << QStringList{"importar", "entrada.csv", "Tema", "--carpeta", ".", "--añadir"}
+        << notice + "trasvelo-temario: no se ha escrito Tema.pre: Error de entrada/salida en el "
+                    "dispositivo\n";
+}
+
+void TestTemarioCli::aFileNotWrittenIsAFailure() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    ProgramFolder folder;
+    const QByteArray full =
+        record(QString(600, 'x'), QString(600, 'y'), QString(600, 'z'), QString(600, 'w'));
+    folder.writeBytes("Tema.pre", full + full); // its CSV is some 4900 bytes
+    folder.writeBytes("entrada.csv", "a,b,c,d\r\ne,f,g,h\r\n");
+    const QStringList before = entries(folder);
+    const TemarioRun run = runTemario(arguments, folder.path(), Output::Captured, 3000);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(entries(folder), before);
+    QCOMPARE(folder.readBytes("Tema.pre"), full + full);
 }
 
 QTEST_MAIN(TestTemarioCli)

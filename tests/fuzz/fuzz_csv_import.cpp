@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as a CSV file to import, with the separator detected and with each
-// separator forced. What is accepted must be whole records that export and import again to
+// Fuzz target: any bytes as a CSV file to import, with the separator chosen by the reader and
+// with ';' named. What is accepted must be whole records that export and import again to
 // the same records; what is refused must name a line of the input and a column of a row.
 #include "companion/csv_questions.h"
 #include "topics/regpre.h"
@@ -14,6 +14,17 @@ namespace {
 
 void check(const QByteArray& csv, char separator) {
     const CsvQuestions first = readQuestionsCsv(csv, separator);
+    // A separator named is taken; one left open is taken only when it alone gives every row
+    // four cells, and a file read with an unsettled one lists what is wrong with it.
+    const bool given = first.choice == SeparatorChoice::Given;
+    if (given != (separator != 0) ||
+        (first.choice == SeparatorChoice::Unclear && first.problems.isEmpty()))
+        std::abort();
+    if (first.choice == SeparatorChoice::Ambiguous &&
+        (!first.problems.isEmpty() || first.count != 0 || first.firstRowLine != 0))
+        std::abort();
+    if (!first.sound() && !first.records.isEmpty())
+        std::abort();
     // A line of the input; a column no further than one past the row's last cell.
     const int lines = int(csv.count('\n') + csv.count('\r')) + 1;
     const int columns = int(csv.count(first.separator)) + 2;
@@ -29,8 +40,9 @@ void check(const QByteArray& csv, char separator) {
     }
     if (first.records.size() != qsizetype(first.count) * RegPre::RecordLength)
         std::abort();
+    // The export's CSV always tells its separator apart, and starts with its header.
     const CsvQuestions again = readQuestionsCsv(writeQuestionsCsv(first.records));
-    if (!again.problems.isEmpty() || again.records != first.records)
+    if (!again.sound() || again.records != first.records || !again.header || again.separator != ',')
         std::abort();
 }
 
