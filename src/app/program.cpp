@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/frm_pr.h"
+#include "app/qt_texts.h"
 #include "help/assistant_viewer.h"
 #include "platform/file_maintenance.h"
 #include "platform/posix_file_system.h"
@@ -17,6 +18,8 @@
 namespace trasvelo {
 
 int runProgram(QApplication& app) {
+    // Before any window: Qt's own texts in Spanish where the translation is installed.
+    installSpanishQtTexts(app);
     QtPrompter prompter;
     QtSoundPlayer sound;
     TimeSeededRandom random;

@@ -8,5 +8,6 @@ list(APPEND TRASVELO_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_pr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accessibility.cpp
 )

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <utility>
 
 namespace trasvelo::accessories {
 
@@ -63,40 +66,96 @@ Command calculatorCommand() {
     return {findProgram(QStringLiteral("TRASVELO_CALCULADORA"), calculatorNames()), {}};
 }
 
-Command editorCommand(const QString& file) {
+Command editorCommand(const QString& file, const QString& desktopDefault) {
     if (!qEnvironmentVariableIsEmpty("TRASVELO_EDITOR"))
         return {findProgram(QStringLiteral("TRASVELO_EDITOR"), {}), {file}};
-    Command desktop = desktopTextEditor(file);
-    if (!desktop.program.isEmpty())
-        return desktop;
+    if (!desktopDefault.isEmpty()) {
+        Command desktop = desktopEntryCommand(desktopDefault, file);
+        if (!desktop.program.isEmpty())
+            return desktop;
+    }
     return {findProgram(QString(), editorNames()), {file}};
 }
 
-Command desktopTextEditor(const QString& file) {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return {};
-    QProcess query;
-    query.start(xdgMime,
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
-    if (!query.waitForFinished(3000)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return {};
-    }
-    const QString id = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-    if (query.exitCode() != 0 || id.isEmpty() || id.contains(QLatin1Char('/')))
+Command desktopEntryCommand(const QString& id, const QString& file) {
+    if (id.isEmpty() || id.contains(QLatin1Char('/')))
         return {};
     const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
     if (entry.isEmpty())
         return {};
-    QStringList args = execArguments(desktopEntryExec(entry), file);
+    // A terminal program started without a terminal shows nothing at all: the next editor
+    // of the list is taken instead.
+    if (desktopEntryValue(entry, QStringLiteral("Terminal")) == QStringLiteral("true"))
+        return {};
+    QStringList args = execArguments(desktopEntryValue(entry, QStringLiteral("Exec")), file);
     if (args.isEmpty())
         return {};
     const QString program = resolve(args.takeFirst());
     if (program.isEmpty())
         return {};
     return {program, args};
+}
+
+EditorFinder::EditorFinder(int timeoutMs) : timeoutMs_(timeoutMs) {}
+
+EditorFinder::~EditorFinder() {
+    if (query_) {
+        query_->disconnect();
+        query_->kill();
+        query_->waitForFinished(1000);
+        delete query_;
+    }
+    delete timer_;
+}
+
+bool EditorFinder::find(const QString& file, std::function<void(const Command&)> found) {
+    if (query_)
+        return false;
+    const QString xdgMime = qEnvironmentVariableIsEmpty("TRASVELO_EDITOR")
+                                ? QStandardPaths::findExecutable(QStringLiteral("xdg-mime"))
+                                : QString();
+    if (xdgMime.isEmpty()) {
+        found(editorCommand(file));
+        return true;
+    }
+    file_ = file;
+    found_ = std::move(found);
+    query_ = new QProcess;
+    query_->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(query_, &QProcess::finished, query_, [this] { finish(true); });
+    QObject::connect(query_, &QProcess::errorOccurred, query_, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            finish(false);
+    });
+    if (!timer_) {
+        timer_ = new QTimer;
+        timer_->setSingleShot(true);
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { finish(false); });
+    }
+    timer_->start(timeoutMs_);
+    query_->start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                            QStringLiteral("text/plain")});
+    return true;
+}
+
+void EditorFinder::finish(bool answered) {
+    if (!query_)
+        return;
+    timer_->stop();
+    QProcess* query = std::exchange(query_, nullptr);
+    query->disconnect();
+    QString id;
+    if (answered && query->exitStatus() == QProcess::NormalExit && query->exitCode() == 0)
+        id = QString::fromUtf8(query->readAllStandardOutput()).trimmed();
+    if (query->state() != QProcess::NotRunning) {
+        // No answer in time: the desktop names no editor.
+        query->kill();
+        query->waitForFinished(1000);
+    }
+    query->deleteLater();
+    // The search is over before the editor starts: the handler may search again from here.
+    const std::function<void(const Command&)> found = std::exchange(found_, {});
+    found(editorCommand(file_, id));
 }
 
 QStringList execArguments(const QString& exec, const QString& file) {
@@ -165,7 +224,7 @@ QStringList execArguments(const QString& exec, const QString& file) {
     return out;
 }
 
-QString desktopEntryExec(const QString& desktopFile) {
+QString desktopEntryValue(const QString& desktopFile, const QString& key) {
     QFile f(desktopFile);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
@@ -176,10 +235,10 @@ QString desktopEntryExec(const QString& desktopFile) {
             inEntry = line == QStringLiteral("[Desktop Entry]");
             continue;
         }
-        if (!inEntry || !line.startsWith(QStringLiteral("Exec")))
+        if (!inEntry || !line.startsWith(key))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq).trimmed() != QStringLiteral("Exec"))
+        if (eq < 0 || line.left(eq).trimmed() != key)
             continue;
         // The string escapes of desktop entries: \s \n \t \r \\ (the quoting of the
         // command line is undone later).

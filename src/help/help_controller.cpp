@@ -109,24 +109,26 @@ void HelpController::MenCalClick() {
     const accessories::Command calc = accessories::calculatorCommand();
     const int rc = calc.program.isEmpty()
                        ? fileerr::FileNotFound
-                       : f_.services().starter.start(calc.program, calc.arguments,
-                                                     ProgramStarter::WindowStyle::Normal);
+                       : f_.services().starter.start(calc.program, calc.arguments);
     if (rc != 0)
         f_.services().prompter.messageBox(msg(71), MsgButtons::Ok, MsgIcon::Critical);
 }
 
 void HelpController::MenCueClick() {
-    // The file is not looked for: the editor reports a missing one.
-    const accessories::Command editor =
-        accessories::editorCommand(f_.arch().RutaApp + QStringLiteral("cuestionario.txt"));
-    const int rc = editor.program.isEmpty()
-                       ? fileerr::FileNotFound
-                       : f_.services().starter.start(editor.program, editor.arguments,
-                                                     ProgramStarter::WindowStyle::Maximized);
-    if (rc == fileerr::FileNotFound)
-        f_.services().prompter.messageBox(msg(3), MsgButtons::Ok, MsgIcon::Critical);
-    else if (rc != 0)
-        f_.services().prompter.messageBox(msg(2), MsgButtons::Ok, MsgIcon::Critical);
+    // The file is not looked for: the editor reports a missing one. The desktop is asked for
+    // its editor without blocking the window; a click while it is being asked is the same
+    // request, and opens no second editor.
+    editorFinder_.find(
+        f_.arch().RutaApp + QStringLiteral("cuestionario.txt"),
+        [this](const accessories::Command& editor) {
+            const int rc = editor.program.isEmpty()
+                               ? fileerr::FileNotFound
+                               : f_.services().starter.start(editor.program, editor.arguments);
+            if (rc == fileerr::FileNotFound)
+                f_.services().prompter.messageBox(msg(3), MsgButtons::Ok, MsgIcon::Critical);
+            else if (rc != 0)
+                f_.services().prompter.messageBox(msg(2), MsgButtons::Ok, MsgIcon::Critical);
+        });
 }
 
 void HelpController::MenSobClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "help/accessories.h"
+
 #include <QString>
 
 class QWidget;
@@ -44,6 +46,7 @@ class HelpController {
     QString collectionFile() const;
 
     FrmPr& f_;
+    accessories::EditorFinder editorFinder_;
 };
 
 } // namespace trasvelo

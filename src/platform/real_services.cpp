@@ -60,8 +60,7 @@ void ProcessEnder::endProgram() {
     ::_exit(0);
 }
 
-int ProcessStarter::start(const QString& program, const QStringList& arguments, WindowStyle style) {
-    Q_UNUSED(style); // window placement is the started program's own on this platform
+int ProcessStarter::start(const QString& program, const QStringList& arguments) {
     const QString resolved =
         program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
     if (resolved.isEmpty() || !QFileInfo(resolved).isExecutable())

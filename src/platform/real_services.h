@@ -49,7 +49,7 @@ class ProcessEnder : public ProgramEnder {
 // Starts programs with an argument list, never through a shell.
 class ProcessStarter : public ProgramStarter {
   public:
-    int start(const QString& program, const QStringList& arguments, WindowStyle style) override;
+    int start(const QString& program, const QStringList& arguments) override;
 };
 
 } // namespace trasvelo

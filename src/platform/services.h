@@ -40,12 +40,13 @@ class ProgramEnder {
 
 // Starts another program from a program file and its arguments, without a shell, and
 // without waiting for it. Returns 0 or the error number of the failure (53 when the
-// program file is not found).
+// program file is not found). The size of the started program's window (maximized or not)
+// is that program's and the desktop's: no common calculator or editor takes a request for
+// it on its command line, so none is passed.
 class ProgramStarter {
   public:
     virtual ~ProgramStarter() = default;
-    enum class WindowStyle { Normal, Maximized };
-    virtual int start(const QString& program, const QStringList& arguments, WindowStyle style) = 0;
+    virtual int start(const QString& program, const QStringList& arguments) = 0;
 };
 
 } // namespace trasvelo

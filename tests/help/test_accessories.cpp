@@ -7,6 +7,7 @@
 #include "help/accessories.h"
 #include "help/command_line.h"
 #include "help/version.h"
+#include "platform/real_services.h"
 #include "resources/catalogue.h"
 
 #include <QAction>
@@ -49,11 +50,33 @@ class FakePath {
         return path;
     }
     QString dir() const { return dir_.path(); }
+    // A desktop entry of the applications folder, which becomes the only one the desktop
+    // looks in.
+    void addDesktopEntry(const QString& id, const QByteArray& body) {
+        const QString apps = data_.filePath(QStringLiteral("applications"));
+        if (!QDir().mkpath(apps))
+            qFatal("cannot make an applications folder");
+        QFile f(apps + QLatin1Char('/') + id);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write a desktop entry");
+        f.write(body);
+        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", data_.path().toLocal8Bit());
+    }
+    // xdg-mime naming `id` as the default for plain text; with a `gate`, only once that
+    // file exists.
+    void addXdgMime(const QString& id, const QString& gate = QString()) const {
+        QByteArray body = "[ \"$*\" = \"query default text/plain\" ] || exit 1\n";
+        if (!gate.isEmpty())
+            body += "while [ ! -e '" + gate.toLocal8Bit() + "' ]; do /bin/sleep 0.02; done\n";
+        add(QStringLiteral("xdg-mime"), body + "echo " + id.toLocal8Bit() + "\n");
+    }
 
   private:
     static constexpr const char* kVariables[] = {"TRASVELO_CALCULADORA", "TRASVELO_EDITOR",
                                                  "XDG_DATA_HOME", "XDG_DATA_DIRS"};
     QTemporaryDir dir_;
+    QTemporaryDir data_;
     QByteArray oldPath_;
 };
 
@@ -88,6 +111,12 @@ class TestAccessories : public QObject {
     void questionnaire();
     void questionnairePathIsOneArgument();
     void desktopDefaultEditor();
+    void terminalEditorsAreSkipped_data();
+    void terminalEditorsAreSkipped();
+    void desktopIsAskedWithoutBlockingTheWindow();
+    void desktopThatDoesNotAnswer_data();
+    void desktopThatDoesNotAnswer();
+    void realStarterOpensTheQuestionnaire();
     void execArguments_data();
     void execArguments();
     void aboutBox();
@@ -139,7 +168,6 @@ void TestAccessories::calculator() {
         QVERIFY(h.starter.started.isEmpty());
     } else {
         QCOMPARE(h.starter.started, QStringList{path.dir() + QLatin1Char('/') + started});
-        QVERIFY(h.starter.lastStyle == ProgramStarter::WindowStyle::Normal);
     }
 }
 
@@ -187,7 +215,6 @@ void TestAccessories::questionnaire() {
     QCOMPARE(h.starter.started,
              QStringList{path.dir() + QLatin1Char('/') + started + QLatin1Char('|') +
                          h.folder.path() + "cuestionario.txt"});
-    QVERIFY(h.starter.lastStyle == ProgramStarter::WindowStyle::Maximized);
 }
 
 void TestAccessories::questionnairePathIsOneArgument() {
@@ -204,33 +231,159 @@ void TestAccessories::desktopDefaultEditor() {
     path.add(QStringLiteral("gedit"));
     path.add(QStringLiteral("mi-editor"));
     // The desktop names its default for plain text through xdg-mime.
-    path.add(QStringLiteral("xdg-mime"), "[ \"$*\" = \"query default text/plain\" ] && "
-                                         "echo mi-editor.desktop\n");
-    QTemporaryDir data;
-    QVERIFY(QDir().mkpath(data.filePath(QStringLiteral("applications"))));
-    QFile entry(data.filePath(QStringLiteral("applications/mi-editor.desktop")));
-    QVERIFY(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Mi editor\n"
-                "Exec=mi-editor --nueva-ventana %U\n[Desktop Action nueva]\nExec=otro %f\n");
-    entry.close();
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    qputenv("XDG_DATA_DIRS", data.path().toLocal8Bit());
+    path.addXdgMime(QStringLiteral("mi-editor.desktop"));
+    path.addDesktopEntry(
+        QStringLiteral("mi-editor.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Mi editor\n"
+        "Exec=mi-editor --nueva-ventana %U\n[Desktop Action nueva]\nExec=otro %f\n");
 
     const QString file = QStringLiteral("/tmp/con espacios/cuestionario.txt");
-    accessories::Command c = accessories::editorCommand(file);
-    QCOMPARE(c.program, path.dir() + QStringLiteral("/mi-editor"));
-    QCOMPARE(c.arguments, (QStringList{"--nueva-ventana", file}));
+    accessories::EditorFinder finder;
+    QStringList found;
+    const auto record = [&found](const accessories::Command& c) {
+        found << (QStringList{c.program} + c.arguments).join(QLatin1Char('|'));
+    };
+    QVERIFY(finder.find(file, record));
+    QTRY_COMPARE(found, QStringList{path.dir() + "/mi-editor|--nueva-ventana|" + file});
 
-    // The variable wins over the desktop.
+    // The variable wins over the desktop, which is not asked.
     qputenv("TRASVELO_EDITOR", "gedit");
-    c = accessories::editorCommand(file);
-    QCOMPARE(c.program, path.dir() + QStringLiteral("/gedit"));
+    found.clear();
+    QVERIFY(finder.find(file, record));
+    QCOMPARE(found, QStringList{path.dir() + "/gedit|" + file});
     qunsetenv("TRASVELO_EDITOR");
 
     // A default the desktop names but that is not installed: the common editors.
     QFile::remove(path.dir() + QStringLiteral("/mi-editor"));
-    c = accessories::editorCommand(file);
-    QCOMPARE(c.program, path.dir() + QStringLiteral("/gedit"));
+    found.clear();
+    QVERIFY(finder.find(file, record));
+    QTRY_COMPARE(found, QStringList{path.dir() + "/gedit|" + file});
+}
+
+void TestAccessories::terminalEditorsAreSkipped_data() {
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("started");
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\n";
+    QTest::newRow("terminal program: the next editor of the list") << head + "Terminal=true\n"
+                                                                   << "gedit";
+    QTest::newRow("spaces around the equals sign") << head + "Terminal = true\n"
+                                                   << "gedit";
+    QTest::newRow("not in a terminal") << head + "Terminal=false\n"
+                                       << "vim";
+    QTest::newRow("no Terminal key") << head << "vim";
+    QTest::newRow("Terminal of another group only")
+        << head + "[Desktop Action nueva]\nTerminal=true\n"
+        << "vim";
+}
+
+void TestAccessories::terminalEditorsAreSkipped() {
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, started);
+    FakePath path;
+    path.add(QStringLiteral("vim"));
+    path.add(QStringLiteral("gedit"));
+    path.addXdgMime(QStringLiteral("vim.desktop"));
+    path.addDesktopEntry(QStringLiteral("vim.desktop"), entry);
+    Harness h;
+    QVERIFY(h.start());
+    h.main->MenCue->trigger();
+    QTRY_COMPARE(h.starter.started, QStringList{path.dir() + QLatin1Char('/') + started + "|" +
+                                                h.folder.path() + "cuestionario.txt"});
+    QVERIFY(h.prompter.allShown());
+}
+
+void TestAccessories::desktopIsAskedWithoutBlockingTheWindow() {
+    // xdg-mime answers only once the test lets it, which the test can do only when the
+    // window's thread is free while it is being asked.
+    FakePath path;
+    path.add(QStringLiteral("gedit"));
+    path.add(QStringLiteral("mi-editor"));
+    const QString gate = path.dir() + QStringLiteral("/puede-responder");
+    path.addXdgMime(QStringLiteral("mi-editor.desktop"), gate);
+    path.addDesktopEntry(QStringLiteral("mi-editor.desktop"),
+                         "[Desktop Entry]\nType=Application\nName=Mi editor\nExec=mi-editor %f\n");
+    Harness h;
+    QVERIFY(h.start());
+    h.main->MenCue->trigger();
+    QVERIFY(h.starter.started.isEmpty()); // still asking, and the window is free
+    // A second click while the desktop is asked opens no second editor.
+    h.main->MenCue->trigger();
+    QFile(gate).open(QIODevice::WriteOnly);
+    const QString expected =
+        path.dir() + QStringLiteral("/mi-editor|") + h.folder.path() + "cuestionario.txt";
+    QTRY_COMPARE(h.starter.started, QStringList{expected});
+    QTest::qWait(200);
+    QCOMPARE(h.starter.started, QStringList{expected});
+    QVERIFY(h.prompter.allShown());
+
+    // The next click asks again, and a failure to start is still message 2.
+    h.starter.result = 1;
+    h.prompter.expectMessage(msg(2), MsgButtons::Ok, MsgIcon::Critical);
+    h.main->MenCue->trigger();
+    QTRY_VERIFY(h.prompter.allShown());
+    QCOMPARE(h.starter.started, (QStringList{expected, expected}));
+}
+
+void TestAccessories::desktopThatDoesNotAnswer_data() {
+    QTest::addColumn<QByteArray>("xdgMime");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("no answer in time: the common editors")
+        << QByteArray("exec /bin/sleep 30\n") << QStringList{"gedit"} << "gedit";
+    QTest::newRow("failure status") << QByteArray("echo mi-editor.desktop; exit 3\n")
+                                    << QStringList{"gedit", "mi-editor"} << "gedit";
+    QTest::newRow("ended by a signal")
+        << QByteArray("kill -9 $$\n") << QStringList{"kate"} << "kate";
+    QTest::newRow("no answer and no editor") << QByteArray("exit 0\n") << QStringList{} << "";
+}
+
+void TestAccessories::desktopThatDoesNotAnswer() {
+    QFETCH(QByteArray, xdgMime);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, found);
+    FakePath path;
+    for (const QString& name : installed)
+        path.add(name);
+    path.add(QStringLiteral("xdg-mime"), xdgMime);
+    path.addDesktopEntry(QStringLiteral("mi-editor.desktop"),
+                         "[Desktop Entry]\nType=Application\nName=Mi editor\nExec=mi-editor %f\n");
+    accessories::EditorFinder finder(300);
+    bool done = false;
+    accessories::Command command;
+    QVERIFY(finder.find(QStringLiteral("/tmp/c.txt"), [&](const accessories::Command& c) {
+        command = c;
+        done = true;
+    }));
+    QVERIFY(finder.searching());
+    QVERIFY(!finder.find(QStringLiteral("/tmp/otro.txt"), [](const accessories::Command&) {
+        QFAIL("a second search while the first runs");
+    }));
+    QTRY_VERIFY(done);
+    QVERIFY(!finder.searching());
+    QCOMPARE(command.program, found.isEmpty() ? QString() : path.dir() + QLatin1Char('/') + found);
+    if (!found.isEmpty())
+        QCOMPARE(command.arguments, QStringList{"/tmp/c.txt"});
+}
+
+void TestAccessories::realStarterOpensTheQuestionnaire() {
+    // The editor is started for real: it writes down the arguments it was given. No option
+    // about its window is added; its size is the desktop's.
+    FakePath path;
+    QTemporaryDir out;
+    const QString seen = out.filePath(QStringLiteral("argumentos"));
+    path.add(QStringLiteral("gedit"),
+             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + seen.toLocal8Bit() +
+                 ".tmp'\n/bin/mv '" + seen.toLocal8Bit() + ".tmp' '" + seen.toLocal8Bit() + "'\n");
+    Harness h;
+    ProcessStarter real;
+    h.starter.real = &real;
+    QVERIFY(h.start());
+    h.main->MenCue->trigger();
+    QTRY_VERIFY(QFile::exists(seen));
+    QFile f(seen);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(f.readAll()), h.folder.path() + "cuestionario.txt\n");
+    QVERIFY(h.prompter.allShown());
 }
 
 void TestAccessories::execArguments_data() {

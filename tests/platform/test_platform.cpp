@@ -141,10 +141,10 @@ void TestPlatform::starterRunsWithoutAShell() {
     ProcessStarter starter;
     // An argument full of shell syntax is one plain argument.
     const QString marker = dir.filePath("hecho; touch otro $(touch tercero)");
-    QCOMPARE(starter.start("touch", {marker}, ProgramStarter::WindowStyle::Normal), 0);
+    QCOMPARE(starter.start("touch", {marker}), 0);
     QTRY_VERIFY(QFile::exists(marker));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
-    QCOMPARE(starter.start("no-existe-este-programa", {}, ProgramStarter::WindowStyle::Normal), 53);
+    QCOMPARE(starter.start("no-existe-este-programa", {}), 53);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -1,10 +1,15 @@
-// The real message box and modal dialog, answered by sending keys to them once shown.
+// The real message box, input box and modal dialog, answered by sending keys and clicks to
+// them once shown.
 #include "platform/qt_prompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +39,7 @@ class TestQtPrompter : public QObject {
     void messageBoxAnswers_data();
     void messageBoxAnswers();
     void modalDialogReturnsWhenClosed();
+    void inputBoxAnswers();
 };
 
 void TestQtPrompter::messageBoxAnswers_data() {
@@ -77,6 +83,59 @@ void TestQtPrompter::modalDialogReturnsWhenClosed() {
     prompter.showModal(dialog);
     QVERIFY(wasModal);
     QVERIFY(!dialog.isVisible());
+}
+
+void TestQtPrompter::inputBoxAnswers() {
+    // One prompter answers several times in a row, as the backup asks again after a refused
+    // letter: every time the field is empty, whatever was typed the time before.
+    struct Step {
+        const char* typed;
+        enum { Enter, OkButton, CancelButton, Esc } how;
+        const char* answer;
+    };
+    const Step steps[] = {
+        {"a", Step::Enter, "a"},        {"B", Step::CancelButton, ""}, {"b", Step::Esc, ""},
+        {" A:", Step::OkButton, " A:"}, {"", Step::Enter, ""},
+    };
+    QtPrompter prompter;
+    for (const Step& step : steps) {
+        QString title, label, fieldAtShow, okText, cancelText;
+        whenShown([&](QWidget* w) {
+            title = w->windowTitle();
+            auto* field = w->findChild<QLineEdit*>();
+            auto* buttons = w->findChild<QDialogButtonBox*>();
+            QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok);
+            QAbstractButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+            fieldAtShow = field->text();
+            label = w->findChild<QLabel*>()->text();
+            okText = ok->text();
+            cancelText = cancel->text();
+            QTest::keyClicks(field, QString::fromUtf8(step.typed));
+            switch (step.how) {
+            case Step::Enter:
+                QTest::keyClick(field, Qt::Key_Return);
+                break;
+            case Step::OkButton:
+                QTest::mouseClick(ok, Qt::LeftButton);
+                break;
+            case Step::CancelButton:
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                break;
+            case Step::Esc:
+                QTest::keyClick(field, Qt::Key_Escape);
+                break;
+            }
+        });
+        const QString got =
+            prompter.inputBox(QStringLiteral("Introduzca letra") + QChar(13) + "A ó B.", QString());
+        QCOMPARE(got, QString::fromUtf8(step.answer));
+        QCOMPARE(title, QStringLiteral("TRASVELO"));
+        QCOMPARE(label, QStringLiteral("Introduzca letra\nA ó B."));
+        QCOMPARE(fieldAtShow, QString());
+        QCOMPARE(okText, QStringLiteral("Aceptar"));
+        QCOMPARE(cancelText, QStringLiteral("Cancelar"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
 }
 
 QTEST_MAIN(TestQtPrompter)

@@ -59,16 +59,17 @@ class AnswerGuard : public InstanceGuard {
     int asked = 0;
 };
 
+// Records each start as "program|argument|...", and returns `result`; with `real` set, it
+// hands the start on to that starter and returns what it returns.
 class RecordingStarter : public ProgramStarter {
   public:
-    int start(const QString& program, const QStringList& arguments, WindowStyle style) override {
+    int start(const QString& program, const QStringList& arguments) override {
         started << (QStringList{program} + arguments).join(QLatin1Char('|'));
-        lastStyle = style;
-        return result;
+        return real ? real->start(program, arguments) : result;
     }
     QStringList started;
-    WindowStyle lastStyle = WindowStyle::Normal;
     int result = 0;
+    ProgramStarter* real = nullptr;
 };
 
 // Records each help request as "contents <file>", "index <file>" or "context <file> <n>",
