@@ -69,6 +69,7 @@ class TestHelpViewer : public QObject {
   private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
     void requestsAreRemoteControlCommands();
     void realViewerShowsAContextAndEnds();
@@ -146,6 +147,17 @@ void TestHelpViewer::init() {
         QVERIFY(QDir().mkpath(dir));
         qputenv(v, dir.toLocal8Bit());
     }
+}
+
+void TestHelpViewer::cleanup() {
+    // A viewer that a failed test left running: its record names it.
+    QFile written(record());
+    if (!written.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray recorded = written.readAll().trimmed();
+    const qint64 pid = recorded.left(recorded.indexOf(' ')).toLongLong();
+    if (pid > 0 && assistant::processIdentity(pid) == recorded)
+        ViewerProcessGuard{pid_t(pid)};
 }
 
 QString TestHelpViewer::quitAndReadShownPages(AssistantViewer& viewer) {
