@@ -10,6 +10,7 @@
 #include "topics/modarch.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -18,6 +19,8 @@ namespace trasvelo {
 const char* const kHelpViewerMissing =
     "No se puede abrir la ayuda: no se encuentra el visor de ayuda Qt Assistant "
     "(paquete assistant-qt6) o no se puede iniciar.";
+const char* const kHelpFileMissing = "No se puede abrir la ayuda: no se encuentra el archivo %1.";
+const char* const kHelpFileBroken = "No se puede abrir la ayuda: el archivo %1 está dañado.";
 
 int helpContextForMode(int modo) {
     switch (modo) {
@@ -34,7 +37,20 @@ int helpContextForMode(int modo) {
     }
 }
 
-HelpController::HelpController(FrmPr& f) : f_(f) {}
+HelpController::HelpController(FrmPr& f) : f_(f) {
+    f_.services().help.setFaultHandler(
+        [this](HelpFault fault, const QString& file) { reportHelpFile(fault, file); });
+}
+
+HelpController::~HelpController() {
+    f_.services().help.setFaultHandler({});
+}
+
+void HelpController::reportHelpFile(HelpFault fault, const QString& file) {
+    const char* text = fault == HelpFault::Missing ? kHelpFileMissing : kHelpFileBroken;
+    f_.services().prompter.messageBox(QString::fromUtf8(text).arg(QDir::toNativeSeparators(file)),
+                                      MsgButtons::Ok, MsgIcon::Critical);
+}
 
 void HelpController::reportViewer(bool started) {
     if (!started)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "help/accessories.h"
+#include "platform/help_viewer.h"
 
 #include <QString>
 
@@ -15,14 +16,21 @@ int helpContextForMode(int modo);
 
 // The text shown when the help viewer cannot be started at all.
 extern const char* const kHelpViewerMissing;
+// The texts shown when a help file is missing or broken; %1 is the file's path.
+extern const char* const kHelpFileMissing;
+extern const char* const kHelpFileBroken;
 
 // The commands of the menu "Ayuda", the button CmdHlp, the F1 key and the calculator:
 // the main window's help (contents, keyword search, context pages through its help
 // context), the calculator, the questionnaire and the About box. None of them changes the
-// window's mode or a session.
+// window's mode or a session. A help file that the viewer finds missing or broken is shown
+// in the program's own message, whenever the viewer tells of it.
 class HelpController {
   public:
     explicit HelpController(FrmPr& f);
+    ~HelpController();
+    HelpController(const HelpController&) = delete;
+    HelpController& operator=(const HelpController&) = delete;
 
     void MenConClick();
     void MenBusClick();
@@ -41,6 +49,7 @@ class HelpController {
     // The main window's context help, as F1 asks for it.
     bool requestContextHelp();
     void reportViewer(bool started);
+    void reportHelpFile(HelpFault fault, const QString& file);
     // Asks for `context` as the window's context for one request, then sets it back to 1.
     void requestContext(int context);
     QString collectionFile() const;

@@ -2,14 +2,23 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace trasvelo {
+
+// What is wrong with a help file the viewer cannot show.
+enum class HelpFault { Missing, Broken };
 
 // The help viewer: another program that shows pages of the program's help file beside the
 // program. Each request names the help file and returns at once, once the viewer has it.
-// A missing or unreadable help file is the viewer's to report. Every request returns false
-// only when the viewer itself cannot be started.
+// Every request returns false only when the viewer itself cannot be started. A help file
+// the viewer cannot show (missing or broken) is told to the fault handler later, on the
+// window's thread, once the request that met it has returned.
 class HelpViewer {
   public:
+    // The fault and the path of the file at fault.
+    using FaultHandler = std::function<void(HelpFault fault, const QString& file)>;
+
     virtual ~HelpViewer() = default;
     // The contents page.
     virtual bool showContents(const QString& helpFile) = 0;
@@ -17,6 +26,21 @@ class HelpViewer {
     virtual bool showIndex(const QString& helpFile) = 0;
     // The page of a help context number.
     virtual bool showContext(const QString& helpFile, int context) = 0;
+
+    // Who is told of a help file the viewer cannot show; an empty handler tells nobody.
+    void setFaultHandler(FaultHandler handler) { faultHandler_ = std::move(handler); }
+    const FaultHandler& faultHandler() const { return faultHandler_; }
+
+  protected:
+    void reportFault(HelpFault fault, const QString& file) const {
+        // A copy: the handler may wait for the user, and the one set may change meanwhile.
+        const FaultHandler handler = faultHandler_;
+        if (handler)
+            handler(fault, file);
+    }
+
+  private:
+    FaultHandler faultHandler_;
 };
 
 } // namespace trasvelo

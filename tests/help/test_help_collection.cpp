@@ -1,6 +1,8 @@
 // The help as built into the program folder, read back with Qt Help: every help context of
 // the program leads to a page, the index holds the Spanish keywords, and the collection
 // gives the viewer its look.
+#include "resources/catalogue.h"
+
 #include <QHelpEngineCore>
 #include <QHelpLink>
 #include <QImage>
@@ -23,6 +25,7 @@ class TestHelpCollection : public QObject {
     void indexHasSpanishKeywords_data();
     void indexHasSpanishKeywords();
     void collectionGivesTheViewerItsLook();
+    void pagesNameTheFeedbackButton();
     void launcherIconsAtTheirSizes();
 
   private:
@@ -96,6 +99,18 @@ void TestHelpCollection::collectionGivesTheViewerItsLook() {
          {"EnableDocumentationManager", "EnableAddressBar", "EnableFilterFunctionality"})
         QVERIFY2(!engine_->customValue(QLatin1String(off), true).toBool(), off);
     QVERIFY(!engine_->customValue(QStringLiteral("ApplicationIcon")).toByteArray().isEmpty());
+}
+
+void TestHelpCollection::pagesNameTheFeedbackButton() {
+    // After an answer, the feedback window's one button takes the user on: its caption is
+    // message 8, "Cancelar".
+    QCOMPARE(trasvelo::msg(8), QStringLiteral("Cancelar"));
+    for (const char* name : {"sesion.html", "teclas.html"}) {
+        const QString html = QString::fromUtf8(engine_->fileData(
+            QUrl(QStringLiteral("qthelp://es.trasvelo.ayuda/ayuda/") + QLatin1String(name))));
+        QVERIFY2(html.contains(QStringLiteral("<b>Cancelar</b>")), name);
+        QVERIFY2(!html.contains(QStringLiteral("<b>Aceptar</b>")), name);
+    }
 }
 
 void TestHelpCollection::launcherIconsAtTheirSizes() {

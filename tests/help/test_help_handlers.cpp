@@ -47,6 +47,8 @@ class TestHelpHandlers : public QObject {
     void helpDuringARealSessionAndItsRepetition();
     void viewerThatCannotStart_data();
     void viewerThatCannotStart();
+    void missingOrBrokenHelpFileIsTheProgramsMessage_data();
+    void missingOrBrokenHelpFileIsTheProgramsMessage();
     void helpStaysAvailableInEveryMode();
 };
 
@@ -220,6 +222,38 @@ void TestHelpHandlers::viewerThatCannotStart() {
     QVERIFY(h.prompter.allShown());
     QCOMPARE(h.main->helpContext, 1);
     QCOMPARE(h.main->Modo, int(ModoInactivo));
+}
+
+void TestHelpHandlers::missingOrBrokenHelpFileIsTheProgramsMessage_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << int(HelpFault::Missing) << "/home/ana/trasvelo/trasvela.qch"
+                             << "No se puede abrir la ayuda: no se encuentra el archivo "
+                                "/home/ana/trasvelo/trasvela.qch.";
+    QTest::newRow("broken") << int(HelpFault::Broken) << "/home/ana/trasvelo/trasvela.qhc"
+                            << "No se puede abrir la ayuda: el archivo "
+                               "/home/ana/trasvelo/trasvela.qhc está dañado.";
+}
+
+void TestHelpHandlers::missingOrBrokenHelpFileIsTheProgramsMessage() {
+    // The viewer tells of the file whenever it finds it out, in whatever mode the window is.
+    QFETCH(int, fault);
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    Harness h;
+    QVERIFY(h.start());
+    h.main->Modo = ModoAnadir;
+    QVERIFY(h.help.faultHandler());
+    h.prompter.expectMessage(text, MsgButtons::Ok, MsgIcon::Critical);
+    h.help.faultHandler()(HelpFault(fault), file);
+    QVERIFY(h.prompter.allShown());
+    QCOMPARE(h.main->Modo, int(ModoAnadir));
+    QCOMPARE(h.main->helpContext, 1);
+
+    // Once the window is gone, nobody is left to be told.
+    h.main.reset();
+    QVERIFY(!h.help.faultHandler());
 }
 
 void TestHelpHandlers::helpStaysAvailableInEveryMode() {
