@@ -6,17 +6,9 @@
 set -euo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-python=/usr/bin/python3 # Debian's python, which has pyatspi
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-for tool in Xvfb xdpyinfo dbus-run-session dbus-send xdotool "$python"; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
-done
-[ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi2-core is missing (./dev installs it)"
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (./dev installs it)"
+# shellcheck source=../support/x_session.sh
+. "$here/../support/x_session.sh"
+require_accessibility_tools
 
 work=$(mktemp -d)
 cleanup() {
@@ -33,33 +25,7 @@ mkdir "$work/programa"
 cp "$program" "$work/programa/trasvelo"
 "$python" "$here/read_session.py" --write-topic "$work/programa/Francia.pre"
 
-# A display number the X server picks itself.
-exec 3>"$work/display"
-# -noreset: by default the server resets when its last client leaves, and a client that
-# connects during the reset (the program, right after the xdpyinfo check) is refused.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
-export TRASVELO_LOCK_FILE="$work/trasvelo.lock"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+start_private_x
+private_runtime
 
-status=0
-timeout --kill-after=10 120 dbus-run-session -- "$python" "$here/read_session.py" \
-    "$work/programa/trasvelo" >"$work/session.log" 2>&1 &
-session_pid=$!
-wait "$session_pid" || status=$?
-session_pid=
-grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
-    -e 'SpiRegistry daemon' "$work/session.log" || true
-if [ "$status" -ne 0 ]; then
-    [ "$status" -eq 124 ] && echo "FAIL: the screen reader session took longer than 120 s" >&2
-    echo "--- program output" >&2
-    cat "$work/programa/program.log" >&2 2>/dev/null || true
-    exit 1
-fi
+run_reader 120 "the screen reader session" "$here/read_session.py" "$work/programa/trasvelo"

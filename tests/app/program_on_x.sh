@@ -3,17 +3,13 @@
 # that a second copy is refused without a main window, and ends the first with Esc.
 set -euo pipefail
 program="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=../support/x_session.sh
+. "$here/../support/x_session.sh"
 work=$(mktemp -d)
 trap 'kill "${xpid:-}" "${p1:-}" "${p2:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# A display number the X server picks itself.
-exec 3>"$work/display"
-# -noreset: by default the server resets when its last client leaves, and a client that
-# connects during the reset (the program, right after the xdpyinfo check) is refused.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_private_x
 export QT_QPA_PLATFORM=xcb
 export TRASVELO_LOCK_FILE="$work/trasvelo.lock"
 

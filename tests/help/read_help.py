@@ -15,7 +15,6 @@ are ended on the way out, whatever happens.
 """
 
 import os
-import signal
 import sqlite3
 import subprocess
 import sys
@@ -23,69 +22,16 @@ import time
 
 import pyatspi  # Debian's python3-pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_support import (Failure, end_process, find, program_app, program_windows, run,  # noqa: E402
+                           start_accessibility_bus, start_program, text_of, wait_for, walk)
+
 VIEWER_TITLE = "Ayuda de TRASVELO"  # the collection's title for Assistant's window
 CONTENTS_PAGE = "qthelp://es.trasvelo.ayuda/ayuda/index.html"
 MAIN_WINDOW_TITLE = "La ventana principal"  # the title of the page of context 1
 INDEX_FIELD = "Buscar:"  # the index's search field, named by its label in Spanish
 SPANISH_MENUS = ["Archivo", "Editar", "Vista", "Ir", "Marcadores", "Ayuda"]
 QUIT = "Salir"  # in the menu Archivo
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            value = probe()
-        except Exception:  # an object that went away while it was read
-            value = None
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.2)
-
-
-def run(args, timeout=10):
-    return subprocess.run(args, capture_output=True, text=True, timeout=timeout)
-
-
-def start_accessibility_bus():
-    """Asks the session bus for the accessibility bus, which starts it; returns the pid of
-    its launcher so that it can be ended afterwards."""
-    reply = run(["dbus-send", "--session", "--print-reply", "--reply-timeout=10000",
-                 "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"], 20)
-    if reply.returncode != 0 or "unix:" not in reply.stdout:
-        raise Failure("the accessibility bus did not start (org.a11y.Bus.GetAddress: "
-                      + (reply.stderr.strip() or reply.stdout.strip() or "no answer") + ")")
-    owner = run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                 "string:org.a11y.Bus"])
-    words = owner.stdout.split()
-    return int(words[-1]) if owner.returncode == 0 and words and words[-1].isdigit() else None
-
-
-def walk(acc, depth=0):
-    if acc is None or depth > 25:
-        return
-    yield acc
-    for i in range(acc.childCount):
-        yield from walk(acc.getChildAtIndex(i), depth + 1)
-
-
-def find(app, role, name=None):
-    for acc in walk(app):
-        if acc.getRoleName() == role and (name is None or acc.name == name):
-            return acc
-    return None
-
-
-def text_of(acc):
-    text = acc.queryText()
-    return text.getText(0, text.characterCount)
 
 
 def viewers():
@@ -150,20 +96,7 @@ def index_field(viewer):
 
 
 def program_window():
-    found = run(["xdotool", "search", "--onlyvisible", "--name", "^TRASVELO$"])
-    return (found.stdout.split() or [None])[0]
-
-
-def program_app(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
+    return (program_windows() or [None])[0]
 
 
 def choose(app, entry):
@@ -181,10 +114,7 @@ def press(window, keys):
 
 def session(program):
     bus_launcher = start_accessibility_bus()
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-               ASAN_OPTIONS="detect_leaks=0")
-    log = open(os.path.join(os.path.dirname(program), "program.log"), "w")
-    proc = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+    proc, log = start_program(program)
     started = set()
     try:
         app = wait_for("the program on the accessibility bus", lambda: program_app(proc.pid))
@@ -245,15 +175,8 @@ def session(program):
             proc.wait()
         log.close()
         for pid in started:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except OSError:
-                pass
-        if bus_launcher:
-            try:
-                os.kill(bus_launcher, signal.SIGTERM)
-            except OSError:
-                pass
+            end_process(pid)
+        end_process(bus_launcher)
 
 
 def main(args):

@@ -1,0 +1,104 @@
+"""What the tests that read the real program through AT-SPI share: waiting with a time limit,
+the accessibility bus, walking and searching the accessible tree, and finding the program on
+the bus. Imported by the readers of tests/accessibility and tests/help (Debian's python3 with
+python3-pyatspi)."""
+
+import os
+import signal
+import subprocess
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=30.0):
+    """Calls probe until it gives a true value, which is returned; fails after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # an object that went away while it was read
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.2)
+
+
+def run(args, timeout=10):
+    return subprocess.run(args, capture_output=True, text=True, timeout=timeout)
+
+
+def start_accessibility_bus():
+    """Asks the session bus for the accessibility bus, which starts it; returns the pid of
+    its launcher so that it can be ended afterwards."""
+    reply = run(["dbus-send", "--session", "--print-reply", "--reply-timeout=10000",
+                 "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"], 20)
+    if reply.returncode != 0 or "unix:" not in reply.stdout:
+        raise Failure("the accessibility bus did not start (org.a11y.Bus.GetAddress: "
+                      + (reply.stderr.strip() or reply.stdout.strip() or "no answer") + ")")
+    owner = run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                 "string:org.a11y.Bus"])
+    words = owner.stdout.split()
+    return int(words[-1]) if owner.returncode == 0 and words and words[-1].isdigit() else None
+
+
+def end_process(pid):
+    if pid:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
+def start_program(program):
+    """Starts the program on X with its accessibility always on, its output in program.log
+    beside it. Returns the process and the open log."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               ASAN_OPTIONS="detect_leaks=0")
+    log = open(os.path.join(os.path.dirname(program), "program.log"), "w")
+    return subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT), log
+
+
+def walk(acc, depth=0):
+    if acc is None or depth > 25:
+        return
+    yield acc
+    for i in range(acc.childCount):
+        yield from walk(acc.getChildAtIndex(i), depth + 1)
+
+
+def find(app, role, name=None):
+    for acc in walk(app):
+        if acc.getRoleName() == role and (name is None or acc.name == name):
+            return acc
+    return None
+
+
+def text_of(acc):
+    text = acc.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def program_app(pid):
+    """The application of process `pid` on the accessibility bus, or None."""
+    import pyatspi  # Debian's python3-pyatspi
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def program_windows():
+    """The program's visible windows on X (every one of them is titled TRASVELO)."""
+    return run(["xdotool", "search", "--onlyvisible", "--name", "^TRASVELO$"]).stdout.split()
