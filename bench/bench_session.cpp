@@ -7,8 +7,8 @@
 #include "bench_support.h"
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "session/session_controller.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QApplication>

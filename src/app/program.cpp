@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include "app/frm_pr.h"
 #include "app/qt_texts.h"
 #include "help/assistant_viewer.h"
 #include "platform/file_maintenance.h"
@@ -11,6 +10,7 @@
 #include "platform/real_services.h"
 #include "platform/removable_drives.h"
 #include "topics/modarch.h"
+#include "window/frm_pr.h"
 
 #include <QApplication>
 #include <QScreen>

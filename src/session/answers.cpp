@@ -1,7 +1,7 @@
 #include "session/answers.h"
 
-#include "app/twips.h"
 #include "resources/catalogue.h"
+#include "window/twips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,5 +5,4 @@ list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/topic_list.cpp
 )
 list(APPEND TRASVELO_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/frm_cuadro_lista.cpp
 )

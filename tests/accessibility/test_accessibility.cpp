@@ -4,14 +4,14 @@
 // cursor; the menu commands by their access keys; Tab through every window; the focus drawn.
 #include "harness.h"
 
-#include "app/accessibility.h"
-#include "app/text_box.h"
 #include "authoring/frm_imp_box.h"
 #include "resources/catalogue.h"
 #include "session/frm_grf.h"
 #include "session/frm_mb.h"
-#include "session/frm_stp.h"
-#include "topics/frm_cuadro_lista.h"
+#include "window/accessibility.h"
+#include "window/frm_cuadro_lista.h"
+#include "window/frm_stp.h"
+#include "window/text_box.h"
 
 #include <QAccessible>
 #include <QAction>

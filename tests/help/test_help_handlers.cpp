@@ -3,9 +3,9 @@
 // each one.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "help/help_controller.h"
 #include "resources/catalogue.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QDialog>

@@ -2,11 +2,11 @@
 // the scripted user, real topic files and the random numbers fixed where a position matters.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
 #include "session/frm_grf.h"
 #include "topics/regpre.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QDialog>

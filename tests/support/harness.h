@@ -3,11 +3,11 @@
 #include "fakes.h"
 #include "scripted_prompter.h"
 
-#include "app/frm_pr.h"
 #include "platform/qt_printer.h"
 #include "platform/removable_drives.h"
 #include "platform/services.h"
 #include "topics/modarch.h"
+#include "window/frm_pr.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/layout.h"
-#include "app/modo.h"
-#include "app/program_dialog.h"
-#include "app/twips.h"
-#include "session/session_state.h"
+#include "window/layout.h"
+#include "window/modo.h"
+#include "window/program_dialog.h"
+#include "window/session_state.h"
+#include "window/twips.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,8 +1,6 @@
-#include "app/frm_pr.h"
+#include "window/frm_pr.h"
 
-#include "app/accessibility.h"
 #include "app/startup.h"
-#include "app/text_box.h"
 #include "authoring/authoring_controller.h"
 #include "help/help_controller.h"
 #include "maintenance/line_breaking.h"
@@ -13,6 +11,8 @@
 #include "resources/pictures.h"
 #include "session/session_controller.h"
 #include "topics/modarch.h"
+#include "window/accessibility.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QApplication>
