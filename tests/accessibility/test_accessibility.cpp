@@ -82,7 +82,7 @@ QAccessibleInterface* reach(QAccessibleInterface* root, const QString& objectNam
 struct Scene {
     Harness h;
     std::unique_ptr<ProgramDialog> dialog;
-    QWidget* window() { return dialog ? static_cast<QWidget*>(dialog.get()) : h.main.get(); }
+    QWidget* window() { return dialog ? static_cast<QWidget*>(dialog.get()) : h.main; }
 };
 
 void reachView(Scene& s, const QString& view) {
@@ -300,7 +300,7 @@ void TestAccessibility::feedbackIsAnAlertAndKeepsTheFocus() {
     Scene s;
     s.h.folder.writeTopic("Francia.pre", {kQuestion});
     QVERIFY(s.h.start());
-    QApplication::setActiveWindow(s.h.main.get());
+    QApplication::setActiveWindow(s.h.main);
     reachView(s, "VistaEstudio");
     s.h.main->TxbRe[0]->setFocus();
     QString alertRole;

@@ -251,8 +251,8 @@ void TestHelpHandlers::missingOrBrokenHelpFileIsTheProgramsMessage() {
     QCOMPARE(h.main->Modo, int(ModoAnadir));
     QCOMPARE(h.main->helpContext, 1);
 
-    // Once the window is gone, nobody is left to be told.
-    h.main.reset();
+    // Once the program, its window with it, is gone, nobody is left to be told.
+    h.program.reset();
     QVERIFY(!h.help.faultHandler());
 }
 

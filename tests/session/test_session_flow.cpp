@@ -65,7 +65,7 @@ void expectEnd(Harness& h, std::function<void()> whileOpen = {}) {
 // Esc goes to the active window, as the window system hands a key to it.
 void pressEsc(Harness& h) {
     h.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.main.get()));
+    QVERIFY(QTest::qWaitForWindowActive(h.main));
     QTest::keyClick(h.main->TxbPe, Qt::Key_Escape);
 }
 
@@ -421,7 +421,7 @@ void TestSessionFlow::answersIgnoredOutsideSessions() {
     if (byKey) {
         QTest::keyClick(box, mode == ModoModificar ? Qt::Key_F3 : Qt::Key_F2);
     } else if (mode == ModoInactivo) {
-        h.main->TxbReClick(0); // idle boxes are hidden; the handler refuses all the same
+        h.program->TxbReClick(0); // idle boxes are hidden; the handler refuses all the same
     } else {
         const QString before = box->text();
         clickBox(h, 0);
