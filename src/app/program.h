@@ -60,7 +60,7 @@ class Program {
 };
 
 // Makes the real services and the shared state, starts the program and runs it until it
-// ends.
+// ends (run_program.cpp).
 int runProgram(QApplication& app);
 
 } // namespace trasvelo

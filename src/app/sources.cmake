@@ -3,6 +3,7 @@ list(APPEND TRASVELO_CORE_SOURCES
 )
 list(APPEND TRASVELO_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_texts.cpp
 )
