@@ -4,8 +4,8 @@
 // ratios; asserts nothing about time.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "authoring/authoring_rules.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "fakes.h"
 #include "harness.h"
 
-#include "app/frm_pr.h"
 #include "topics/modarch.h"
+#include "window/frm_pr.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 #include "bench_support.h"
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "session/session_controller.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,14 +78,14 @@ Figures measure(int records, int files, int samples, bool withSounds = true) {
         }
         h.prompter.expectDialog(QStringLiteral("FrmMB"), user::pressKey(Qt::Key_Return));
         t.start();
-        h.main->TxbReClick(0);
+        h.program->TxbReClick(0);
         QApplication::processEvents();
         answers.push_back(t.nsecsElapsed() / 1e6);
 
         if (h.main->Ses.NumPre >= records - 1)
             continue;
         t.start();
-        h.main->session().SacarNuevaPreg();
+        h.program->session().SacarNuevaPreg();
         QApplication::processEvents();
         draws.push_back(t.nsecsElapsed() / 1e6);
     }

@@ -1,11 +1,66 @@
 #pragma once
 
+#include "authoring/authoring_controller.h"
+#include "help/help_controller.h"
+#include "maintenance/maintenance_controller.h"
+#include "session/session_controller.h"
+#include "window/frm_pr.h"
+
+#include <QString>
+
 class QApplication;
 
 namespace trasvelo {
 
-// Makes the real services and the shared state, loads the main window and runs the
-// program until it ends.
+class InstanceGuard;
+class ModArch;
+struct Services;
+
+// The program: the main window and the controllers of its activities, made on the same
+// services and shared state, with every menu entry, button and key of the window connected
+// to the handler that answers it (wiring.cpp).
+class Program {
+  public:
+    Program(Services& services, ModArch& arch);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up: places the main window on a screen of the given size in twips, refuses a
+    // second copy of the program, fixes RutaApp from the folder of the program file as the
+    // platform gives it, and loads the window. Returns false when the program was ended
+    // (another copy is running).
+    bool load(double screenWidth, double screenHeight, const QString& programFolder,
+              InstanceGuard& guard);
+
+    FrmPr& form() { return form_; }
+    SessionController& session() { return session_; }
+    AuthoringController& authoring() { return authoring_; }
+    MaintenanceController& maintenance() { return maintenance_; }
+    HelpController& help() { return help_; }
+
+    // An answer with box `index`, as a click on it or F2/F3/F4 gives it.
+    void TxbReClick(int index);
+    void SacarNuevaPreg();
+    void SacarPregFalladas();
+    // Breaks a field into printer lines (maintenance/line_breaking.h).
+    QString PonerSalLinRetCar(const QString& a) const;
+
+  private:
+    // Connects the window's menu entries, buttons and keys to their handlers.
+    void wire();
+
+    Services& services_;
+    ModArch& arch_;
+    // The window first: the controllers work on it and go before it.
+    FrmPr form_;
+    SessionController session_;
+    AuthoringController authoring_;
+    HelpController help_;
+    MaintenanceController maintenance_;
+};
+
+// Makes the real services and the shared state, starts the program and runs it until it
+// ends (run_program.cpp).
 int runProgram(QApplication& app);
 
 } // namespace trasvelo

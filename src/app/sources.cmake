@@ -1,13 +1,9 @@
 list(APPEND TRASVELO_CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/twips.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
 )
 list(APPEND TRASVELO_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/text_box.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/program_dialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frm_pr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_texts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/accessibility.cpp
 )

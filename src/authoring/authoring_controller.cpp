@@ -1,15 +1,15 @@
 #include "authoring/authoring_controller.h"
 
-#include "app/frm_pr.h"
-#include "app/text_box.h"
 #include "authoring/frm_imp_box.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
-#include "session/frm_stp.h"
-#include "topics/frm_cuadro_lista.h"
 #include "topics/modarch.h"
+#include "window/frm_cuadro_lista.h"
+#include "window/frm_pr.h"
+#include "window/frm_stp.h"
+#include "window/text_box.h"
 
 #include <QLabel>
 #include <QPushButton>

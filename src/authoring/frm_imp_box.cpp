@@ -1,10 +1,10 @@
 #include "authoring/frm_imp_box.h"
 
-#include "app/accessibility.h"
 #include "authoring/authoring_rules.h"
 #include "platform/prompter.h"
 #include "resources/catalogue.h"
 #include "topics/modarch.h"
+#include "window/accessibility.h"
 
 #include <QLabel>
 #include <QLineEdit>

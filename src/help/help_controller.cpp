@@ -1,6 +1,5 @@
 #include "help/help_controller.h"
 
-#include "app/frm_pr.h"
 #include "help/accessories.h"
 #include "platform/file_system.h"
 #include "platform/help_viewer.h"
@@ -8,6 +7,7 @@
 #include "platform/services.h"
 #include "resources/catalogue.h"
 #include "topics/modarch.h"
+#include "window/frm_pr.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "maintenance/maintenance_controller.h"
 
-#include "app/frm_pr.h"
 #include "maintenance/maintenance_rules.h"
 #include "maintenance/print_sheet.h"
 #include "platform/file_maintenance.h"
@@ -9,9 +8,10 @@
 #include "platform/removable_drives.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
-#include "topics/frm_cuadro_lista.h"
 #include "topics/modarch.h"
 #include "topics/topic_list.h"
+#include "window/frm_cuadro_lista.h"
+#include "window/frm_pr.h"
 
 namespace trasvelo {
 

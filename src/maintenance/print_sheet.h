@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/answers.h"
+#include "topics/answer_placement.h"
 #include "topics/regpre.h"
 
 #include <QString>

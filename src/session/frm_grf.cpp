@@ -1,9 +1,9 @@
 #include "session/frm_grf.h"
 
-#include "app/accessibility.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
 #include "topics/modarch.h"
+#include "window/accessibility.h"
 
 #include <QFont>
 #include <QLabel>

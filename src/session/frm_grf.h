@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/program_dialog.h"
 #include "session/chart.h"
+#include "window/program_dialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,10 +1,10 @@
 #include "session/frm_mb.h"
 
-#include "app/accessibility.h"
 #include "platform/prompter.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
 #include "session/answers.h"
+#include "window/accessibility.h"
 
 #include <QLabel>
 #include <QPixmap>

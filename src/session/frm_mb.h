@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/program_dialog.h"
+#include "window/program_dialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,5 @@
 #include "session/session_controller.h"
 
-#include "app/frm_pr.h"
-#include "app/text_box.h"
 #include "platform/file_system.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -10,9 +8,11 @@
 #include "session/answers.h"
 #include "session/frm_grf.h"
 #include "session/frm_mb.h"
-#include "session/frm_stp.h"
-#include "topics/frm_cuadro_lista.h"
 #include "topics/modarch.h"
+#include "window/frm_cuadro_lista.h"
+#include "window/frm_pr.h"
+#include "window/frm_stp.h"
+#include "window/text_box.h"
 
 #include <QLabel>
 

@@ -4,7 +4,6 @@ list(APPEND TRASVELO_CORE_SOURCES
 )
 list(APPEND TRASVELO_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/session_controller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frm_stp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_mb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_grf.cpp
 )

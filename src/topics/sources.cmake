@@ -3,7 +3,7 @@ list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/regpre.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modarch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/topic_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/answer_placement.cpp
 )
 list(APPEND TRASVELO_UI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/frm_cuadro_lista.cpp
 )

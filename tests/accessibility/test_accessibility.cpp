@@ -4,14 +4,14 @@
 // cursor; the menu commands by their access keys; Tab through every window; the focus drawn.
 #include "harness.h"
 
-#include "app/accessibility.h"
-#include "app/text_box.h"
 #include "authoring/frm_imp_box.h"
 #include "resources/catalogue.h"
 #include "session/frm_grf.h"
 #include "session/frm_mb.h"
-#include "session/frm_stp.h"
-#include "topics/frm_cuadro_lista.h"
+#include "window/accessibility.h"
+#include "window/frm_cuadro_lista.h"
+#include "window/frm_stp.h"
+#include "window/text_box.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -82,7 +82,7 @@ QAccessibleInterface* reach(QAccessibleInterface* root, const QString& objectNam
 struct Scene {
     Harness h;
     std::unique_ptr<ProgramDialog> dialog;
-    QWidget* window() { return dialog ? static_cast<QWidget*>(dialog.get()) : h.main.get(); }
+    QWidget* window() { return dialog ? static_cast<QWidget*>(dialog.get()) : h.main; }
 };
 
 void reachView(Scene& s, const QString& view) {
@@ -300,7 +300,7 @@ void TestAccessibility::feedbackIsAnAlertAndKeepsTheFocus() {
     Scene s;
     s.h.folder.writeTopic("Francia.pre", {kQuestion});
     QVERIFY(s.h.start());
-    QApplication::setActiveWindow(s.h.main.get());
+    QApplication::setActiveWindow(s.h.main);
     reachView(s, "VistaEstudio");
     s.h.main->TxbRe[0]->setFocus();
     QString alertRole;

@@ -2,10 +2,10 @@
 // translation, whatever the user's locale, and the right-click menus of real text boxes and
 // Qt's standard buttons then read in Spanish; a translation that is missing or broken
 // leaves Qt's English texts and the program runs on.
-#include "app/frm_pr.h"
 #include "app/program.h"
 #include "app/qt_texts.h"
-#include "app/text_box.h"
+#include "window/frm_pr.h"
+#include "window/text_box.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

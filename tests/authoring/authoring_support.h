@@ -3,12 +3,12 @@
 
 #include "harness.h"
 
-#include "app/modo.h"
-#include "app/text_box.h"
 #include "authoring/authoring_controller.h"
 #include "authoring/authoring_rules.h"
 #include "resources/catalogue.h"
 #include "topics/regpre.h"
+#include "window/modo.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // and the whole road of a topic typed, edited and read back.
 #include "authoring_support.h"
 
-#include "app/layout.h"
 #include "platform/file_system.h"
+#include "window/layout.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -3,12 +3,12 @@
 // the rules that find them; the version on the command line.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "help/accessories.h"
 #include "help/command_line.h"
 #include "help/version.h"
 #include "platform/real_services.h"
 #include "resources/catalogue.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QDir>

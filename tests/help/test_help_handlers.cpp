@@ -3,9 +3,9 @@
 // each one.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "help/help_controller.h"
 #include "resources/catalogue.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QDialog>
@@ -251,8 +251,8 @@ void TestHelpHandlers::missingOrBrokenHelpFileIsTheProgramsMessage() {
     QCOMPARE(h.main->Modo, int(ModoAnadir));
     QCOMPARE(h.main->helpContext, 1);
 
-    // Once the window is gone, nobody is left to be told.
-    h.main.reset();
+    // Once the program, its window with it, is gone, nobody is left to be told.
+    h.program.reset();
     QVERIFY(!h.help.faultHandler());
 }
 

@@ -493,7 +493,7 @@ void TestMaintenancePrinting::memberOfTheMainWindow() {
     for (int line = 0; line < 8; ++line)
         expected += QLatin1Char('\r') + QString(65, QLatin1Char(' '));
     expected += QLatin1Char('\r') + QString(8, QLatin1Char(' '));
-    QCOMPARE(h.main->PonerSalLinRetCar(field), expected);
+    QCOMPARE(h.program->PonerSalLinRetCar(field), expected);
 }
 
 QTEST_MAIN(TestMaintenancePrinting)

@@ -7,7 +7,7 @@
 #include "resources/pictures.h"
 #include "session/frm_grf.h"
 #include "session/frm_mb.h"
-#include "session/frm_stp.h"
+#include "window/frm_stp.h"
 
 #include <QLabel>
 #include <QPushButton>

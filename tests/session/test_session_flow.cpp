@@ -2,11 +2,11 @@
 // the scripted user, real topic files and the random numbers fixed where a position matters.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
 #include "session/frm_grf.h"
 #include "topics/regpre.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QDialog>
@@ -65,7 +65,7 @@ void expectEnd(Harness& h, std::function<void()> whileOpen = {}) {
 // Esc goes to the active window, as the window system hands a key to it.
 void pressEsc(Harness& h) {
     h.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.main.get()));
+    QVERIFY(QTest::qWaitForWindowActive(h.main));
     QTest::keyClick(h.main->TxbPe, Qt::Key_Escape);
 }
 
@@ -421,7 +421,7 @@ void TestSessionFlow::answersIgnoredOutsideSessions() {
     if (byKey) {
         QTest::keyClick(box, mode == ModoModificar ? Qt::Key_F3 : Qt::Key_F2);
     } else if (mode == ModoInactivo) {
-        h.main->TxbReClick(0); // idle boxes are hidden; the handler refuses all the same
+        h.program->TxbReClick(0); // idle boxes are hidden; the handler refuses all the same
     } else {
         const QString before = box->text();
         clickBox(h, 0);

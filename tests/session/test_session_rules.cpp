@@ -2,8 +2,8 @@
 #include "platform/real_services.h"
 #include "session/answers.h"
 #include "session/chart.h"
-#include "session/session_state.h"
 #include "topics/regpre.h"
+#include "window/session_state.h"
 
 #include <QTest>
 

@@ -106,9 +106,7 @@ void ProgramFolder::writeNumberedTopic(const QString& name, int n) const {
     writeTopic(name, qs);
 }
 
-Harness::Harness() {
-    main = std::make_unique<FrmPr>(services, arch);
-}
+Harness::Harness() = default;
 
 Harness::~Harness() {
     // Every test checks its prompts, also one that never asked: a prompt nobody expected, or
@@ -122,10 +120,10 @@ bool Harness::start(bool show) {
     // The program folder path without its separator, as the platform reports it.
     QString folderPath = folder.path();
     folderPath.chop(1);
-    const bool ok = main->load(12000, 9000, folderPath, guard);
+    const bool ok = program->load(12000, 9000, folderPath, guard);
     if (ok && show) {
         main->show();
-        if (!QTest::qWaitForWindowExposed(main.get()))
+        if (!QTest::qWaitForWindowExposed(main))
             qWarning("main window not exposed");
     }
     return ok;

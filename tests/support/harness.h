@@ -3,7 +3,7 @@
 #include "fakes.h"
 #include "scripted_prompter.h"
 
-#include "app/frm_pr.h"
+#include "app/program.h"
 #include "platform/qt_printer.h"
 #include "platform/removable_drives.h"
 #include "platform/services.h"
@@ -73,7 +73,8 @@ class ProgramFolder {
 };
 
 // Everything a flow test needs: the program folder, the scripted services, the shared
-// state and the real main window, loaded as at start-up on a 12000 x 9000 twip screen.
+// state and the real program (the main window and its controllers, wired as the program
+// wires them), started as at start-up on a 12000 x 9000 twip screen.
 class Harness {
   public:
     Harness();
@@ -99,9 +100,11 @@ class Harness {
                       starter,  help,  printer, fileMaintenance, drives};
     ModArch arch{files, prompter, ender};
     QString sheetPdf() const { return printFolder.filePath(QStringLiteral("hoja.pdf")); }
-    std::unique_ptr<FrmPr> main;
+    std::unique_ptr<Program> program = std::make_unique<Program>(services, arch);
+    // The main window of the program.
+    FrmPr* const main = &program->form();
 
-    // Loads the main window (start-up) and shows it. Returns what load returned.
+    // Start-up (the program's load), then shows the main window. Returns what load returned.
     bool start(bool show = true);
 };
 

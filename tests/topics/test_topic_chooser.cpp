@@ -1,8 +1,8 @@
 // The topic chooser dialog on its own: its list, its place and its ways out.
 #include "harness.h"
 
-#include "topics/frm_cuadro_lista.h"
 #include "topics/topic_list.h"
+#include "window/frm_cuadro_lista.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // read but not written, seen through the main window.
 #include "harness.h"
 
-#include "app/modo.h"
-#include "app/text_box.h"
+#include "window/modo.h"
+#include "window/text_box.h"
 
 #include "resources/catalogue.h"
 #include "topics/cp1252.h"

@@ -1,6 +1,6 @@
 // The question and answer boxes: length limit, line breaks, locking and refused characters.
-#include "app/text_box.h"
 #include "scripted_prompter.h"
+#include "window/text_box.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "topics/frm_cuadro_lista.h"
+#include "window/frm_cuadro_lista.h"
 
 #include "platform/prompter.h"
 #include "resources/catalogue.h"

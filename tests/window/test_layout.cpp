@@ -1,6 +1,6 @@
 // Layout arithmetic of the main window and the start-up numbers, as pure functions.
-#include "app/layout.h"
 #include "app/startup.h"
+#include "window/layout.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/text_box.h"
+#include "window/text_box.h"
 
 #include "topics/cp1252.h"
 #include "topics/regpre.h"

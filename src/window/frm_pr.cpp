@@ -1,18 +1,11 @@
-#include "app/frm_pr.h"
+#include "window/frm_pr.h"
 
-#include "app/accessibility.h"
-#include "app/startup.h"
-#include "app/text_box.h"
-#include "authoring/authoring_controller.h"
-#include "help/help_controller.h"
-#include "maintenance/line_breaking.h"
-#include "maintenance/maintenance_controller.h"
-#include "platform/prompter.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
-#include "session/session_controller.h"
 #include "topics/modarch.h"
+#include "window/accessibility.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,11 +83,6 @@ FrmPr::FrmPr(Services& services, ModArch& arch)
     buildMenus();
     accessibility::describeMainWindow(*this);
 
-    session_ = std::make_unique<SessionController>(*this);
-    authoring_ = std::make_unique<AuthoringController>(*this);
-    help_ = std::make_unique<HelpController>(*this);
-    maintenance_ = std::make_unique<MaintenanceController>(*this);
-
     // The Esc key clicks CmdSalir from anywhere in the window (it is the cancel button).
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
@@ -119,7 +107,7 @@ void FrmPr::buildControls() {
     for (int i = 0; i < 3; ++i) {
         TxbRe[i] = new TextBox(s);
         TxbRe[i]->setObjectName(QStringLiteral("TxbRe%1").arg(i));
-        connect(TxbRe[i], &TextBox::clicked, this, [this, i] { TxbReClick(i); });
+        connect(TxbRe[i], &TextBox::clicked, this, [this, i] { emit answerChosen(i); });
     }
     setColours(TxbRe[2], colours::White, colours::Black);
     for (TextBox* b : boxes()) {
@@ -179,11 +167,6 @@ void FrmPr::buildControls() {
     setTabOrder(CmdGuaPre, CmdHlp);
     setTabOrder(CmdHlp, CmdSalir);
     setTabOrder(CmdSalir, CmdSeguir);
-
-    connect(CmdSalir, &QPushButton::clicked, this, &FrmPr::CmdSalirClick);
-    connect(CmdGuaPre, &QPushButton::clicked, this, [this] { authoring_->CmdGuaPreClick(); });
-    connect(CmdSeguir, &QPushButton::clicked, this, [this] { authoring_->CmdSeguirClick(); });
-    connect(CmdHlp, &QPushButton::clicked, this, [this] { help_->CmdHlpClick(); });
 }
 
 void FrmPr::buildMenus() {
@@ -225,24 +208,6 @@ void FrmPr::buildMenus() {
     MenVer = namedAction(MenHlp->menu(), "MenVer", 60);
     separator(MenHlp->menu(), "ef");
     MenSob = namedAction(MenHlp->menu(), "MenSob", 76);
-
-    connect(MenS, &QAction::triggered, this, &FrmPr::exitCommand);
-    connect(MenSes, &QAction::triggered, this, [this] { session_->MenSesClick(); });
-    connect(MenRepFal, &QAction::triggered, this, [this] { session_->MenRepFalClick(); });
-    connect(MenGrf, &QAction::triggered, this, [this] { session_->MenGrfClick(); });
-    connect(MenCT, &QAction::triggered, this, [this] { authoring_->MenCTClick(); });
-    connect(MenAp, &QAction::triggered, this, [this] { authoring_->MenApClick(); });
-    connect(MenModPre, &QAction::triggered, this, [this] { authoring_->MenModPreClick(); });
-    connect(MenImp, &QAction::triggered, this, [this] { maintenance_->MenImpClick(); });
-    connect(MenCopTot, &QAction::triggered, this, [this] { maintenance_->MenCopTotClick(); });
-    connect(MenCopPar, &QAction::triggered, this, [this] { maintenance_->MenCopParClick(); });
-    connect(MenEli, &QAction::triggered, this, [this] { maintenance_->MenEliClick(); });
-    connect(MenCon, &QAction::triggered, this, [this] { help_->MenConClick(); });
-    connect(MenBus, &QAction::triggered, this, [this] { help_->MenBusClick(); });
-    connect(MenVer, &QAction::triggered, this, [this] { help_->MenVerClick(); });
-    connect(MenCal, &QAction::triggered, this, [this] { help_->MenCalClick(); });
-    connect(MenCue, &QAction::triggered, this, [this] { help_->MenCueClick(); });
-    connect(MenSob, &QAction::triggered, this, [this] { help_->MenSobClick(); });
 }
 
 QList<QAction*> FrmPr::menuEntries() const {
@@ -278,25 +243,19 @@ void FrmPr::setCaptions() {
         action->setText(msg(n));
 }
 
-bool FrmPr::load(double screenWidth, double screenHeight, const QString& programFolder,
-                 InstanceGuard& guard) {
-    wantedOuter_ = startupPlacement(screenWidth, screenHeight);
+void FrmPr::placeOnScreen(const TwipRect& outer) {
+    wantedOuter_ = outer;
     applyOuterGeometry();
     Dimensiones();
-    if (guard.anotherInstanceRunning()) {
-        services_.prompter.messageBox(msg(35), MsgButtons::Ok, MsgIcon::Critical);
-        services_.ender.endProgram();
-        return false;
-    }
+}
+
+void FrmPr::load() {
     Modo = ModoInactivo;
-    arch_.RutaApp = programFolderPath(programFolder);
     helpFile = arch_.RutaApp + QStringLiteral("TRASVELA.QHC");
     helpContext = 1;
     LN->setText(msg(13));
     LN->hide();
     setCaptions();
-    arch_.NuFal = 0;
-    return true;
 }
 
 void FrmPr::applyOuterGeometry() {
@@ -419,33 +378,17 @@ void FrmPr::keyDown(int keyCode, Qt::KeyboardModifiers /*shift: not looked at*/)
         return;
     switch (keyCode) {
     case Qt::Key_F2:
-        TxbReClick(0);
+        emit answerChosen(0);
         break;
     case Qt::Key_F3:
-        TxbReClick(1);
+        emit answerChosen(1);
         break;
     case Qt::Key_F4:
-        TxbReClick(2);
+        emit answerChosen(2);
         break;
     default:
         break;
     }
-}
-
-void FrmPr::TxbReClick(int index) {
-    session_->TxbReClick(index);
-}
-
-void FrmPr::SacarNuevaPreg() {
-    session_->SacarNuevaPreg();
-}
-
-void FrmPr::SacarPregFalladas() {
-    session_->SacarPregFalladas();
-}
-
-QString FrmPr::PonerSalLinRetCar(const QString& a) const {
-    return trasvelo::PonerSalLinRetCar(a);
 }
 
 void FrmPr::resizeEvent(QResizeEvent* e) {
@@ -499,7 +442,7 @@ bool FrmPr::eventFilter(QObject* watched, QEvent* event) {
         }
         // F1 is the window system's help key: in this window, its menus and its dialogs.
         if (!travelling && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
-            help_->helpKey(w);
+            emit helpKeyPressed(w);
     }
     return false; // the key is not consumed
 }

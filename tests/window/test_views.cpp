@@ -2,9 +2,9 @@
 // control x view -> state.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QLabel>

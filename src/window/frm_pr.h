@@ -1,16 +1,15 @@
 #pragma once
 
-#include "app/layout.h"
-#include "app/modo.h"
-#include "app/program_dialog.h"
-#include "app/twips.h"
-#include "session/session_state.h"
+#include "window/layout.h"
+#include "window/modo.h"
+#include "window/program_dialog.h"
+#include "window/session_state.h"
+#include "window/twips.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
-#include <memory>
 
 class QAction;
 class QFrame;
@@ -20,27 +19,27 @@ class QPushButton;
 
 namespace trasvelo {
 
-class AuthoringController;
-class HelpController;
-class InstanceGuard;
-class MaintenanceController;
 class ModArch;
-class SessionController;
 class TextBox;
 struct Services;
 
-// The main window. Its load is the program's start-up; afterwards everything happens in
-// the handlers of its menus, buttons, answer boxes and keys.
+// The main window: its controls and menus, its work mode, the session state and help
+// context it holds, and its layout. It handles no command itself beyond its views: its menu
+// entries and buttons are the Qt actions and buttons below, and a chosen answer and the F1
+// key are its signals; the program connects each of them to the handler of the activity
+// that answers it.
 class FrmPr : public QMainWindow {
     Q_OBJECT
   public:
     FrmPr(Services& services, ModArch& arch);
     ~FrmPr() override;
 
-    // Start-up. Screen size in twips; the folder of the program file as the platform gives
-    // it. Returns false when the program was ended (another copy is running).
-    bool load(double screenWidth, double screenHeight, const QString& programFolder,
-              InstanceGuard& guard);
+    // The window's part of start-up: its outer place and size on the screen, in twips,
+    // then its layout.
+    void placeOnScreen(const TwipRect& outer);
+    // The rest of the window's load, once RutaApp is known: idle, the help file of the
+    // program folder with the window's context, and the captions of its buttons and menus.
+    void load();
 
     // --- Controls -------------------------------------------------------------------
     TextBox* TxbPe = nullptr;
@@ -98,12 +97,8 @@ class FrmPr : public QMainWindow {
     void CmdSalirClick();
     void exitCommand();
     void Dimensiones();
+    // Key preview: during a session F2, F3 and F4 choose the answer of box 0, 1 or 2.
     void keyDown(int keyCode, Qt::KeyboardModifiers shift);
-    void TxbReClick(int index);
-    void SacarNuevaPreg();
-    void SacarPregFalladas();
-    // Breaks a field into printer lines (maintenance/line_breaking.h).
-    QString PonerSalLinRetCar(const QString& a) const;
 
     void setBackground(const QColor& c);
     QColor background() const;
@@ -119,9 +114,15 @@ class FrmPr : public QMainWindow {
 
     Services& services() { return services_; }
     ModArch& arch() { return arch_; }
-    SessionController& session() { return *session_; }
-    AuthoringController& authoring() { return *authoring_; }
     QWidget* surface() const { return surface_; }
+
+  signals:
+    // An answer box was clicked (in any mode), or F2, F3 or F4 pressed during a session:
+    // `box` is 0 (top), 1 or 2.
+    void answerChosen(int box);
+    // F1 was pressed while `receiver` had the keyboard: in this window, one of its menus,
+    // or a dialog or message box over it.
+    void helpKeyPressed(QWidget* receiver);
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -145,10 +146,6 @@ class FrmPr : public QMainWindow {
     const QEvent* lastKeyEvent_ = nullptr;
     QPointer<QWidget> lastKeyReceiver_;
     QWidget* surface_ = nullptr;
-    std::unique_ptr<SessionController> session_;
-    std::unique_ptr<AuthoringController> authoring_;
-    std::unique_ptr<MaintenanceController> maintenance_;
-    std::unique_ptr<HelpController> help_;
 };
 
 } // namespace trasvelo

@@ -1,7 +1,7 @@
-#include "app/program_dialog.h"
+#include "window/program_dialog.h"
 
-#include "app/accessibility.h"
 #include "resources/pictures.h"
+#include "window/accessibility.h"
 
 #include <QIcon>
 #include <QPalette>

@@ -1,10 +1,10 @@
 // The main window: start-up, menus, icon, HabMenus, the CmdSalir action, keys and layout.
 #include "harness.h"
 
-#include "app/text_box.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
-#include "topics/frm_cuadro_lista.h"
+#include "window/frm_cuadro_lista.h"
+#include "window/text_box.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "session/frm_stp.h"
+#include "window/frm_stp.h"
 
-#include "app/accessibility.h"
 #include "platform/prompter.h"
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
+#include "window/accessibility.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,8 +1,8 @@
-#include "app/accessibility.h"
+#include "window/accessibility.h"
 
-#include "app/frm_pr.h"
-#include "app/text_box.h"
 #include "resources/catalogue.h"
+#include "window/frm_pr.h"
+#include "window/text_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "app/layout.h"
+#include "window/layout.h"
 
 namespace trasvelo {
 

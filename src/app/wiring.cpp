@@ -1,0 +1,69 @@
+// Which handler answers each menu entry, button and key of the main window. The window
+// itself handles only its views: CmdSalir (also clicked by Esc) and the exit command.
+#include "app/program.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace trasvelo {
+namespace {
+
+// A menu entry runs `handler` of `target` each time it is chosen.
+template <typename Target> void on(QAction* entry, Target& target, void (Target::*handler)()) {
+    QObject::connect(entry, &QAction::triggered, entry,
+                     [&target, handler] { (target.*handler)(); });
+}
+
+// A button runs `handler` of `target` each time it is clicked.
+template <typename Target> void on(QPushButton* button, Target& target, void (Target::*handler)()) {
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [&target, handler] { (target.*handler)(); });
+}
+
+} // namespace
+
+void Program::wire() {
+    FrmPr& f = form_;
+    using Session = SessionController;
+    using Authoring = AuthoringController;
+    using Maintenance = MaintenanceController;
+    using Help = HelpController;
+
+    // Menu "Temarios"
+    on(f.MenCT, authoring_, &Authoring::MenCTClick);
+    on(f.MenEli, maintenance_, &Maintenance::MenEliClick);
+    on(f.MenAp, authoring_, &Authoring::MenApClick);
+    on(f.MenImp, maintenance_, &Maintenance::MenImpClick);
+    on(f.MenCopTot, maintenance_, &Maintenance::MenCopTotClick);
+    on(f.MenCopPar, maintenance_, &Maintenance::MenCopParClick);
+    on(f.MenS, f, &FrmPr::exitCommand);
+    // Menu "Estudio"
+    on(f.MenSes, session_, &Session::MenSesClick);
+    on(f.MenRepFal, session_, &Session::MenRepFalClick);
+    // Menu "Estadística"
+    on(f.MenGrf, session_, &Session::MenGrfClick);
+    // Menu "Utilidades"
+    on(f.MenCal, help_, &Help::MenCalClick);
+    on(f.MenModPre, authoring_, &Authoring::MenModPreClick);
+    // Menu "Ayuda"
+    on(f.MenCon, help_, &Help::MenConClick);
+    on(f.MenBus, help_, &Help::MenBusClick);
+    on(f.MenCue, help_, &Help::MenCueClick);
+    on(f.MenVer, help_, &Help::MenVerClick);
+    on(f.MenSob, help_, &Help::MenSobClick);
+
+    // Buttons
+    on(f.CmdGuaPre, authoring_, &Authoring::CmdGuaPreClick);
+    on(f.CmdSeguir, authoring_, &Authoring::CmdSeguirClick);
+    on(f.CmdHlp, help_, &Help::CmdHlpClick);
+    on(f.CmdSalir, f, &FrmPr::CmdSalirClick); // Esc clicks it from anywhere in the window
+
+    // Answer boxes and keys
+    // A click on TxbRe(i), or F2, F3, F4 during a session.
+    QObject::connect(&f, &FrmPr::answerChosen, &f, [this](int box) { session_.TxbReClick(box); });
+    // F1 in the window, its menus and the dialogs over it.
+    QObject::connect(&f, &FrmPr::helpKeyPressed, &f,
+                     [this](QWidget* receiver) { help_.helpKey(receiver); });
+}
+
+} // namespace trasvelo

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Checks that the program's includes run one way, from the bottom up:
+#
+#   resources     the message catalogue, colours, pictures (includes nothing of ours)
+#   platform      the services and their real implementations
+#   topics        topic records and files, the placement of a record's answers
+#   window        the main window (a form) and what every activity shares with it
+#   session  authoring  maintenance  help      the activities, side by side
+#   app (with main.cpp)  companion             the programs
+#
+# A file may include its own folder and any folder of a lower layer; never one of a higher
+# layer, and never another folder of its own layer (an activity never includes another
+# activity, so the main window's controllers meet only in app/). A folder of src/ that is in
+# no layer fails too, so that a new one is given its place here.
+#
+# Usage: include_direction.sh SRC_DIR. Exit 0 when every include keeps the direction,
+# 1 (with one line per wrong include) when not, 2 on a wrong call.
+set -u
+
+src=${1:-}
+if [ -z "$src" ] || [ ! -d "$src" ]; then
+    echo "usage: $0 SRC_DIR" >&2
+    exit 2
+fi
+
+# Every C++ file of src/ ("F path"), and every include of it ("I path:line"); then one pass
+# of awk over them all.
+cd "$src" || exit 2
+sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) "$@"; }
+{
+    sources -printf 'F %P\n'
+    sources -exec grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' {} + | sed 's|^\./|I |'
+} | LC_ALL=C sort |
+    awk -v folders="$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')" '
+    BEGIN {
+        layer["resources"] = 0; layer["platform"] = 1; layer["topics"] = 2; layer["window"] = 3
+        layer["session"] = 4; layer["authoring"] = 4; layer["maintenance"] = 4; layer["help"] = 4
+        layer["app"] = 5; layer["companion"] = 5
+        n = split(folders, list, " ")
+        for (i = 1; i <= n; ++i) isFolder[list[i]] = 1
+        problems = 0
+    }
+    function report(text) { print text; ++problems }
+    function folderOf(path) { return index(path, "/") ? substr(path, 1, index(path, "/") - 1) : "app" } # main.cpp: app
+    /^F / {
+        rel = substr($0, 3)
+        if (!(folderOf(rel) in layer))
+            report(rel ": the folder \x27" folderOf(rel) "\x27 is in no layer of this check")
+        next
+    }
+    {
+        colon = index($0, ":")
+        rel = substr($0, 3, colon - 3)
+        line = substr($0, colon + 1)
+        folder = folderOf(rel)
+        if (!(folder in layer)) next
+        if (!match(line, /["<][^">]*[">]/)) next
+        target = substr(line, RSTART + 1, RLENGTH - 2)
+        while (sub(/^\.\.?\//, "", target)) {} # "../app/x.h" reaches app/ all the same
+        slash = index(target, "/")
+        if (!slash) next # a file of the same folder, or a system header
+        to = substr(target, 1, slash - 1)
+        if (!(to in isFolder) || to == folder) next # a library header (Qt, libcsv, ...)
+        if (!(to in layer))
+            report(rel ": includes " target ", of \x27" to "\x27, which is in no layer of this check")
+        else if (layer[to] > layer[folder])
+            report(rel ": includes " target ": " folder "/ lies below " to "/")
+        else if (layer[to] == layer[folder])
+            report(rel ": includes " target ": " folder "/ and " to "/ are side by side")
+    }
+    END {
+        if (problems > 0) {
+            print problems " include(s) against the direction resources, platform, topics, window, activities, programs"
+            exit 1
+        }
+        print "every include keeps the direction"
+    }'
