@@ -13,9 +13,12 @@
 #include "platform/real_services.h"
 #include "platform/removable_drives.h"
 #include "platform/services.h"
+#include "resources/pictures.h"
 #include "topics/modarch.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 
 namespace trasvelo {
@@ -23,7 +26,7 @@ namespace trasvelo {
 int runProgram(QApplication& app) {
     // Before any window: Qt's own texts in Spanish where the translation is installed.
     installSpanishQtTexts(app);
-    QtPrompter prompter;
+    QtPrompter prompter(QIcon(QPixmap::fromImage(pictures::programIcon())));
     QtSoundPlayer sound;
     TimeSeededRandom random;
     PosixFileSystem files;

@@ -1,13 +1,10 @@
 #include "platform/qt_prompter.h"
 
-#include "resources/pictures.h"
-
 #include <QAbstractButton>
 #include <QDialog>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPixmap>
 
 namespace trasvelo {
 namespace {
@@ -26,7 +23,7 @@ QString forDisplay(QString text) {
 MsgAnswer QtPrompter::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
     QMessageBox box(parent_);
     box.setWindowTitle(kTitle);
-    box.setWindowIcon(QIcon(QPixmap::fromImage(pictures::programIcon())));
+    box.setWindowIcon(windowIcon_);
     box.setTextFormat(Qt::PlainText);
     box.setText(forDisplay(text));
     switch (icon) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the program's includes run one way, from the bottom up:
 #
-#   resources     the message catalogue, colours, pictures (includes nothing of ours)
-#   platform      the services and their real implementations
+#   platform      the services and their real implementations (includes nothing of ours)
+#   resources     the message catalogue, colours, pictures
 #   topics        topic records and files, the placement of a record's answers
 #   window        the main window (a form) and what every activity shares with it
 #   session  authoring  maintenance  help      the activities, side by side
@@ -33,7 +33,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
 } | LC_ALL=C sort |
     awk -v folders="$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')" '
     BEGIN {
-        layer["resources"] = 0; layer["platform"] = 1; layer["topics"] = 2; layer["window"] = 3
+        layer["platform"] = 0; layer["resources"] = 1; layer["topics"] = 2; layer["window"] = 3
         layer["session"] = 4; layer["authoring"] = 4; layer["maintenance"] = 4; layer["help"] = 4
         layer["app"] = 5; layer["companion"] = 5
         n = split(folders, list, " ")

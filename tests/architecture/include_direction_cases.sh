@@ -43,7 +43,7 @@ case_ session/frm_grf.cpp '#include "../app/program.h"' fail
 # The lower layers never reach up.
 case_ topics/frm_cuadro_lista.h '#include "window/program_dialog.h"' fail
 case_ platform/qt_prompter.cpp '#include "topics/modarch.h"' fail
-case_ resources/pictures.cpp '#include "platform/services.h"' fail
+case_ platform/qt_prompter.cpp '#include "resources/pictures.h"' fail
 case_ topics/regpre.cpp '#include "companion/csv_questions.h"' fail
 # Neither program includes the other.
 case_ companion/main_temario.cpp '#include "app/program.h"' fail
@@ -53,7 +53,7 @@ case_ extras/thing.h '#pragma once' fail
 # Downward and within a folder is what the layers are for.
 case_ session/session_controller.cpp '#include "window/frm_pr.h"' pass
 case_ window/frm_pr.cpp '#include "topics/modarch.h"' pass
-case_ platform/qt_prompter.cpp '#include "resources/pictures.h"' pass
+case_ resources/pictures.cpp '#include "platform/services.h"' pass
 case_ app/program.cpp '#include "maintenance/some.h"' pass
 case_ main.cpp '#include "app/program.h"' pass
 case_ companion/csv_questions.cpp '#include "authoring/some.h"' pass

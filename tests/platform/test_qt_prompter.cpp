@@ -58,11 +58,15 @@ void TestQtPrompter::messageBoxAnswers() {
     QFETCH(int, buttons);
     QFETCH(int, key);
     QFETCH(int, answer);
-    QtPrompter prompter;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QtPrompter prompter{QIcon(red)}; // the program hands its own icon in
     QString title, text;
+    QRgb iconColour = 0;
     whenShown([&](QWidget* w) {
         title = w->windowTitle();
         text = static_cast<QMessageBox*>(w)->text();
+        iconColour = w->windowIcon().pixmap(16, 16).toImage().pixel(8, 8);
         QTest::keyClick(w, Qt::Key(key));
     });
     const MsgAnswer got = prompter.messageBox(QStringLiteral("Error Uno") + QChar(13) + "Dos",
@@ -70,6 +74,7 @@ void TestQtPrompter::messageBoxAnswers() {
     QCOMPARE(int(got), answer);
     QCOMPARE(title, QStringLiteral("TRASVELO"));
     QCOMPARE(text, QStringLiteral("Error Uno\nDos"));
+    QCOMPARE(iconColour, qRgb(255, 0, 0));
 }
 
 void TestQtPrompter::modalDialogReturnsWhenClosed() {
