@@ -319,7 +319,7 @@ QByteArray writeMoodleXml(const QList<TopicTexts>& questions) {
         w.writeEndElement();
     }
     w.writeEndElement();
-    w.writeEndDocument();
+    w.writeEndDocument(); // ends the last line too
     return out;
 }
 

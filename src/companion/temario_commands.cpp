@@ -363,8 +363,10 @@ int exportar(const QStringList& arguments, QIODevice& out, QIODevice& err) {
         fail(err, QStringLiteral("no se escribe %1: %2").arg(target, error));
         return ExitRefused;
     }
-    write(out,
-          QStringLiteral("%1: %2 exportadas a %3\n").arg(path, questionCount(questions), target));
+    write(out, QStringLiteral("%1: %2 %3 a %4\n")
+                   .arg(path, questionCount(questions),
+                        questions == 1 ? QStringLiteral("exportada") : QStringLiteral("exportadas"),
+                        target));
     return ExitOk;
 }
 

@@ -114,6 +114,8 @@ class TestTemarioCli : public QObject {
     void anOutputNotWrittenIsAFailure();
     void aFileNotWrittenIsAFailure_data();
     void aFileNotWrittenIsAFailure();
+    void exportSaysHowManyQuestions_data();
+    void exportSaysHowManyQuestions();
     void percentSignsInNamesStayAsTyped_data();
     void percentSignsInNamesStayAsTyped();
 };
@@ -907,6 +909,24 @@ void TestTemarioCli::aFileNotWrittenIsAFailure() {
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entries(folder), before);
     QCOMPARE(folder.readBytes("Tema.pre"), full + full);
+}
+
+void TestTemarioCli::exportSaysHowManyQuestions_data() {
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none") << 0 << "Tema.pre: 0 preguntas exportadas a salida.csv\n";
+    QTest::newRow("one") << 1 << "Tema.pre: 1 pregunta exportada a salida.csv\n";
+    QTest::newRow("two") << 2 << "Tema.pre: 2 preguntas exportadas a salida.csv\n";
+}
+
+void TestTemarioCli::exportSaysHowManyQuestions() {
+    QFETCH(int, questions);
+    QFETCH(QString, said);
+    ProgramFolder folder;
+    folder.writeNumberedTopic("Tema.pre", questions);
+    const TemarioRun run = runTemario({"exportar", "Tema.pre", "-o", "salida.csv"}, folder.path());
+    QCOMPARE(QString::fromUtf8(run.out), said);
+    QCOMPARE(run.code, 0);
 }
 
 // A file or topic name is never read as a place for the numbers that follow it in a message.
