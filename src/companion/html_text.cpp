@@ -269,10 +269,9 @@ PlainText htmlToPlainText(const QString& html) {
     const QByteArray utf8 = html.toUtf8();
     if (utf8.isEmpty() || utf8.size() > INT_MAX)
         return result;
-    htmlDocPtr doc =
-        htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                       HTML_PARSE_NOIMPLIED | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                           HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                        HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
     if (!doc)
         return result;
     PlainWriter w;
