@@ -94,7 +94,16 @@ bool formatFromWord(const QString& word, BankFormat& format) {
 BankFormat recogniseFormat(const QByteArray& bytes) {
     if (looksLikeMoodleXml(bytes))
         return BankFormat::MoodleXml;
-    const QStringList lines = splitLines(decodeTextFile(bytes));
+    // A bank shows its format in its first questions: the first 256 KiB, up to the end of a
+    // line, are read, so that a large CSV file is not read three times over.
+    constexpr qsizetype Looked = 256 * 1024;
+    qsizetype end = bytes.size();
+    if (end > Looked) {
+        end = bytes.lastIndexOf('\n', Looked);
+        if (end < 0)
+            end = Looked;
+    }
+    const QStringList lines = splitLines(decodeTextFile(bytes.left(end)));
     if (looksLikeAiken(lines))
         return BankFormat::Aiken;
     if (looksLikeGift(lines))

@@ -24,7 +24,7 @@ bool formatFromWord(const QString& word, BankFormat& format);
 // The format of a file by its content: Moodle XML when it is XML (a `<quiz>` root, or an
 // XML declaration), Aiken when an "ANSWER:" line follows lettered options, GIFT when a
 // `{…}` block holds answers (or a "$CATEGORY:" or "::name::" line begins a question),
-// CSV otherwise.
+// CSV otherwise. Aiken and GIFT are looked for in the first 256 KiB.
 BankFormat recogniseFormat(const QByteArray& bytes);
 
 // How a text of a bank is written: GIFT's [plain], [moodle], [html] and [markdown], Moodle
