@@ -249,6 +249,10 @@ Bank readMoodleXml(const QByteArray& bytes) {
 }
 
 bool looksLikeMoodleXml(const QByteArray& bytes) {
+    // UTF-16, as some editors save XML: its byte-order mark, then "<".
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE<\0", 4)) ||
+        bytes.startsWith(QByteArrayView("\xFE\xFF\0<", 4)))
+        return true;
     qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (i < bytes.size() && (bytes.at(i) == ' ' || bytes.at(i) == '\t' || bytes.at(i) == '\r' ||
                                 bytes.at(i) == '\n'))

@@ -8,7 +8,8 @@ namespace trasvelo::temario {
 // file declares (UTF-8 when it declares none). Lines are those of the elements.
 Bank readMoodleXml(const QByteArray& bytes);
 
-// Whether the bytes are XML: an XML declaration, or a first element named quiz.
+// Whether the bytes are XML: an XML declaration, a first element named quiz, or UTF-16 with
+// its byte-order mark beginning with "<".
 bool looksLikeMoodleXml(const QByteArray& bytes);
 
 // The questions as Moodle XML in UTF-8: each a "multichoice" with one answer to choose

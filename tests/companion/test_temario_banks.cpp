@@ -429,6 +429,17 @@ void TestTemarioBanks::formatsAreRecognisedOrGiven_data() {
                       "answer><answer fraction=\"0\"><text>Quizá</text></answer></question></"
                       "quiz>")
         << QStringList{} << recognised("banco", "Moodle XML") << one;
+    {
+        const QString xml = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-16\"?><quiz><question type=\"multichoice\">"
+            "<questiontext format=\"plain_text\"><text>¿Sí?</text></questiontext><answer "
+            "fraction=\"100\"><text>Sí</text></answer><answer><text>No</text></answer><answer>"
+            "<text>Quizá</text></answer></question></quiz>");
+        QTest::newRow("Moodle XML in UTF-16")
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2)
+            << QStringList{} << recognised("banco", "Moodle XML") << one;
+    }
     // Braces of a CSV cell hold no answers: the file is still CSV.
     QTest::newRow("CSV with braces")
         << QByteArray("\xC2\xBFS\xC3\xAD {1, 2}?;S\xC3\xAD;No;Quiz\xC3\xA1\r\n") << QStringList{}
