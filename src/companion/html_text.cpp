@@ -266,7 +266,11 @@ PlainText htmlToPlainText(const QString& html) {
     }();
     Q_UNUSED(initialised);
     PlainText result;
-    const QByteArray utf8 = html.toUtf8();
+    // A form feed is a space in HTML; libxml2 drops it, with the other control characters,
+    // and would join the words around it.
+    QString spaced = html;
+    spaced.replace(QLatin1Char('\f'), QLatin1Char(' '));
+    const QByteArray utf8 = spaced.toUtf8();
     if (utf8.isEmpty() || utf8.size() > INT_MAX)
         return result;
     htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",

@@ -13,7 +13,8 @@ struct PlainText {
 
 // HTML to plain text, read by libxml2's HTML parser (it takes what browsers take: unclosed
 // elements, a lone "<" or "&", every named and numeric character reference):
-// - runs of spaces, tabs and line breaks are one space, none at the start or end of a line;
+// - runs of spaces, tabs, form feeds and line breaks are one space, none at the start or end
+//   of a line; other control characters are nothing;
 //   a no-break space is an ordinary space that does not collapse; `<pre>` keeps its spaces
 //   and line breaks;
 // - `<br>` is a line break; paragraphs, headings, list items, table rows and the other

@@ -100,6 +100,12 @@ void TestBankFormats::htmlMadePlain_data() {
     QTest::newRow("spaces collapse") << "  uno   dos\n\t tres  "
                                      << "uno dos tres"
                                      << "";
+    QTest::newRow("a form feed is a space too") << "uno\fdos"
+                                                << "uno dos"
+                                                << "";
+    QTest::newRow("other control characters are nothing") << "u\x01no"
+                                                          << "uno"
+                                                          << "";
     QTest::newRow("an empty paragraph is no line") << "<p>a</p><p></p><p>b</p>"
                                                    << "a\r\nb"
                                                    << "";
