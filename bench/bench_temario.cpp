@@ -1,7 +1,10 @@
 // trasvelo-temario on a full topic (32,767 questions, 78.6 MB): the real executable exports
 // it to CSV and imports that CSV as a new topic, each against `cp` of the same bytes in the
-// same folder, as a process of its own like them. The three are run in turn, round after
-// round, so they share the disk's conditions. Prints figures and ratios; asserts nothing.
+// same folder, as a process of its own like them. Then the same questions are exported to
+// and imported from GIFT, Aiken and Moodle XML, each against the CSV export and import with
+// the format named (Aiken with its lines joined, as it holds no line break). The runs take
+// turns, round after round, so they share the disk's conditions. Prints figures and ratios;
+// asserts nothing.
 #include "bench_support.h"
 #include "topics/regpre.h"
 
@@ -112,5 +115,49 @@ int main(int argc, char* argv[]) {
     std::printf("%-40s %9.1f ms\n", "cp of the CSV", cpCsv);
     std::printf("%-40s %9.1f ms   %6.1f x cp of the CSV, %6.1f x cp of the topic\n",
                 "importar (CSV -> new topic, fsync)", im, im / cpCsv, im / cpTopic);
+
+    // The formats of the learning platform, against CSV with the format named.
+    struct Format {
+        const char* word;
+        const char* file;
+        QStringList exportExtra;
+        std::vector<double> exportMs, importMs;
+        qint64 size = 0;
+    };
+    std::vector<Format> formats{{"csv", "banco.csv", {}, {}, {}},
+                                {"gift", "banco.gift", {}, {}, {}},
+                                {"aiken", "banco.txt", {QStringLiteral("--unir-lineas")}, {}, {}},
+                                {"moodle-xml", "banco.xml", {}, {}, {}}};
+    for (int round = 0; round < Rounds; ++round) {
+        for (Format& f : formats) {
+            const QString file = dir.filePath(QLatin1String(f.file));
+            const QString imported = dir.filePath(QStringLiteral("Banco.pre"));
+            QFile::remove(file);
+            QFile::remove(imported);
+            f.exportMs.push_back(timed(
+                temario, QStringList{QStringLiteral("exportar"), topic, QStringLiteral("--formato"),
+                                     QLatin1String(f.word), QStringLiteral("-o"), file} +
+                             f.exportExtra));
+            f.size = QFileInfo(file).size();
+            f.importMs.push_back(
+                timed(temario, {QStringLiteral("importar"), file, QStringLiteral("Banco"),
+                                QStringLiteral("--formato"), QLatin1String(f.word),
+                                QStringLiteral("--carpeta"), dir.path()}));
+            if (QFileInfo(imported).size() != QFileInfo(topic).size()) {
+                std::fprintf(stderr, "the %s import did not give the topic back\n", f.word);
+                return 1;
+            }
+        }
+    }
+    const double csvExport = median(formats.front().exportMs);
+    const double csvImport = median(formats.front().importMs);
+    std::printf("\nthe same %d questions in each format, --formato named (median of %d rounds)\n",
+                Questions, Rounds);
+    for (const Format& f : formats) {
+        const double ex = median(f.exportMs), im = median(f.importMs);
+        std::printf("%-11s %6.1f MB   exportar %8.1f ms %5.2f x CSV   importar %8.1f ms %5.2f x "
+                    "CSV\n",
+                    f.word, double(f.size) / 1e6, ex, ex / csvExport, im, im / csvImport);
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "companion/csv_questions.h"
 
+#include "companion/field_text.h"
+
 #include "resources/catalogue.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
@@ -41,19 +43,6 @@ char firstRowSeparator(const QByteArray& csv) {
             ++semicolons;
     }
     return semicolons > commas ? ';' : ',';
-}
-
-QString describeChar(const QString& text, qsizetype at) {
-    char32_t code = text.at(at).unicode();
-    QString shown = text.mid(at, 1);
-    if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
-        shown = text.mid(at, 2);
-    }
-    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
-        shown = QStringLiteral("?");
-    return QStringLiteral("«%1» (U+%2)")
-        .arg(shown, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
 }
 
 // A header word as it is compared: no spaces, any letter case.

@@ -114,6 +114,10 @@ class TestTemarioCli : public QObject {
     void anOutputNotWrittenIsAFailure();
     void aFileNotWrittenIsAFailure_data();
     void aFileNotWrittenIsAFailure();
+    void exportSaysHowManyQuestions_data();
+    void exportSaysHowManyQuestions();
+    void percentSignsInNamesStayAsTyped_data();
+    void percentSignsInNamesStayAsTyped();
 };
 
 void TestTemarioCli::helpOnEveryCommand_data() {
@@ -125,7 +129,7 @@ void TestTemarioCli::helpOnEveryCommand_data() {
     QTest::newRow("exportar") << "exportar"
                               << "Uso: trasvelo-temario exportar ARCHIVO.pre [-o";
     QTest::newRow("importar") << "importar"
-                              << "Uso: trasvelo-temario importar ENTRADA.csv NOMBRE";
+                              << "Uso: trasvelo-temario importar ARCHIVO NOMBRE";
     QTest::newRow("listar") << "listar"
                             << "Uso: trasvelo-temario listar [--carpeta DIR]";
 }
@@ -905,6 +909,55 @@ void TestTemarioCli::aFileNotWrittenIsAFailure() {
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entries(folder), before);
     QCOMPARE(folder.readBytes("Tema.pre"), full + full);
+}
+
+void TestTemarioCli::exportSaysHowManyQuestions_data() {
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none") << 0 << "Tema.pre: 0 preguntas exportadas a salida.csv\n";
+    QTest::newRow("one") << 1 << "Tema.pre: 1 pregunta exportada a salida.csv\n";
+    QTest::newRow("two") << 2 << "Tema.pre: 2 preguntas exportadas a salida.csv\n";
+}
+
+void TestTemarioCli::exportSaysHowManyQuestions() {
+    QFETCH(int, questions);
+    QFETCH(QString, said);
+    ProgramFolder folder;
+    folder.writeNumberedTopic("Tema.pre", questions);
+    const TemarioRun run = runTemario({"exportar", "Tema.pre", "-o", "salida.csv"}, folder.path());
+    QCOMPARE(QString::fromUtf8(run.out), said);
+    QCOMPARE(run.code, 0);
+}
+
+// A file or topic name is never read as a place for the numbers that follow it in a message.
+void TestTemarioCli::percentSignsInNamesStayAsTyped_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a bad row of lista%2.csv")
+        << QStringList{"importar", "lista%2.csv", "Tema", "--carpeta", "."} << 1
+        << "lista%2.csv, línea 1, columna 4: la fila tiene 3 campos y debe tener 4\n" +
+               unclear(",").replace("entrada.csv", "lista%2.csv") + Refused;
+    QTest::newRow("the stray tail of %1%2.pre")
+        << QStringList{"exportar", "%1%2.pre", "-o", "salida.csv"} << 0
+        << "trasvelo-temario: aviso: %1%2.pre tiene una cola suelta de 1 bytes, que no se "
+           "exporta\n";
+    QTest::newRow("a topic name of %2")
+        << QStringList{"importar", "lista%2.csv", "%2", "--carpeta", "."} << 2
+        << "trasvelo-temario: nombre de temario no válido: «%2»; se admiten de 1 a 40 letras "
+           "(A-Z, a-z, ñ, Ñ) y espacios, sin «.pre»\n";
+}
+
+void TestTemarioCli::percentSignsInNamesStayAsTyped() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    ProgramFolder folder;
+    folder.writeBytes("lista%2.csv", "a,b,c\r\n");
+    folder.writeBytes("%1%2.pre", record("P", "C", "F1", "F2") + "x");
+    const TemarioRun run = runTemario(arguments, folder.path());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.code, code);
 }
 
 QTEST_MAIN(TestTemarioCli)

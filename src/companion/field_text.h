@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace trasvelo::temario {
+
+// How the companion shows and checks the texts that go into a topic's fields.
+
+// A character of `text` for a report: «ñ» (U+00F1); a control character shows as «?».
+// A surrogate pair is shown as its one character.
+QString describeChar(const QString& text, qsizetype at);
+
+// Why `text` cannot be stored in a field of 600 characters in Windows-1252 ("" when it
+// can): the first character outside the code page, or the length once its line breaks are
+// CR LF.
+QString fieldProblem(const QString& text);
+
+// The 600 bytes of a field holding `text` (line breaks as CR LF), padded with spaces.
+// Only for texts that fieldProblem passes.
+QByteArray storedField(const QString& text);
+
+// The formula notation a text holds, as the learning platform's formula filters read it
+// ("$$…$$", "\(…\)", "\[…\]", "[tex]…[/tex]"); "" when it holds none.
+QString formulaIn(const QString& text);
+
+// A text as one short line of a report: line breaks as spaces, cut after `shown`
+// characters with "…", between « and ».
+QString quoted(QString text, int shown = 40);
+
+} // namespace trasvelo::temario

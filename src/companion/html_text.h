@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace trasvelo::temario {
+
+// A text of a question bank made plain, as a topic's field holds it.
+struct PlainText {
+    QString text;       // line breaks as CR LF
+    QString unshowable; // what it held that plain text cannot show ("una imagen", "un vídeo o
+                        // un sonido", "una fórmula"), or ""
+};
+
+// HTML to plain text, read by libxml2's HTML parser (it takes what browsers take: unclosed
+// elements, a lone "<" or "&", every named and numeric character reference):
+// - runs of spaces, tabs, form feeds and line breaks are one space, none at the start or end
+//   of a line; other control characters are nothing;
+//   a no-break space is an ordinary space that does not collapse; `<pre>` keeps its spaces
+//   and line breaks;
+// - `<br>` is a line break; paragraphs, headings, list items, table rows and the other
+//   blocks each start on a line of their own; an empty paragraph is no line, one holding
+//   only a `<br>` or a no-break space a blank line;
+// - list items begin with "• ", or with their number ("1. ") in an ordered list; the cells
+//   of a table row are separated by a tab;
+// - scripts, styles, the head and comments are not text;
+// - blank lines at the start and the end go, and so do spaces at the end of each line.
+// An image (`img`, `svg`, `picture`, `canvas`, `area`), media (`video`, `audio`, `source`,
+// `track`, `object`, `embed`, `iframe`, `frame`, `applet`, or a link to a sound or a video,
+// which the platform shows as a player) or a formula (`math`, or TeX delimiters in the
+// text) is named in `unshowable`.
+PlainText htmlToPlainText(const QString& html);
+
+// Markdown (CommonMark, with the HTML it holds) to plain text: made HTML by libcmark, then
+// as htmlToPlainText.
+PlainText markdownToPlainText(const QString& markdown);
+
+} // namespace trasvelo::temario

@@ -1,0 +1,13 @@
+// Fuzz target: any bytes as a GIFT question bank to import (bank_fuzz_check.h says what
+// must hold).
+#include "bank_fuzz_check.h"
+
+#include <cstdint>
+
+using namespace trasvelo::temario;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    fuzz::checkBank(bytes, BankFormat::Gift);
+    return 0;
+}
