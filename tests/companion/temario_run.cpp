@@ -1,5 +1,9 @@
 #include "temario_run.h"
 
+#include "topics/regpre.h"
+
+#include <QFile>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -41,6 +45,17 @@ TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder
 
 QString goldenDir() {
     return QStringLiteral(TRASVELO_GOLDEN_DIR "/");
+}
+
+QByteArray record(const QString& q, const QString& c, const QString& w1, const QString& w2) {
+    RegPre r;
+    r.set(q, c, w1, w2);
+    return r.toBytes();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace trasvelo::testing

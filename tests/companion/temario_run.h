@@ -28,4 +28,13 @@ TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder
 // The folder of the committed golden topics and their CSV files, with a final '/'.
 QString goldenDir();
 
+// What trasvelo-temario says last when it refuses an input.
+inline const QString Refused = QStringLiteral("trasvelo-temario: no se ha escrito nada\n");
+
+// A topic record of these four texts, as the topic file holds it.
+QByteArray record(const QString& q, const QString& c, const QString& w1, const QString& w2);
+
+// The bytes of a file; "<unreadable>" when it cannot be read.
+QByteArray readFile(const QString& path);
+
 } // namespace trasvelo::testing

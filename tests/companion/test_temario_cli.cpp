@@ -16,19 +16,6 @@ using namespace trasvelo::testing;
 
 namespace {
 
-const QString Refused = QStringLiteral("trasvelo-temario: no se ha escrito nada\n");
-
-QByteArray record(const QString& q, const QString& c, const QString& w1, const QString& w2) {
-    RegPre r;
-    r.set(q, c, w1, w2);
-    return r.toBytes();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 // Everything in the folder, hidden files included, so a leftover temporary file shows.
 QStringList entries(const ProgramFolder& folder) {
     return QDir(folder.path())
