@@ -279,7 +279,7 @@ void FrmPr::setCaptions() {
 }
 
 bool FrmPr::load(double screenWidth, double screenHeight, const QString& programFolder,
-                 InstanceGuard& guard) {
+                 InstanceGuard& guard, const QString& helpFolder) {
     wantedOuter_ = startupPlacement(screenWidth, screenHeight);
     applyOuterGeometry();
     Dimensiones();
@@ -290,7 +290,8 @@ bool FrmPr::load(double screenWidth, double screenHeight, const QString& program
     }
     Modo = ModoInactivo;
     arch_.RutaApp = programFolderPath(programFolder);
-    helpFile = arch_.RutaApp + QStringLiteral("TRASVELA.QHC");
+    this->helpFolder = helpFolder.isEmpty() ? arch_.RutaApp : programFolderPath(helpFolder);
+    helpFile = this->helpFolder + QStringLiteral("TRASVELA.QHC");
     helpContext = 1;
     LN->setText(msg(13));
     LN->hide();

@@ -37,10 +37,11 @@ class FrmPr : public QMainWindow {
     FrmPr(Services& services, ModArch& arch);
     ~FrmPr() override;
 
-    // Start-up. Screen size in twips; the folder of the program file as the platform gives
-    // it. Returns false when the program was ended (another copy is running).
+    // Start-up. Screen size in twips; the program folder as the platform gives it, and the
+    // folder of the help ("" for the program folder). Returns false when the program was
+    // ended (another copy is running).
     bool load(double screenWidth, double screenHeight, const QString& programFolder,
-              InstanceGuard& guard);
+              InstanceGuard& guard, const QString& helpFolder = QString());
 
     // --- Controls -------------------------------------------------------------------
     TextBox* TxbPe = nullptr;
@@ -86,6 +87,7 @@ class FrmPr : public QMainWindow {
     // --- State ------------------------------------------------------------------------
     int Modo = ModoInactivo;
     SessionState Ses;
+    QString helpFolder; // ends in the separator, as RutaApp
     QString helpFile;
     int helpContext = 1;
 

@@ -5,6 +5,7 @@
 #include "help/assistant_viewer.h"
 #include "platform/file_maintenance.h"
 #include "platform/posix_file_system.h"
+#include "platform/program_folders.h"
 #include "platform/qt_printer.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_sound_player.h"
@@ -20,6 +21,7 @@ namespace trasvelo {
 int runProgram(QApplication& app) {
     // Before any window: Qt's own texts in Spanish where the translation is installed.
     installSpanishQtTexts(app);
+    const ProgramFolders folders = startupProgramFolders();
     QtPrompter prompter;
     QtSoundPlayer sound;
     TimeSeededRandom random;
@@ -40,8 +42,8 @@ int runProgram(QApplication& app) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const TwipScale scale = TwipScale::forScreen(screen);
     const QRect px = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-    if (!main.load(scale.toTwipsX(px.width()), scale.toTwipsY(px.height()),
-                   QCoreApplication::applicationDirPath(), guard))
+    if (!main.load(scale.toTwipsX(px.width()), scale.toTwipsY(px.height()), folders.program, guard,
+                   folders.help))
         return 0;
     main.show();
     return app.exec();
