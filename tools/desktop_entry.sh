@@ -1,28 +1,45 @@
 #!/usr/bin/env bash
-# Writes the desktop entry of Trasvelo to standard output.
-#   tools/desktop_entry.sh <path of the installed executable>
-# The path is quoted by the rules of desktop entries, so spaces and other reserved
-# characters in the user's folder names start the right file.
+# Writes the desktop entry of Trasvelo.
+#   tools/desktop_entry.sh <program> [<file>]
+# <program> is the path of the installed executable, or its bare name for a program on the
+# PATH. The entry goes to standard output, or to <file> (written under a temporary name and
+# renamed into place). A path that holds spaces or other reserved characters is quoted by
+# the rules of desktop entries, so the user's folder names start the right file.
 set -euo pipefail
 program="$1"
+target="${2:-}"
 
-quoted=${program//\\/\\\\}
-quoted=${quoted//\"/\\\"}
-quoted=${quoted//\`/\\\`}
-quoted=${quoted//\$/\\\$}
-quoted=${quoted//\\/\\\\} # the string escape, applied before the quoting
-quoted=${quoted//%/%%}
+if [[ "$program" =~ ^[A-Za-z0-9/._+-]+$ ]]; then
+  exec_value="$program"
+else
+  quoted=${program//\\/\\\\}
+  quoted=${quoted//\"/\\\"}
+  quoted=${quoted//\`/\\\`}
+  quoted=${quoted//\$/\\\$}
+  quoted=${quoted//\\/\\\\} # the string escape, applied before the quoting
+  quoted=${quoted//%/%%}
+  exec_value="\"$quoted\""
+fi
 
-cat <<ENTRY
+entry() {
+  cat <<ENTRY
 [Desktop Entry]
 Type=Application
 Version=1.4
 Name=Trasvelo
 GenericName=Programa de estudio
 Comment=Programa de estudio tipo exámenes: temarios de preguntas con tres respuestas
-Exec="$quoted"
+Exec=$exec_value
 Icon=trasvelo
 Terminal=false
 Categories=Education;
 Keywords=estudio;examen;preguntas;temario;test;
 ENTRY
+}
+
+if [ -z "$target" ]; then
+  entry
+else
+  entry > "$target.tmp"
+  mv "$target.tmp" "$target"
+fi

@@ -69,28 +69,4 @@ bool writeTopicFile(const QString& folder, const QString& fileName,
     return ok;
 }
 
-Placing placeIfAbsent(const QString& source, const QString& programFolder, QString* error) {
-    const QString name = QFileInfo(source).fileName();
-    if (!QDir().mkpath(programFolder)) {
-        if (error)
-            *error = QStringLiteral("cannot make the folder %1").arg(programFolder);
-        return Placing::Failed;
-    }
-    PosixFileSystem files;
-    const QString folder = withSeparator(programFolder);
-    if (!storedName(files, folder, name).isEmpty())
-        return Placing::AlreadyThere;
-    // Copied under a passing name first, so that a broken copy never takes the real name.
-    const QString target = folder + name;
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial) || !QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        if (error)
-            *error = QStringLiteral("cannot copy %1 to %2").arg(source, folder);
-        return Placing::Failed;
-    }
-    return Placing::Placed;
-}
-
 } // namespace trasvelo::shipping

@@ -2,6 +2,8 @@
 
 #include "topic_source.h"
 
+#include "platform/program_folders.h"
+
 #include <QString>
 
 #include <vector>
@@ -14,11 +16,10 @@ namespace trasvelo::shipping {
 bool writeTopicFile(const QString& folder, const QString& fileName,
                     const std::vector<SourceQuestion>& questions, QString* error);
 
-enum class Placing { Placed, AlreadyThere, Failed };
-
-// Copies `source` into `programFolder` under its own name, only where no file of that name
-// (letter case ignored, as the program looks names up) exists yet. Makes the folder when
-// it is missing.
-Placing placeIfAbsent(const QString& source, const QString& programFolder, QString* error);
+// Copying a shipped file into a program folder where it is missing: the program's own rule
+// (platform/program_folders.h), which an installed program also follows in each user's
+// folder.
+using trasvelo::placeIfAbsent;
+using trasvelo::Placing;
 
 } // namespace trasvelo::shipping

@@ -16,7 +16,7 @@ Program::Program(Services& services, ModArch& arch)
 }
 
 bool Program::load(double screenWidth, double screenHeight, const QString& programFolder,
-                   InstanceGuard& guard) {
+                   InstanceGuard& guard, const QString& helpFolder) {
     form_.placeOnScreen(startupPlacement(screenWidth, screenHeight));
     if (guard.anotherInstanceRunning()) {
         services_.prompter.messageBox(msg(35), MsgButtons::Ok, MsgIcon::Critical);
@@ -24,7 +24,7 @@ bool Program::load(double screenWidth, double screenHeight, const QString& progr
         return false;
     }
     arch_.RutaApp = programFolderPath(programFolder);
-    form_.load();
+    form_.load(helpFolder.isEmpty() ? arch_.RutaApp : programFolderPath(helpFolder));
     arch_.NuFal = 0;
     return true;
 }

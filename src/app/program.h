@@ -27,10 +27,10 @@ class Program {
 
     // Start-up: places the main window on a screen of the given size in twips, refuses a
     // second copy of the program, fixes RutaApp from the folder of the program file as the
-    // platform gives it, and loads the window. Returns false when the program was ended
-    // (another copy is running).
+    // platform gives it, and loads the window with the help of `helpFolder` ("" for the
+    // program folder). Returns false when the program was ended (another copy is running).
     bool load(double screenWidth, double screenHeight, const QString& programFolder,
-              InstanceGuard& guard);
+              InstanceGuard& guard, const QString& helpFolder = QString());
 
     FrmPr& form() { return form_; }
     SessionController& session() { return session_; }

@@ -7,6 +7,7 @@
 #include "help/assistant_viewer.h"
 #include "platform/file_maintenance.h"
 #include "platform/posix_file_system.h"
+#include "platform/program_folders.h"
 #include "platform/qt_printer.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_sound_player.h"
@@ -26,6 +27,8 @@ namespace trasvelo {
 int runProgram(QApplication& app) {
     // Before any window: Qt's own texts in Spanish where the translation is installed.
     installSpanishQtTexts(app);
+    // The program folder: the executable's own, or each user's own when installed.
+    const ProgramFolders folders = startupProgramFolders();
     QtPrompter prompter(QIcon(QPixmap::fromImage(pictures::programIcon())));
     QtSoundPlayer sound;
     TimeSeededRandom random;
@@ -46,8 +49,8 @@ int runProgram(QApplication& app) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const TwipScale scale = TwipScale::forScreen(screen);
     const QRect px = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-    if (!program.load(scale.toTwipsX(px.width()), scale.toTwipsY(px.height()),
-                      QCoreApplication::applicationDirPath(), guard))
+    if (!program.load(scale.toTwipsX(px.width()), scale.toTwipsY(px.height()), folders.program,
+                      guard, folders.help))
         return 0;
     program.form().show();
     return app.exec();

@@ -64,7 +64,7 @@ bool HelpController::requestContextHelp() {
 
 QString HelpController::collectionFile() const {
     // The contents and the search name the help file directly, in lower case.
-    return f_.arch().RutaApp + QStringLiteral("trasvela.qhc");
+    return f_.helpFolder + QStringLiteral("trasvela.qhc");
 }
 
 void HelpController::requestContext(int context) {

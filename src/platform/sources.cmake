@@ -6,6 +6,7 @@ list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/real_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_file_maintenance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/removable_drives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_folders.cpp
 )
 list(APPEND TRASVELO_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/qt_prompter.cpp

@@ -249,9 +249,10 @@ void FrmPr::placeOnScreen(const TwipRect& outer) {
     Dimensiones();
 }
 
-void FrmPr::load() {
+void FrmPr::load(const QString& helpFolder) {
     Modo = ModoInactivo;
-    helpFile = arch_.RutaApp + QStringLiteral("TRASVELA.QHC");
+    this->helpFolder = helpFolder;
+    helpFile = helpFolder + QStringLiteral("TRASVELA.QHC");
     helpContext = 1;
     LN->setText(msg(13));
     LN->hide();

@@ -37,9 +37,10 @@ class FrmPr : public QMainWindow {
     // The window's part of start-up: its outer place and size on the screen, in twips,
     // then its layout.
     void placeOnScreen(const TwipRect& outer);
-    // The rest of the window's load, once RutaApp is known: idle, the help file of the
-    // program folder with the window's context, and the captions of its buttons and menus.
-    void load();
+    // The rest of the window's load, once RutaApp is known: idle, the help file of the help
+    // folder (ending in the separator, as RutaApp) with the window's context, and the
+    // captions of its buttons and menus.
+    void load(const QString& helpFolder);
 
     // --- Controls -------------------------------------------------------------------
     TextBox* TxbPe = nullptr;
@@ -85,6 +86,7 @@ class FrmPr : public QMainWindow {
     // --- State ------------------------------------------------------------------------
     int Modo = ModoInactivo;
     SessionState Ses;
+    QString helpFolder; // ends in the separator, as RutaApp
     QString helpFile;
     int helpContext = 1;
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop entry that ./dev install writes passes desktop-file-validate, also for a home
-# folder whose name holds spaces and quotes.
+# folder whose name holds spaces and quotes; the installed one starts the program by its name.
 set -euo pipefail
 entry_tool="$1"
 if ! command -v desktop-file-validate > /dev/null; then
@@ -11,7 +11,20 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for program in "/home/ana/.local/share/trasvelo/trasvelo" \
+check_exec() { # check_exec <program> <Exec line expected>
+  "$entry_tool" "$1" "$work/written.desktop"
+  grep -qxF "$2" "$work/written.desktop" || {
+    echo "for $1 the entry reads $(grep '^Exec=' "$work/written.desktop"), not $2" >&2
+    exit 1
+  }
+}
+check_exec trasvelo 'Exec=trasvelo'
+check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo'
+check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo"'
+check_exec '/home/o"b $x/100%' 'Exec="/home/o\\"b \\$x/100%%"'
+[ ! -e "$work/written.desktop.tmp" ] || { echo "temporary entry left behind" >&2; exit 1; }
+
+for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
                "/home/ana maría/.local/share/trasvelo/trasvelo" \
                '/home/o"brien $x/100%/trasvelo'; do
   "$entry_tool" "$program" > "$work/trasvelo.desktop"

@@ -41,6 +41,7 @@ class TestHelpHandlers : public QObject {
   private slots:
     void requests_data();
     void requests();
+    void installedProgramReadsTheSharedHelp();
     void f1OnHighlightedMenuEntries_data();
     void f1OnHighlightedMenuEntries();
     void f1InADialogAsksForTheWindowsContext();
@@ -110,6 +111,30 @@ void TestHelpHandlers::requests() {
     h.help.requests.clear();
     QTest::keyClick(h.main->CmdSalir, Qt::Key_F1);
     QCOMPARE(h.help.requests, QStringList{contextRequest(h, 1)});
+}
+
+// Installed system-wide, the program folder is the user's own and the help is the shared one:
+// every request names the collection in the help folder, whatever the program folder.
+void TestHelpHandlers::installedProgramReadsTheSharedHelp() {
+    Harness h;
+    QString programFolder = h.folder.path();
+    programFolder.chop(1);
+    QVERIFY(
+        h.program->load(12000, 9000, programFolder, h.guard, QStringLiteral("/usr/share/trasvelo")));
+    QCOMPARE(h.arch.RutaApp, h.folder.path());
+    QCOMPARE(h.main->helpFile, QStringLiteral("/usr/share/trasvelo/TRASVELA.QHC"));
+
+    QTest::keyClick(h.main->CmdSalir, Qt::Key_F1);
+    QTest::mouseClick(h.main->CmdHlp, Qt::LeftButton);
+    h.main->MenVer->trigger();
+    h.main->MenCon->trigger();
+    h.main->MenBus->trigger();
+    QCOMPARE(h.help.requests,
+             QStringList({QStringLiteral("context /usr/share/trasvelo/TRASVELA.QHC 1"),
+                          QStringLiteral("context /usr/share/trasvelo/TRASVELA.QHC 100"),
+                          QStringLiteral("context /usr/share/trasvelo/TRASVELA.QHC 60"),
+                          QStringLiteral("contents /usr/share/trasvelo/trasvela.qhc"),
+                          QStringLiteral("index /usr/share/trasvelo/trasvela.qhc")}));
 }
 
 void TestHelpHandlers::f1OnHighlightedMenuEntries_data() {

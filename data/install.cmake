@@ -1,0 +1,50 @@
+# The installed layout (GNU install folders; /usr in the Debian package):
+#   bin/trasvelo, bin/trasvelo-temario      the two programs
+#   share/trasvelo/                         the help, and the files each user's program
+#                                           folder starts with (sounds, sample topic,
+#                                           questionnaire)
+#   share/applications/<id>.desktop         the entry in the desktop's menu
+#   share/metainfo/<id>.metainfo.xml        what software centres show (AppStream)
+#   share/icons/hicolor/NxN/apps/trasvelo.png
+#   share/man/man1/trasvelo.1, trasvelo-temario.1
+# An installed program finds its shared folder as ../share/trasvelo from its own folder
+# (src/platform/program_folders.h), and makes each user's program folder from it.
+include(GNUInstallDirs)
+
+# The application's id: the desktop entry's and the AppStream metadata's name.
+set(TRASVELO_APP_ID es.trasvelo.trasvelo)
+
+if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
+  message(FATAL_ERROR "Trasvelo finds its shared files in ../share/trasvelo from the folder "
+                      "of the program: install it with the bin and share folders of one prefix")
+endif()
+
+install(TARGETS trasvelo trasvelo-temario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${CMAKE_BINARY_DIR}/help/trasvela.qhc ${CMAKE_BINARY_DIR}/help/trasvela.qch
+              ${TRASVELO_SHIPPED_DIR}/Trasvel1.wav ${TRASVELO_SHIPPED_DIR}/Trasvel2.wav
+              "${TRASVELO_SHIPPED_DIR}/${TRASVELO_SAMPLE_TOPIC}"
+              ${TRASVELO_SHIPPED_DIR}/cuestionario.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/trasvelo)
+
+# The desktop entry starts the program by its name, found on the PATH.
+set(TRASVELO_DESKTOP_ENTRY ${CMAKE_BINARY_DIR}/${TRASVELO_APP_ID}.desktop)
+add_custom_command(
+  OUTPUT ${TRASVELO_DESKTOP_ENTRY}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/desktop_entry.sh trasvelo ${TRASVELO_DESKTOP_ENTRY}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/desktop_entry.sh
+  COMMENT "Making the desktop entry ${TRASVELO_APP_ID}.desktop"
+  VERBATIM)
+add_custom_target(trasvelo_desktop_entry ALL DEPENDS ${TRASVELO_DESKTOP_ENTRY})
+install(FILES ${TRASVELO_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${TRASVELO_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+foreach(size 32 64 128)
+  install(FILES ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/man/trasvelo.1 ${CMAKE_CURRENT_LIST_DIR}/man/trasvelo-temario.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

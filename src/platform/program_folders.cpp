@@ -1,0 +1,221 @@
+#include "platform/program_folders.h"
+
+#include "platform/posix_file_system.h"
+#include "platform/posix_io.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trasvelo {
+namespace {
+
+constexpr char SharedSubfolder[] = "/../share/trasvelo";
+constexpr char UserSubfolder[] = "/trasvelo";
+
+QString withSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString describeErrno(int e) {
+    return describeFileError(fileErrorFromErrno(e));
+}
+
+QString accountHome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? size : 16384, '\0');
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), size_t(buffer.size()), &found) == 0 &&
+        found && found->pw_dir)
+        return QFile::decodeName(found->pw_dir);
+    return QDir::rootPath();
+}
+
+// Copies the open source into the open target and flushes it. 0 or an errno value.
+int copyAndFlush(int in, int out) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t r = ::read(in, buffer, sizeof buffer);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (r == 0)
+            break;
+        if (!posixio::writeAll(out, buffer, r))
+            return errno;
+    }
+    return ::fsync(out) == 0 ? 0 : errno;
+}
+
+// A new file of the folder under a name of the program's own (a dot first, so that it is
+// hidden, and never ending in ".pre", so that it is never listed as a topic). -1 on failure.
+int createTemporary(const QString& folder, const QString& name, QByteArray* path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString suffix =
+            QString::number(QRandomGenerator::global()->generate() & 0xffffff, 36);
+        *path = QFile::encodeName(folder + QStringLiteral(".trasvelo.") + name + QLatin1Char('.') +
+                                  suffix);
+        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives `from` the name `to` unless something has that name already. 0, EEXIST or another
+// errno value.
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that kind of rename: a second link, which also refuses an
+    // existing name, then the temporary name goes.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    return errno;
+}
+
+// Makes the user's program folder, for the user alone when it is new. "" or why not.
+QString makeUserFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return {};
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return QStringLiteral("no se puede crear la carpeta %1").arg(parent);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 &&
+        !(errno == EEXIST && QFileInfo(folder).isDir()))
+        return QStringLiteral("no se puede crear la carpeta %1: %2")
+            .arg(folder, describeErrno(errno));
+    posixio::syncFolder(QFile::encodeName(parent));
+    return {};
+}
+
+} // namespace
+
+QString sharedFolderFor(const QString& executableFolder) {
+    return QDir::cleanPath(executableFolder + QLatin1String(SharedSubfolder));
+}
+
+QString userDataFolder(const QProcessEnvironment& environment) {
+    const QString data = environment.value(QStringLiteral("XDG_DATA_HOME"));
+    if (!data.isEmpty() && QDir::isAbsolutePath(data))
+        return QDir::cleanPath(data);
+    QString home = environment.value(QStringLiteral("HOME"));
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = accountHome();
+    return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+}
+
+ProgramFolders programFoldersFor(const QString& executableFolder,
+                                 const QProcessEnvironment& environment) {
+    ProgramFolders folders;
+    const QString shared = sharedFolderFor(executableFolder);
+    if (!QFileInfo(shared).isDir()) {
+        folders.program = executableFolder;
+        folders.help = executableFolder;
+        return folders;
+    }
+    folders.installed = true;
+    folders.program = userDataFolder(environment) + QLatin1String(UserSubfolder);
+    folders.help = shared;
+    folders.shared = shared;
+    return folders;
+}
+
+QStringList shippedFiles(const QString& sharedFolder) {
+    QStringList files;
+    const QDir folder(sharedFolder);
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+        const QString suffix = file.suffix();
+        if (suffix.compare(QLatin1String("qhc"), Qt::CaseInsensitive) == 0 ||
+            suffix.compare(QLatin1String("qch"), Qt::CaseInsensitive) == 0)
+            continue;
+        files << file.absoluteFilePath();
+    }
+    return files;
+}
+
+Placing placeIfAbsent(const QString& source, const QString& folder, QString* error) {
+    const auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return Placing::Failed;
+    };
+    const QString name = QFileInfo(source).fileName();
+    if (!QDir().mkpath(folder))
+        return failed(QStringLiteral("no se puede crear la carpeta %1").arg(folder));
+    PosixFileSystem files;
+    const QString target = withSeparator(folder);
+    if (!storedName(files, target, name).isEmpty())
+        return Placing::AlreadyThere;
+
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failed(QStringLiteral("no se puede leer %1: %2").arg(source, describeErrno(errno)));
+    QByteArray temporary;
+    const int out = createTemporary(target, name, &temporary);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return failed(
+            QStringLiteral("no se puede escribir en %1: %2").arg(target, describeErrno(e)));
+    }
+    int e = copyAndFlush(in, out);
+    ::close(in);
+    if (::close(out) != 0 && e == 0)
+        e = errno;
+    if (e == 0)
+        e = renameWithoutReplacing(temporary, QFile::encodeName(target + name));
+    if (e != 0)
+        ::unlink(temporary.constData());
+    posixio::syncFolder(QFile::encodeName(target));
+    if (e == EEXIST)
+        return Placing::AlreadyThere; // placed meanwhile by another run
+    if (e != 0)
+        return failed(
+            QStringLiteral("no se puede copiar %1 en %2: %3").arg(name, target, describeErrno(e)));
+    return Placing::Placed;
+}
+
+QStringList prepareProgramFolder(const ProgramFolders& folders) {
+    if (!folders.installed)
+        return {};
+    const QString problem = makeUserFolder(folders.program);
+    if (!problem.isEmpty())
+        return {problem};
+    QStringList problems;
+    for (const QString& file : shippedFiles(folders.shared)) {
+        QString error;
+        if (placeIfAbsent(file, folders.program, &error) == Placing::Failed)
+            problems << error;
+    }
+    return problems;
+}
+
+ProgramFolders startupProgramFolders() {
+    const ProgramFolders folders = programFoldersFor(QCoreApplication::applicationDirPath(),
+                                                     QProcessEnvironment::systemEnvironment());
+    const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
+    for (const QString& problem : prepareProgramFolder(folders))
+        std::fprintf(stderr, "%s: %s\n", program.constData(), problem.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return folders;
+}
+
+} // namespace trasvelo

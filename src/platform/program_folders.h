@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace trasvelo {
+
+// Where the program finds and keeps its files, decided from the folder of its executable.
+//
+// Run from a build folder or from a per-user copy, everything is in the folder of the
+// executable: topics, sounds, the questionnaire and the help. Installed system-wide, the
+// executable sits in `<prefix>/bin` beside `<prefix>/share/trasvelo`, the shared folder
+// with the help and the files the program ships; that folder is read-only, so each user's
+// program folder is `$XDG_DATA_HOME/trasvelo` (`~/.local/share/trasvelo`), made at the
+// first start with the shipped files, and the help is read from the shared folder.
+//
+// Folders are given as the platform gives the executable's folder: without a final
+// separator (start-up adds it to RutaApp).
+struct ProgramFolders {
+    bool installed = false;
+    QString program; // topics, sounds, the questionnaire: RutaApp
+    QString help;    // the help collection and the help file
+    QString shared;  // installed: the files each user's folder starts with; else ""
+};
+
+// `<executable folder>/../share/trasvelo`: the shared folder of an installed program.
+QString sharedFolderFor(const QString& executableFolder);
+
+// The program's folders for an executable in `executableFolder`, the user's folder found
+// through `environment`. Installed when the shared folder exists.
+ProgramFolders programFoldersFor(const QString& executableFolder,
+                                 const QProcessEnvironment& environment);
+
+// The user's data folder: `$XDG_DATA_HOME` when it is an absolute path, else
+// `$HOME/.local/share` (the account's home folder when HOME is unset or not absolute).
+QString userDataFolder(const QProcessEnvironment& environment);
+
+// The files an installed program puts into each user's folder: every ordinary file of the
+// shared folder but the help (".qhc" and ".qch", any letter case), sorted by name.
+QStringList shippedFiles(const QString& sharedFolder);
+
+enum class Placing { Placed, AlreadyThere, Failed };
+
+// Copies `source` into `folder` under its own name, only where no file of that name (letter
+// case ignored, as the program looks names up) is there yet; a file that appears there
+// meanwhile is never replaced. The copy is written under a temporary name of the same
+// folder, flushed and renamed into place, so a broken copy never takes the real name.
+// Makes the folder when it is missing. On a failure `error` says why, in Spanish.
+Placing placeIfAbsent(const QString& source, const QString& folder, QString* error);
+
+// For an installed program: makes the user's program folder when it is missing (readable
+// by the user alone) and places every shipped file that is missing there. Nothing for a
+// program that is not installed. Returns the failures met, in Spanish; a failed file does
+// not stop the others.
+QStringList prepareProgramFolder(const ProgramFolders& folders);
+
+// The folders of this process's executable, with the user's folder prepared. A failure is
+// said on the standard error and the program goes on: a topic that cannot be written then
+// fails with the program's own message.
+ProgramFolders startupProgramFolders();
+
+} // namespace trasvelo

@@ -1,0 +1,260 @@
+#!/usr/bin/python3
+"""Drives the program of the Debian package, unpacked into a folder, as a user would.
+
+Run inside a private D-Bus session (dbus-run-session) with DISPLAY set to a private X server,
+and HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR pointing into temporary folders:
+
+    installed_program.py ROOT LOG
+
+ROOT is where the package was unpacked; the program is ROOT/usr/bin/trasvelo, its output goes
+to LOG. The program makes the user's program folder with the shipped files, shows its window,
+lists the sample topic in the chooser, opens the help of ROOT/usr/share/trasvelo in Qt
+Assistant on F1, saves a new topic of one question into the user's folder, and ends with Esc.
+Every wait has a time limit; a failure says what was not found. The program, the help viewer
+and the accessibility bus started here are ended on the way out, whatever happens.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+SAMPLE_TOPIC = "Cultura general.pre"
+SHIPPED = ["Cultura general.pre", "Trasvel1.wav", "Trasvel2.wav", "cuestionario.txt"]
+NEW_TOPIC = "Mi temario"
+QUESTION = ("Cuanto es dos y dos", "Cuatro", "Tres", "Cinco")  # typed: plain letters only
+FIELD = 600
+VIEWER_TITLE = "Ayuda de TRASVELO"
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # an object that went away while it was read
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.2)
+
+
+def run(args, timeout=10):
+    return subprocess.run(args, capture_output=True, text=True, timeout=timeout)
+
+
+def start_accessibility_bus():
+    """Asks the session bus for the accessibility bus, which starts it; returns the pid of
+    its launcher so that it can be ended afterwards."""
+    reply = run(["dbus-send", "--session", "--print-reply", "--reply-timeout=10000",
+                 "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"], 20)
+    if reply.returncode != 0 or "unix:" not in reply.stdout:
+        raise Failure("the accessibility bus did not start (org.a11y.Bus.GetAddress: "
+                      + (reply.stderr.strip() or reply.stdout.strip() or "no answer") + ")")
+    owner = run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                 "string:org.a11y.Bus"])
+    words = owner.stdout.split()
+    return int(words[-1]) if owner.returncode == 0 and words and words[-1].isdigit() else None
+
+
+def walk(acc, depth=0):
+    if acc is None or depth > 25:
+        return
+    yield acc
+    for i in range(acc.childCount):
+        yield from walk(acc.getChildAtIndex(i), depth + 1)
+
+
+def find(app, role, name=None):
+    for acc in walk(app):
+        if acc.getRoleName() == role and (name is None or acc.name == name):
+            return acc
+    return None
+
+
+def program_app(pyatspi, pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def windows(title="^TRASVELO$"):
+    return run(["xdotool", "search", "--onlyvisible", "--name", title]).stdout.split()
+
+
+def focus_top(main_window):
+    """Gives the keyboard to the program's topmost window: the open dialog or message box if
+    there is one, else the main window. There is no window manager to do it."""
+    target = next((w for w in windows() if w != main_window), main_window)
+    run(["xdotool", "windowfocus", "--sync", target])
+
+
+def press(main_window, keys):
+    focus_top(main_window)
+    for key in keys:
+        run(["xdotool", "key", "--clearmodifiers", key])
+        time.sleep(0.3)
+
+
+def type_text(main_window, text):
+    focus_top(main_window)
+    run(["xdotool", "type", "--delay", "40", text], 30)
+    time.sleep(0.3)
+
+
+def question_box_shown(app, pyatspi):
+    box = find(app, "text", "Pregunta")
+    return box is not None and box.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def viewer_pid(data_home):
+    """The help viewer the program started, from the record the program keeps of it."""
+    with open(os.path.join(data_home, "trasvelo-ayuda", "visor")) as f:
+        return int(f.read().split()[0])
+
+
+def check_user_folder(folder, shared):
+    for name in SHIPPED:
+        path = os.path.join(folder, name)
+        if not os.path.isfile(path):
+            raise Failure("the user's folder %s has no %s" % (folder, name))
+        if read(path) != read(os.path.join(shared, name)):
+            raise Failure("%s in the user's folder is not the shipped file" % name)
+    mode = os.stat(folder).st_mode & 0o777
+    if mode != 0o700:
+        raise Failure("the user's folder has the permissions %o, not 700" % mode)
+    print("Carpeta del usuario:", folder, "con", ", ".join(sorted(os.listdir(folder))))
+
+
+def session(root, log_path):
+    import pyatspi  # Debian's python3-pyatspi
+
+    program = os.path.join(root, "usr", "bin", "trasvelo")
+    shared = os.path.join(root, "usr", "share", "trasvelo")
+    data_home = os.environ["XDG_DATA_HOME"]
+    folder = os.path.join(data_home, "trasvelo")
+    if os.path.exists(folder):
+        raise Failure("the user's folder exists before the first start")
+
+    bus_launcher = start_accessibility_bus()
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    log = open(log_path, "w")
+    proc = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+    viewer = None
+    try:
+        app = wait_for("the program on the accessibility bus",
+                       lambda: program_app(pyatspi, proc.pid))
+        wait_for("the main window", lambda: find(app, "frame", "TRASVELO"))
+        main_window = wait_for("the main window on X", lambda: (windows() or [None])[0])
+        check_user_folder(folder, shared)
+
+        # Estudio > Sesión de preguntas: the chooser lists the user's topics; Esc cancels.
+        press(main_window, ["alt+e", "s"])
+        chooser = wait_for("the topic chooser", lambda: find(app, "list", "Elija un temario"))
+        topics = wait_for("the topics in the chooser",
+                          lambda: [chooser.getChildAtIndex(i).name
+                                   for i in range(chooser.childCount)])
+        print("Temarios en la lista:", topics)
+        if SAMPLE_TOPIC not in topics:
+            raise Failure("the chooser does not list %r: %r" % (SAMPLE_TOPIC, topics))
+        press(main_window, ["Escape"])
+        wait_for("the chooser to close", lambda: windows() == [main_window])
+
+        # F1: Qt Assistant with the shared collection, in its own window.
+        press(main_window, ["F1"])
+        viewer = wait_for("the help viewer's record", lambda: viewer_pid(data_home))
+        with open("/proc/%d/cmdline" % viewer, "rb") as f:
+            arguments = f.read().decode().split("\0")
+        collection = arguments[arguments.index("-collectionFile") + 1]
+        print("Ayuda:", collection)
+        if os.path.realpath(collection) != os.path.join(os.path.realpath(shared), "trasvela.qhc"):
+            raise Failure("the help viewer opened %s, not the shared collection" % collection)
+        wait_for("the help window", lambda: windows(VIEWER_TITLE), 60)
+        os.kill(viewer, signal.SIGTERM)
+        wait_for("the help viewer to end", lambda: not os.path.exists("/proc/%d" % viewer)
+                 or open("/proc/%d/stat" % viewer).read().split()[2] == "Z")
+
+        # Temarios > Nuevo: a name, then one question typed and saved with "Sí".
+        press(main_window, ["alt+t", "n"])
+        wait_for("the topic name dialog", lambda: len(windows()) == 2)
+        type_text(main_window, NEW_TOPIC)
+        press(main_window, ["Return"])
+        wait_for("the adding mode", lambda: question_box_shown(app, pyatspi))
+        for i, text in enumerate(QUESTION):
+            type_text(main_window, text)
+            press(main_window, ["Tab"])
+        press(main_window, ["space"])  # "Guardar pregunta" has the focus
+        wait_for("the save question", lambda: len(windows()) == 2)
+        press(main_window, ["alt+s"])
+        saved = os.path.join(folder, NEW_TOPIC + ".pre")
+        wait_for("the saved topic", lambda: os.path.isfile(saved)
+                 and os.path.getsize(saved) == 4 * FIELD)
+        record = read(saved)
+        fields = [record[i * FIELD:(i + 1) * FIELD].decode("cp1252").rstrip(" ")
+                  for i in range(4)]
+        if tuple(fields) != QUESTION:
+            raise Failure("the saved record reads %r, not %r" % (fields, QUESTION))
+        print("Guardado:", saved, fields)
+
+        # Esc leaves the adding mode, and Esc in the idle window ends the program.
+        wait_for("the window alone", lambda: windows() == [main_window])
+        press(main_window, ["Escape"])
+        wait_for("the idle window", lambda: not question_box_shown(app, pyatspi))
+        press(main_window, ["Escape"])
+        try:
+            code = proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("Esc in the idle window did not end the program")
+        if code != 0:
+            raise Failure("the program ended with status %d" % code)
+        print("programa instalado: ok")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        log.close()
+        if viewer:
+            try:
+                os.kill(viewer, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        if bus_launcher:
+            try:
+                os.kill(bus_launcher, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    try:
+        session(sys.argv[1], sys.argv[2])
+    except Failure as e:
+        print("FAIL:", e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
