@@ -19,27 +19,13 @@ namespace trasvelo {
 namespace {
 
 using posixio::syncFolder;
-using posixio::writeAll;
 
 // Copies the open source into the open destination and flushes it. 0 or an error number.
 int copyContents(int in, int out) {
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t r = ::read(in, buffer, sizeof buffer);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return copyErrorFromErrno(errno, CopySide::Source);
-        }
-        if (r == 0)
-            break;
-        if (!writeAll(out, buffer, r))
-            return copyErrorFromErrno(errno, CopySide::Destination);
-    }
-    // A full device often shows only when the data is flushed.
-    if (::fsync(out) != 0)
-        return copyErrorFromErrno(errno, CopySide::Destination);
-    return 0;
+    bool readFailed = false;
+    const int e = posixio::copyAndFlush(in, out, &readFailed);
+    return e == 0 ? 0
+                  : copyErrorFromErrno(e, readFailed ? CopySide::Source : CopySide::Destination);
 }
 
 // The program's own temporary copies on a medium: the prefix, the topic's file name, a dot

@@ -28,4 +28,25 @@ bool writeAll(int fd, const char* data, qint64 n) {
     return true;
 }
 
+int copyAndFlush(int in, int out, bool* readFailed) {
+    if (readFailed)
+        *readFailed = false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t r = ::read(in, buffer, sizeof buffer);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            if (readFailed)
+                *readFailed = true;
+            return errno;
+        }
+        if (r == 0)
+            break;
+        if (!writeAll(out, buffer, r))
+            return errno;
+    }
+    return ::fsync(out) == 0 ? 0 : errno;
+}
+
 } // namespace trasvelo::posixio

@@ -14,4 +14,9 @@ void syncFolder(const QByteArray& folder);
 // false with errno set.
 bool writeAll(int fd, const char* data, qint64 n);
 
+// Copies the rest of `in` into `out` and flushes `out` (a full device often shows only then).
+// 0, or an errno value; `readFailed`, when given, tells whether it was reading `in` that
+// failed rather than writing or flushing `out`.
+int copyAndFlush(int in, int out, bool* readFailed = nullptr);
+
 } // namespace trasvelo::posixio

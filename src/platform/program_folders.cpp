@@ -41,24 +41,6 @@ QString accountHome() {
     return QDir::rootPath();
 }
 
-// Copies the open source into the open target and flushes it. 0 or an errno value.
-int copyAndFlush(int in, int out) {
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t r = ::read(in, buffer, sizeof buffer);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (r == 0)
-            break;
-        if (!posixio::writeAll(out, buffer, r))
-            return errno;
-    }
-    return ::fsync(out) == 0 ? 0 : errno;
-}
-
 // A new file of the folder under a name of the program's own (a dot first, so that it is
 // hidden, and never ending in ".pre", so that it is never listed as a topic). -1 on failure.
 int createTemporary(const QString& folder, const QString& name, QByteArray* path) {
@@ -176,7 +158,7 @@ Placing placeIfAbsent(const QString& source, const QString& folder, QString* err
         return failed(
             QStringLiteral("no se puede escribir en %1: %2").arg(target, describeErrno(e)));
     }
-    int e = copyAndFlush(in, out);
+    int e = posixio::copyAndFlush(in, out);
     ::close(in);
     if (::close(out) != 0 && e == 0)
         e = errno;

@@ -119,8 +119,8 @@ void TestHelpHandlers::installedProgramReadsTheSharedHelp() {
     Harness h;
     QString programFolder = h.folder.path();
     programFolder.chop(1);
-    QVERIFY(
-        h.program->load(12000, 9000, programFolder, h.guard, QStringLiteral("/usr/share/trasvelo")));
+    QVERIFY(h.program->load(12000, 9000, programFolder, h.guard,
+                            QStringLiteral("/usr/share/trasvelo")));
     QCOMPARE(h.arch.RutaApp, h.folder.path());
     QCOMPARE(h.main->helpFile, QStringLiteral("/usr/share/trasvelo/TRASVELA.QHC"));
 

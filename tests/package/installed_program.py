@@ -20,6 +20,10 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_support import (Failure, end_process, find, program_app, program_windows, run,  # noqa: E402
+                           start_accessibility_bus, start_program, wait_for)
+
 SAMPLE_TOPIC = "Cultura general.pre"
 SHIPPED = ["Cultura general.pre", "Trasvel1.wav", "Trasvel2.wav", "cuestionario.txt"]
 NEW_TOPIC = "Mi temario"
@@ -28,72 +32,8 @@ FIELD = 600
 VIEWER_TITLE = "Ayuda de TRASVELO"
 
 
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            value = probe()
-        except Exception:  # an object that went away while it was read
-            value = None
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.2)
-
-
-def run(args, timeout=10):
-    return subprocess.run(args, capture_output=True, text=True, timeout=timeout)
-
-
-def start_accessibility_bus():
-    """Asks the session bus for the accessibility bus, which starts it; returns the pid of
-    its launcher so that it can be ended afterwards."""
-    reply = run(["dbus-send", "--session", "--print-reply", "--reply-timeout=10000",
-                 "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"], 20)
-    if reply.returncode != 0 or "unix:" not in reply.stdout:
-        raise Failure("the accessibility bus did not start (org.a11y.Bus.GetAddress: "
-                      + (reply.stderr.strip() or reply.stdout.strip() or "no answer") + ")")
-    owner = run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                 "string:org.a11y.Bus"])
-    words = owner.stdout.split()
-    return int(words[-1]) if owner.returncode == 0 and words and words[-1].isdigit() else None
-
-
-def walk(acc, depth=0):
-    if acc is None or depth > 25:
-        return
-    yield acc
-    for i in range(acc.childCount):
-        yield from walk(acc.getChildAtIndex(i), depth + 1)
-
-
-def find(app, role, name=None):
-    for acc in walk(app):
-        if acc.getRoleName() == role and (name is None or acc.name == name):
-            return acc
-    return None
-
-
-def program_app(pyatspi, pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
-
-
 def windows(title="^TRASVELO$"):
-    return run(["xdotool", "search", "--onlyvisible", "--name", title]).stdout.split()
+    return program_windows(title)
 
 
 def focus_top(main_window):
@@ -156,13 +96,11 @@ def session(root, log_path):
         raise Failure("the user's folder exists before the first start")
 
     bus_launcher = start_accessibility_bus()
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-    log = open(log_path, "w")
-    proc = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+    proc, log = start_program(program, log_path)
     viewer = None
     try:
         app = wait_for("the program on the accessibility bus",
-                       lambda: program_app(pyatspi, proc.pid))
+                       lambda: program_app(proc.pid))
         wait_for("the main window", lambda: find(app, "frame", "TRASVELO"))
         main_window = wait_for("the main window on X", lambda: (windows() or [None])[0])
         check_user_folder(folder, shared)
@@ -237,11 +175,7 @@ def session(root, log_path):
                 os.kill(viewer, signal.SIGKILL)
             except ProcessLookupError:
                 pass
-        if bus_launcher:
-            try:
-                os.kill(bus_launcher, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
+        end_process(bus_launcher)
 
 
 def main():

@@ -11,17 +11,9 @@ set -euo pipefail
 package_dir="$1"
 version="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-python=/usr/bin/python3 # Debian's python, which has pyatspi
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-for tool in dpkg-deb Xvfb xdpyinfo dbus-run-session dbus-send xdotool "$python"; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
-done
-[ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi2-core is missing (./dev installs it)"
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (./dev installs it)"
+# shellcheck source=../support/x_session.sh
+. "$here/../support/x_session.sh"
+require_accessibility_tools dpkg-deb
 arch=$(dpkg --print-architecture)
 deb=$(ls "$package_dir"/trasvelo_"$version"-*_"$arch".deb 2>/dev/null | head -n 1 || true)
 [ -n "$deb" ] || fail "no trasvelo_$version-*_$arch.deb in $package_dir: ./dev package builds it"
@@ -55,32 +47,10 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset TRASVELO_LOCK_FILE DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-# A display number the X server picks itself.
-exec 3>"$work/display"
-# -noreset: by default the server resets when its last client leaves, and a client that
-# connects during the reset is refused.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer: $(cat "$work/xvfb.log")"
+start_private_x
 
-status=0
-timeout --kill-after=10 150 dbus-run-session -- "$python" "$here/installed_program.py" \
-  "$root" "$work/program.log" >"$work/session.log" 2>&1 &
-session_pid=$!
-wait "$session_pid" || status=$?
-session_pid=
-grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
-  -e 'SpiRegistry daemon' "$work/session.log" || true
-if [ "$status" -ne 0 ]; then
-  [ "$status" -eq 124 ] && echo "FAIL: the run took longer than 150 s" >&2
-  echo "--- program output" >&2
-  cat "$work/program.log" >&2 2>/dev/null || true
-  exit 1
-fi
+program_log="$work/program.log"
+run_reader 150 "the run" "$here/installed_program.py" "$root" "$program_log"
 
 # Nothing written, changed or removed under the unpacked root.
 diff -r --no-dereference "$work/before" "$root" || fail "the program changed its installed files"

@@ -55,12 +55,12 @@ def end_process(pid):
             pass
 
 
-def start_program(program):
-    """Starts the program on X with its accessibility always on, its output in program.log
-    beside it. Returns the process and the open log."""
+def start_program(program, log_path=None):
+    """Starts the program on X with its accessibility always on, its output in `log_path`
+    (program.log beside it when not given). Returns the process and the open log."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                ASAN_OPTIONS="detect_leaks=0")
-    log = open(os.path.join(os.path.dirname(program), "program.log"), "w")
+    log = open(log_path or os.path.join(os.path.dirname(program), "program.log"), "w")
     return subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT), log
 
 
@@ -99,6 +99,7 @@ def program_app(pid):
     return None
 
 
-def program_windows():
-    """The program's visible windows on X (every one of them is titled TRASVELO)."""
-    return run(["xdotool", "search", "--onlyvisible", "--name", "^TRASVELO$"]).stdout.split()
+def program_windows(title="^TRASVELO$"):
+    """The visible windows on X with this title: by default the program's, every one of
+    which is titled TRASVELO."""
+    return run(["xdotool", "search", "--onlyvisible", "--name", title]).stdout.split()

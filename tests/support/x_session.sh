@@ -12,7 +12,7 @@ fail() {
 }
 
 require_accessibility_tools() {
-    for tool in Xvfb xdpyinfo dbus-run-session dbus-send xdotool "$python"; do
+    for tool in "$@" Xvfb xdpyinfo dbus-run-session dbus-send xdotool "$python"; do
         command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
     done
     [ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi2-core is missing (./dev installs it)"
@@ -43,8 +43,8 @@ private_runtime() {
 
 # run_reader SECONDS WHAT SCRIPT ARG...: runs a reader in a private D-Bus session, shows
 # what it printed, and fails the test when the reader failed or took longer than SECONDS.
-# The program's own output (program.log beside the program in $work/programa) is shown on
-# failure.
+# The program's own output ($program_log, by default program.log beside the program in
+# $work/programa) is shown on failure.
 run_reader() {
     local seconds="$1" what="$2"
     shift 2
@@ -59,7 +59,7 @@ run_reader() {
     if [ "$status" -ne 0 ]; then
         [ "$status" -eq 124 ] && echo "FAIL: $what took longer than $seconds s" >&2
         echo "--- program output" >&2
-        cat "$work/programa/program.log" >&2 2>/dev/null || true
+        cat "${program_log:-$work/programa/program.log}" >&2 2>/dev/null || true
         exit 1
     fi
 }
