@@ -10,15 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../support/x_session.sh"
 require_accessibility_tools
 
-work=$(mktemp -d)
-cleanup() {
-    [ -n "${session_pid:-}" ] && kill "$session_pid" 2>/dev/null
-    [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
+make_work
 
 # A program folder of its own: the program, and one topic of one question.
 mkdir "$work/programa"

@@ -13,20 +13,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../support/x_session.sh"
 require_accessibility_tools
 
-work=$(mktemp -d)
-cleanup() {
-    [ -n "${session_pid:-}" ] && kill "$session_pid" 2>/dev/null
-    # A help window the program left open, by the record the program keeps of it.
-    if [ -f "${XDG_DATA_HOME:-/nonexistent}/trasvelo-ayuda/visor" ]; then
-        read -r viewer _ <"$XDG_DATA_HOME/trasvelo-ayuda/visor" || true
-        [ -n "${viewer:-}" ] && kill "$viewer" 2>/dev/null
-    fi
-    [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
+make_work
+viewer_record="$work/XDG_DATA_HOME/trasvelo-ayuda/visor"
 
 # A program folder of its own: the program and its help.
 mkdir "$work/programa"

@@ -18,20 +18,8 @@ arch=$(dpkg --print-architecture)
 deb=$(ls "$package_dir"/trasvelo_"$version"-*_"$arch".deb 2>/dev/null | head -n 1 || true)
 [ -n "$deb" ] || fail "no trasvelo_$version-*_$arch.deb in $package_dir: ./dev package builds it"
 
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${session_pid:-}" ] && kill "$session_pid" 2>/dev/null
-  # A help window the program left open, by the record the program keeps of it.
-  if [ -f "$work/data/trasvelo-ayuda/visor" ]; then
-    read -r viewer _ <"$work/data/trasvelo-ayuda/visor" || true
-    [ -n "${viewer:-}" ] && kill "$viewer" 2>/dev/null
-  fi
-  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
+make_work
+viewer_record="$work/data/trasvelo-ayuda/visor"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

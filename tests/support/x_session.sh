@@ -1,8 +1,8 @@
 # Sourced by the tests that start the real program on a private X server with a private
 # D-Bus session and its accessibility bus, and read it through AT-SPI. Nothing here is
 # skipped: a missing tool or a server that does not start fails the test with a message.
-# The caller sets `work` (a temporary folder it removes) and ends `xpid` and `session_pid`
-# on its way out.
+# make_work gives the test its temporary folder `work`; the X server, the reader and the help
+# viewer the program recorded go with it when the test ends.
 
 python=/usr/bin/python3 # Debian's python, which has pyatspi
 
@@ -17,6 +17,27 @@ require_accessibility_tools() {
     done
     [ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi2-core is missing (./dev installs it)"
     "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (./dev installs it)"
+}
+
+# The temporary folder of the test, `work`, removed at its end with everything started here.
+# A help viewer left open by the program is ended too when `viewer_record` names the file
+# where the program records it.
+make_work() {
+    work=$(mktemp -d)
+    trap end_work EXIT
+    trap 'exit 1' TERM INT
+}
+
+end_work() {
+    [ -n "${session_pid:-}" ] && kill "$session_pid" 2>/dev/null
+    if [ -n "${viewer_record:-}" ] && [ -f "$viewer_record" ]; then
+        local viewer=""
+        read -r viewer _ <"$viewer_record" || true
+        [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
+    fi
+    [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
 }
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY; sets xpid.
