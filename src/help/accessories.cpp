@@ -96,7 +96,11 @@ Command desktopEntryCommand(const QString& id, const QString& file) {
     return {program, args};
 }
 
-EditorFinder::EditorFinder(int timeoutMs) : timeoutMs_(timeoutMs) {}
+EditorFinder::EditorFinder(int timeoutMs) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(timeoutMs);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { finish(false); });
+}
 
 EditorFinder::~EditorFinder() {
     if (query_) {
@@ -105,7 +109,6 @@ EditorFinder::~EditorFinder() {
         query_->waitForFinished(1000);
         delete query_;
     }
-    delete timer_;
 }
 
 bool EditorFinder::find(const QString& file, std::function<void(const Command&)> found) {
@@ -127,12 +130,7 @@ bool EditorFinder::find(const QString& file, std::function<void(const Command&)>
         if (e == QProcess::FailedToStart)
             finish(false);
     });
-    if (!timer_) {
-        timer_ = new QTimer;
-        timer_->setSingleShot(true);
-        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { finish(false); });
-    }
-    timer_->start(timeoutMs_);
+    timer_.start();
     query_->start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
                             QStringLiteral("text/plain")});
     return true;
@@ -141,7 +139,7 @@ bool EditorFinder::find(const QString& file, std::function<void(const Command&)>
 void EditorFinder::finish(bool answered) {
     if (!query_)
         return;
-    timer_->stop();
+    timer_.stop();
     QProcess* query = std::exchange(query_, nullptr);
     query->disconnect();
     QString id;

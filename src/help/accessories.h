@@ -2,11 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
 class QProcess;
-class QTimer;
 
 namespace trasvelo::accessories {
 
@@ -70,9 +70,8 @@ class EditorFinder {
   private:
     void finish(bool answered);
 
-    int timeoutMs_;
     QProcess* query_ = nullptr;
-    QTimer* timer_ = nullptr;
+    QTimer timer_; // the time the desktop has to answer
     QString file_;
     std::function<void(const Command&)> found_;
 };

@@ -7,9 +7,9 @@ in a folder that holds the program and its help:
     read_help.py PROGRAM
 
 F1 in the main window opens the page of the main window, and Ayuda > Contenido then the
-contents page in the same viewer (read from what the viewer writes down when it is quit). Ayuda > Buscar ayuda sobre... opens the index with its
-search field empty, also after the user has typed in it, and there is never more than one
-help window. Assistant's own menus are in Spanish. Every wait has a time limit; a failure
+contents page in the same viewer (read from what the viewer writes down when it is quit).
+Ayuda > Buscar ayuda sobre... opens the index with its search field empty, also after the
+user has typed in it, and there is never more than one help window. Assistant's own menus are in Spanish. Every wait has a time limit; a failure
 says what was not found. The program, the viewers and the accessibility bus started here
 are ended on the way out, whatever happens.
 """

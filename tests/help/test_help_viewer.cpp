@@ -85,7 +85,8 @@ class TestHelpViewer : public QObject {
     void missingOrBrokenHelpIsReported_data();
     void missingOrBrokenHelpIsReported();
     void helpThatAssistantRefusesIsReported();
-    void viewerSpeaksSpanish_data();
+    void viewerIsAskedForSpanish_data();
+    void viewerIsAskedForSpanish();
     void viewerSpeaksSpanish();
     void viewerThatCannotStart();
 
@@ -455,7 +456,7 @@ void TestHelpViewer::helpThatAssistantRefusesIsReported() {
     QVERIFY(!viewer.running());
 }
 
-void TestHelpViewer::viewerSpeaksSpanish_data() {
+void TestHelpViewer::viewerIsAskedForSpanish_data() {
     QTest::addColumn<QList<QByteArray>>("environment");
     QTest::addColumn<QList<QByteArray>>("expected");
     const QByteArray home = "HOME=/home/ana";
@@ -477,13 +478,13 @@ void TestHelpViewer::viewerSpeaksSpanish_data() {
         << QList<QByteArray>{"LC_MESSAGES=es_AR.UTF-8", "LANGUAGE=es_AR:en"};
 }
 
-void TestHelpViewer::viewerSpeaksSpanish() {
+void TestHelpViewer::viewerIsAskedForSpanish() {
     QFETCH(QList<QByteArray>, environment);
     QFETCH(QList<QByteArray>, expected);
     QCOMPARE(assistant::environment(environment), expected);
-    if (QByteArray(QTest::currentDataTag()) != "English desktop")
-        return;
+}
 
+void TestHelpViewer::viewerSpeaksSpanish() {
     // The real viewer on an English desktop: it names its bookmark folders, which its
     // Bookmarks menu shows, in Spanish.
     const char* names[] = {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"};
