@@ -1,11 +1,8 @@
 #include "companion/temario_commands.h"
 
 #include "authoring/authoring_rules.h"
-#include "companion/aiken_questions.h"
 #include "companion/csv_questions.h"
 #include "companion/field_text.h"
-#include "companion/gift_questions.h"
-#include "companion/moodle_xml_questions.h"
 #include "companion/question_bank.h"
 #include "companion/safe_write.h"
 #include "companion/standard_streams.h"
@@ -351,9 +348,7 @@ int exportar(const QStringList& arguments, QIODevice& out, QIODevice& err) {
             fail(err, QStringLiteral("no se ha escrito nada"));
             return ExitRefused;
         }
-        bytes = format == BankFormat::Gift    ? writeGift(texts)
-                : format == BankFormat::Aiken ? writeAiken(texts)
-                                              : writeMoodleXml(texts);
+        bytes = writeBank(format, texts);
     }
     if (!cl.parser.isSet(output)) {
         out.write(bytes);
@@ -528,9 +523,7 @@ QString partOrigin(const TopicPart& part) {
 int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& options,
                const QString& input, const QString& name, const QString& folder, bool adding,
                QIODevice& out, QIODevice& err) {
-    const Bank bank = format == BankFormat::Gift    ? readGift(bytes)
-                      : format == BankFormat::Aiken ? readAiken(bytes)
-                                                    : readMoodleXml(bytes);
+    const Bank bank = readBank(format, bytes);
     auto at = [&input](int line) {
         return QStringLiteral("%1, línea %2").arg(input, QString::number(line));
     };
