@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace trasvelo::temario {
 namespace {
@@ -142,18 +141,6 @@ QString separatorName(char separator) {
     return separator == '\t' ? QStringLiteral("tab") : QString(QLatin1Char(separator));
 }
 
-// A cell as one short line of a report: line breaks as spaces, cut after 40 characters.
-QString shownCell(QString text) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    text.replace(breaks, QStringLiteral(" "));
-    constexpr int Shown = 40;
-    if (text.size() > Shown) {
-        const int cut = text.at(Shown - 1).isHighSurrogate() ? Shown - 1 : Shown;
-        text = text.left(cut) + QStringLiteral("…");
-    }
-    return QStringLiteral("«%1»").arg(text);
-}
-
 // What was made of the first row that is not blank: the header, or the first question.
 QString firstRowNotice(const QString& input, const CsvQuestions& questions) {
     const QString start =
@@ -161,10 +148,10 @@ QString firstRowNotice(const QString& input, const CsvQuestions& questions) {
     if (!questions.header)
         return start + QStringLiteral("sin cabecera: la línea %1 ya es la primera pregunta: %2")
                            .arg(questions.firstRowLine)
-                           .arg(shownCell(questions.firstRow.value(0)));
+                           .arg(quoted(questions.firstRow.value(0)));
     QStringList cells;
     for (const QString& cell : questions.firstRow)
-        cells.append(shownCell(cell));
+        cells.append(quoted(cell));
     return start + QStringLiteral("la línea %1 es la cabecera y no se importa: %2")
                        .arg(questions.firstRowLine)
                        .arg(cells.join(QStringLiteral(", ")));
