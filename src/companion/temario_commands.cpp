@@ -214,9 +214,7 @@ const QString FormatWords = QStringLiteral("csv, gift, aiken o moodle-xml");
 
 // Reads --formato into `format` when it is given; false after saying so when it names none.
 bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
-                 BankFormat& format, bool* given = nullptr) {
-    if (given)
-        *given = parser.isSet(option);
+                 BankFormat& format) {
     if (!parser.isSet(option))
         return true;
     if (!formatFromWord(parser.value(option), format)) {
@@ -373,9 +371,7 @@ QString importedLine(const QString& written, int count, int total) {
 
 // The questions a file gives to one topic.
 struct NewTopic {
-    QString category; // "" for the topic named on the command line
-    int line = 0;     // of the category
-    QString name;     // as the rule makes it
+    QString name; // as the rule makes it
     QByteArray records;
     int count = 0;
 };
@@ -496,8 +492,8 @@ int importCsv(const QByteArray& csv, char separator, const QString& input, const
                       .arg(input));
         return ExitRefused;
     }
-    return writeOneTopic(folder, {QString(), 0, name, questions.records, questions.count}, adding,
-                         input, out, err);
+    return writeOneTopic(folder, {name, questions.records, questions.count}, adding, input, out,
+                         err);
 }
 
 // How a report names where a topic's questions come from.
@@ -543,7 +539,7 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
     PosixFileSystem files;
     QHash<QString, QString> originOf; // topic file name, case folded, to where it comes from
     for (const TopicPart& part : im.topics) {
-        NewTopic topic{part.category, part.line, name, part.records, part.count};
+        NewTopic topic{name, part.records, part.count};
         const int line = part.category.isEmpty() ? part.firstLine : part.line;
         if (!part.category.isEmpty()) {
             const QString last = categoryLastPart(part.category);
@@ -699,9 +695,9 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
     if (!separatorGiven(cl.parser, separatorOption, err, separator))
         return ExitUsage;
     BankFormat format = BankFormat::Csv;
-    bool formatNamed = false;
-    if (!formatGiven(cl.parser, formatOption, err, format, &formatNamed))
+    if (!formatGiven(cl.parser, formatOption, err, format))
         return ExitUsage;
+    const bool formatNamed = cl.parser.isSet(formatOption);
     if (separator && formatNamed && format != BankFormat::Csv) {
         fail(err, QStringLiteral("--separador solo vale para el formato csv"));
         return ExitUsage;
