@@ -16,12 +16,6 @@ using namespace trasvelo::testing;
 
 namespace {
 
-// Everything in the folder, hidden files included, so a leftover temporary file shows.
-QStringList entries(const ProgramFolder& folder) {
-    return QDir(folder.path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 TemarioRun import(const ProgramFolder& folder, const QString& csvName, const QString& name,
                   const QStringList& more = {}) {
     return runTemario(QStringList{QStringLiteral("importar"), folder.file(csvName), name,
