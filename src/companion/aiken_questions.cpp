@@ -48,7 +48,6 @@ bool looksLikeAiken(const QStringList& lines) {
         if (line.startsWith(AnswerLine)) {
             if (sawOption)
                 return true;
-            sawOption = false;
         } else if (isAikenOption(line)) {
             sawOption = true;
         }

@@ -188,10 +188,7 @@ class RowReader {
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (!cp1252::canEncode(text.at(i))) {
                 const int breaks = int(text.left(i).count(QStringLiteral("\r\n")));
-                add(firstLine + breaks, column,
-                    QStringLiteral("el carácter %1 no existe en Windows-1252, la página de "
-                                   "códigos de los temarios")
-                        .arg(describeChar(text, i)));
+                add(firstLine + breaks, column, notInCodePage(text, i));
                 return {};
             }
         }

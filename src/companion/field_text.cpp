@@ -18,12 +18,16 @@ QString describeChar(const QString& text, qsizetype at) {
         .arg(shown, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
 }
 
+QString notInCodePage(const QString& text, qsizetype at) {
+    return QStringLiteral("el carácter %1 no existe en Windows-1252, la página de códigos de los "
+                          "temarios")
+        .arg(describeChar(text, at));
+}
+
 QString fieldProblem(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!cp1252::canEncode(text.at(i)))
-            return QStringLiteral("el carácter %1 no existe en Windows-1252, la página de códigos "
-                                  "de los temarios")
-                .arg(describeChar(text, i));
+            return notInCodePage(text, i);
     }
     const qsizetype length = withStoredLineBreaks(text).size();
     if (length > RegPre::FieldLength)

@@ -11,6 +11,10 @@ namespace trasvelo::temario {
 // A surrogate pair is shown as its one character.
 QString describeChar(const QString& text, qsizetype at);
 
+// Why a field cannot hold the character of `text` at `at`: "el carácter «☃» (U+2603) no
+// existe en Windows-1252, la página de códigos de los temarios".
+QString notInCodePage(const QString& text, qsizetype at);
+
 // Why `text` cannot be stored in a field of 600 characters in Windows-1252 ("" when it
 // can): the first character outside the code page, or the length once its line breaks are
 // CR LF.

@@ -335,10 +335,7 @@ Bank readGift(const QByteArray& bytes) {
         const QString& line = lines.at(i);
         for (qsizetype c = 0; c < line.size(); ++c) {
             if (isPlaceholder(line.at(c))) {
-                bank.problems.append({int(i + 1), QStringLiteral("el carácter %1 no existe en "
-                                                                 "Windows-1252, la página de "
-                                                                 "códigos de los temarios")
-                                                      .arg(describeChar(line, c))});
+                bank.problems.append({int(i + 1), notInCodePage(line, c)});
                 break;
             }
         }

@@ -194,15 +194,15 @@ void walk(xmlNode* first, PlainWriter& w) {
                        keepSpaces > 0);
         } else if (node->type == XML_ELEMENT_NODE && node->name) {
             const char* name = nameOf(node);
-            if (const QString found = unshowableElement(name);
-                !found.isEmpty() && w.unshowable.isEmpty())
-                w.unshowable = found;
+            const QString unshowable = unshowableElement(name);
+            if (!unshowable.isEmpty() && w.unshowable.isEmpty())
+                w.unshowable = unshowable;
             if (std::strcmp(name, "a") == 0 && w.unshowable.isEmpty() &&
                 isMediaLink(attribute(node, "href")))
                 w.unshowable = Media;
             if (std::strcmp(name, "br") == 0) {
                 w.lineBreak();
-            } else if (!isHidden(name) && unshowableElement(name).isEmpty()) {
+            } else if (!isHidden(name) && unshowable.isEmpty()) {
                 Open o{node};
                 o.block = isBlock(name);
                 o.keepSpaces = keepsSpaces(name);
@@ -228,16 +228,14 @@ void walk(xmlNode* first, PlainWriter& w) {
                         }
                     }
                 }
-                if (o.keepSpaces)
-                    ++keepSpaces;
                 if (node->children) {
                     open.append(o);
                     descend = true;
+                    if (o.keepSpaces)
+                        ++keepSpaces;
                 } else if (o.block) {
                     w.blockBoundary();
                 }
-                if (o.keepSpaces && !descend)
-                    --keepSpaces;
             }
         }
         if (descend) {

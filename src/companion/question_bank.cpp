@@ -111,6 +111,12 @@ BankFormat recogniseFormat(const QByteArray& bytes) {
     return BankFormat::Csv;
 }
 
+Bank readBank(BankFormat format, const QByteArray& bytes) {
+    return format == BankFormat::Gift    ? readGift(bytes)
+           : format == BankFormat::Aiken ? readAiken(bytes)
+                                         : readMoodleXml(bytes);
+}
+
 PlainText plainTextOf(const QString& text, TextFormat format) {
     switch (format) {
     case TextFormat::Plain:
@@ -439,6 +445,12 @@ QStringList exportProblems(const TopicTexts& question, BankFormat format, bool j
         }
     }
     return problems;
+}
+
+QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions) {
+    return format == BankFormat::Gift    ? writeGift(questions)
+           : format == BankFormat::Aiken ? writeAiken(questions)
+                                         : writeMoodleXml(questions);
 }
 
 TopicTexts joinedLines(const TopicTexts& question, bool* joined) {

@@ -98,6 +98,9 @@ struct Bank {
     bool windows1252 = false;       // not UTF-8: read as Windows-1252
 };
 
+// The bank in GIFT, Aiken or Moodle XML read by that format's reader.
+Bank readBank(BankFormat format, const QByteArray& bytes);
+
 struct BankOptions {
     bool twoWrong = false;   // --dos-falsas: the first two wrong answers of more are kept
     bool skipOthers = false; // --omitir-otras: other kinds and unshowable texts are skipped
@@ -148,6 +151,10 @@ QString fieldName(int field);
 // Why a question cannot be written in a format so that it reads back the same, one line
 // per problem; with `joinLines` (Aiken only) line breaks are no problem. Empty when it fits.
 QStringList exportProblems(const TopicTexts& question, BankFormat format, bool joinLines);
+
+// The questions written by the writer of GIFT, Aiken or Moodle XML. The texts must fit
+// (exportProblems).
+QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions);
 
 // The texts with every line break made one space (Aiken's --unir-lineas); `joined` says
 // whether any was.

@@ -1,11 +1,8 @@
 #include "companion/temario_commands.h"
 
 #include "authoring/authoring_rules.h"
-#include "companion/aiken_questions.h"
 #include "companion/csv_questions.h"
 #include "companion/field_text.h"
-#include "companion/gift_questions.h"
-#include "companion/moodle_xml_questions.h"
 #include "companion/question_bank.h"
 #include "companion/safe_write.h"
 #include "companion/standard_streams.h"
@@ -20,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace trasvelo::temario {
 namespace {
@@ -145,18 +141,6 @@ QString separatorName(char separator) {
     return separator == '\t' ? QStringLiteral("tab") : QString(QLatin1Char(separator));
 }
 
-// A cell as one short line of a report: line breaks as spaces, cut after 40 characters.
-QString shownCell(QString text) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    text.replace(breaks, QStringLiteral(" "));
-    constexpr int Shown = 40;
-    if (text.size() > Shown) {
-        const int cut = text.at(Shown - 1).isHighSurrogate() ? Shown - 1 : Shown;
-        text = text.left(cut) + QStringLiteral("…");
-    }
-    return QStringLiteral("«%1»").arg(text);
-}
-
 // What was made of the first row that is not blank: the header, or the first question.
 QString firstRowNotice(const QString& input, const CsvQuestions& questions) {
     const QString start =
@@ -164,10 +148,10 @@ QString firstRowNotice(const QString& input, const CsvQuestions& questions) {
     if (!questions.header)
         return start + QStringLiteral("sin cabecera: la línea %1 ya es la primera pregunta: %2")
                            .arg(questions.firstRowLine)
-                           .arg(shownCell(questions.firstRow.value(0)));
+                           .arg(quoted(questions.firstRow.value(0)));
     QStringList cells;
     for (const QString& cell : questions.firstRow)
-        cells.append(shownCell(cell));
+        cells.append(quoted(cell));
     return start + QStringLiteral("la línea %1 es la cabecera y no se importa: %2")
                        .arg(questions.firstRowLine)
                        .arg(cells.join(QStringLiteral(", ")));
@@ -230,9 +214,7 @@ const QString FormatWords = QStringLiteral("csv, gift, aiken o moodle-xml");
 
 // Reads --formato into `format` when it is given; false after saying so when it names none.
 bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
-                 BankFormat& format, bool* given = nullptr) {
-    if (given)
-        *given = parser.isSet(option);
+                 BankFormat& format) {
     if (!parser.isSet(option))
         return true;
     if (!formatFromWord(parser.value(option), format)) {
@@ -351,9 +333,7 @@ int exportar(const QStringList& arguments, QIODevice& out, QIODevice& err) {
             fail(err, QStringLiteral("no se ha escrito nada"));
             return ExitRefused;
         }
-        bytes = format == BankFormat::Gift    ? writeGift(texts)
-                : format == BankFormat::Aiken ? writeAiken(texts)
-                                              : writeMoodleXml(texts);
+        bytes = writeBank(format, texts);
     }
     if (!cl.parser.isSet(output)) {
         out.write(bytes);
@@ -391,9 +371,7 @@ QString importedLine(const QString& written, int count, int total) {
 
 // The questions a file gives to one topic.
 struct NewTopic {
-    QString category; // "" for the topic named on the command line
-    int line = 0;     // of the category
-    QString name;     // as the rule makes it
+    QString name; // as the rule makes it
     QByteArray records;
     int count = 0;
 };
@@ -514,8 +492,8 @@ int importCsv(const QByteArray& csv, char separator, const QString& input, const
                       .arg(input));
         return ExitRefused;
     }
-    return writeOneTopic(folder, {QString(), 0, name, questions.records, questions.count}, adding,
-                         input, out, err);
+    return writeOneTopic(folder, {name, questions.records, questions.count}, adding, input, out,
+                         err);
 }
 
 // How a report names where a topic's questions come from.
@@ -528,9 +506,7 @@ QString partOrigin(const TopicPart& part) {
 int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& options,
                const QString& input, const QString& name, const QString& folder, bool adding,
                QIODevice& out, QIODevice& err) {
-    const Bank bank = format == BankFormat::Gift    ? readGift(bytes)
-                      : format == BankFormat::Aiken ? readAiken(bytes)
-                                                    : readMoodleXml(bytes);
+    const Bank bank = readBank(format, bytes);
     auto at = [&input](int line) {
         return QStringLiteral("%1, línea %2").arg(input, QString::number(line));
     };
@@ -563,7 +539,7 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
     PosixFileSystem files;
     QHash<QString, QString> originOf; // topic file name, case folded, to where it comes from
     for (const TopicPart& part : im.topics) {
-        NewTopic topic{part.category, part.line, name, part.records, part.count};
+        NewTopic topic{name, part.records, part.count};
         const int line = part.category.isEmpty() ? part.firstLine : part.line;
         if (!part.category.isEmpty()) {
             const QString last = categoryLastPart(part.category);
@@ -719,9 +695,9 @@ int importar(const QStringList& arguments, QIODevice& out, QIODevice& err,
     if (!separatorGiven(cl.parser, separatorOption, err, separator))
         return ExitUsage;
     BankFormat format = BankFormat::Csv;
-    bool formatNamed = false;
-    if (!formatGiven(cl.parser, formatOption, err, format, &formatNamed))
+    if (!formatGiven(cl.parser, formatOption, err, format))
         return ExitUsage;
+    const bool formatNamed = cl.parser.isSet(formatOption);
     if (separator && formatNamed && format != BankFormat::Csv) {
         fail(err, QStringLiteral("--separador solo vale para el formato csv"));
         return ExitUsage;

@@ -1,7 +1,10 @@
 #include "temario_run.h"
 
+#include "harness.h"
+
 #include "topics/regpre.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QProcess>
@@ -56,6 +59,11 @@ QByteArray record(const QString& q, const QString& c, const QString& w1, const Q
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const ProgramFolder& folder) {
+    return QDir(folder.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace trasvelo::testing

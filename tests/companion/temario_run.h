@@ -7,6 +7,8 @@
 
 namespace trasvelo::testing {
 
+class ProgramFolder;
+
 struct TemarioRun {
     int code = -1;
     QByteArray out;
@@ -36,5 +38,8 @@ QByteArray record(const QString& q, const QString& c, const QString& w1, const Q
 
 // The bytes of a file; "<unreadable>" when it cannot be read.
 QByteArray readFile(const QString& path);
+
+// Everything in the folder, hidden files included, so a leftover temporary file shows.
+QStringList entries(const ProgramFolder& folder);
 
 } // namespace trasvelo::testing

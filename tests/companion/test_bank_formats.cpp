@@ -1,10 +1,7 @@
 // The readers and writers of question banks in-process: HTML and Markdown made plain, and a
 // full topic of varied texts through each format and back.
-#include "companion/aiken_questions.h"
 #include "companion/csv_questions.h"
-#include "companion/gift_questions.h"
 #include "companion/html_text.h"
-#include "companion/moodle_xml_questions.h"
 #include "companion/question_bank.h"
 #include "topics/regpre.h"
 
@@ -244,12 +241,8 @@ void TestBankFormats::aFullTopicComesBack() {
     const QByteArray topic = generatedTopic(f != BankFormat::Aiken);
     const QList<TopicTexts> texts = topicTexts(topic);
     QCOMPARE(texts.size(), MaxQuestionsInFile);
-    const QByteArray written = f == BankFormat::Gift    ? writeGift(texts)
-                               : f == BankFormat::Aiken ? writeAiken(texts)
-                                                        : writeMoodleXml(texts);
-    const Bank bank = f == BankFormat::Gift    ? readGift(written)
-                      : f == BankFormat::Aiken ? readAiken(written)
-                                               : readMoodleXml(written);
+    const QByteArray written = writeBank(f, texts);
+    const Bank bank = readBank(f, written);
     QCOMPARE(bank.problems.size(), 0);
     QCOMPARE(bank.questions.size(), MaxQuestionsInFile);
     const BankImport back = assembleTopics(bank, BankOptions());

@@ -6,8 +6,6 @@
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 #include <libxml/parser.h>
@@ -20,12 +18,6 @@ namespace {
 
 QString readText(const QString& path) {
     return QString::fromUtf8(readFile(path));
-}
-
-// Everything in the folder, hidden files included, so a leftover temporary file shows.
-QStringList entries(const ProgramFolder& folder) {
-    return QDir(folder.path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Runs trasvelo-temario in the folder.

@@ -16,12 +16,6 @@ using namespace trasvelo::testing;
 
 namespace {
 
-// Everything in the folder, hidden files included, so a leftover temporary file shows.
-QStringList entries(const ProgramFolder& folder) {
-    return QDir(folder.path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 TemarioRun import(const ProgramFolder& folder, const QString& csvName, const QString& name,
                   const QStringList& more = {}) {
     return runTemario(QStringList{QStringLiteral("importar"), folder.file(csvName), name,
@@ -359,6 +353,12 @@ void TestTemarioCli::separatorAndEncoding_data() {
                       "nea del aviso\",b,c,d\r\n")
         << QStringList{} << "," << firstQuestion(1, "Una pregunta muy larga que no cabe en un…")
         << record("Una pregunta\r\nmuy larga que no cabe en una línea del aviso", "b", "c", "d");
+    // A line separator (U+2028) is a line break as well: one line where it is said.
+    QTest::newRow("a line separator in the first question")
+        << QByteArray("\"Una\xE2\x80\xA8"
+                      "dos\",b,c,d\r\n")
+        << QStringList{} << "," << firstQuestion(1, "Una dos")
+        << record("Una\r\ndos", "b", "c", "d");
 }
 
 void TestTemarioCli::separatorAndEncoding() {

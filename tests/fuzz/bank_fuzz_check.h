@@ -4,37 +4,12 @@
 // each format that its texts fit.
 #pragma once
 
-#include "companion/aiken_questions.h"
-#include "companion/gift_questions.h"
-#include "companion/moodle_xml_questions.h"
 #include "companion/question_bank.h"
 #include "topics/regpre.h"
 
 #include <cstdlib>
 
 namespace trasvelo::temario::fuzz {
-
-inline Bank readAs(BankFormat format, const QByteArray& bytes) {
-    switch (format) {
-    case BankFormat::Gift:
-        return readGift(bytes);
-    case BankFormat::Aiken:
-        return readAiken(bytes);
-    default:
-        return readMoodleXml(bytes);
-    }
-}
-
-inline QByteArray writeAs(BankFormat format, const QList<TopicTexts>& texts) {
-    switch (format) {
-    case BankFormat::Gift:
-        return writeGift(texts);
-    case BankFormat::Aiken:
-        return writeAiken(texts);
-    default:
-        return writeMoodleXml(texts);
-    }
-}
 
 inline void checkNotes(const QList<LineNote>& notes, int lines) {
     for (const LineNote& n : notes) {
@@ -45,7 +20,7 @@ inline void checkNotes(const QList<LineNote>& notes, int lines) {
 
 inline void checkBank(const QByteArray& bytes, BankFormat format) {
     recogniseFormat(bytes);
-    const Bank bank = readAs(format, bytes);
+    const Bank bank = readBank(format, bytes);
     const int lines = int(bytes.count('\n') + bytes.count('\r')) + 1;
     checkNotes(bank.problems, lines);
     for (const BankQuestion& q : bank.questions) {
@@ -88,7 +63,7 @@ inline void checkBank(const QByteArray& bytes, BankFormat format) {
                 fits = fits && exportProblems(q, f, false).isEmpty();
             if (!fits)
                 continue;
-            const Bank again = readAs(f, writeAs(f, texts));
+            const Bank again = readBank(f, writeBank(f, texts));
             const BankImport back = assembleTopics(again, BankOptions());
             if (!again.problems.isEmpty() || !back.problems.isEmpty() || back.topics.size() != 1 ||
                 back.topics.first().records != all)
