@@ -6,6 +6,9 @@ program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../support/x_session.sh
 . "$here/../support/x_session.sh"
+for tool in Xvfb xdpyinfo xdotool xwininfo; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
+done
 work=$(mktemp -d)
 trap 'kill "${xpid:-}" "${p1:-}" "${p2:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 

@@ -47,6 +47,7 @@ case_ platform/qt_prompter.cpp '#include "resources/pictures.h"' fail
 case_ topics/regpre.cpp '#include "companion/csv_questions.h"' fail
 # Neither program includes the other.
 case_ companion/main_temario.cpp '#include "app/program.h"' fail
+case_ app/program.cpp '#include "companion/some.h"' fail
 # A folder of src/ outside every layer.
 case_ extras/thing.cpp '#include "topics/regpre.h"' fail
 case_ extras/thing.h '#pragma once' fail

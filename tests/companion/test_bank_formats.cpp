@@ -36,14 +36,22 @@ QString randomText(std::mt19937& random, int longest, bool breaks) {
 }
 
 // A full topic of varied questions, every one of which the three formats hold (Aiken too,
-// without `breaks`): the few texts that one of them cannot hold are drawn again.
-QByteArray makeTopic(bool breaks) {
+// without `breaks`): the few texts that one of them cannot hold are drawn again, and
+// `drawn` counts every question drawn, so that a test sees how many were drawn again.
+struct GeneratedTopic {
+    QByteArray records;
+    int drawn = 0;
+};
+
+GeneratedTopic makeTopic(bool breaks) {
     std::mt19937 random(breaks ? 20261217 : 17);
-    QByteArray topic;
+    GeneratedTopic made;
+    QByteArray& topic = made.records;
     topic.reserve(qsizetype(MaxQuestionsInFile) * RegPre::RecordLength);
     for (int i = 0; i < MaxQuestionsInFile; ++i) {
         TopicTexts q;
         for (;;) {
+            ++made.drawn;
             // Some texts as long as a field holds, most short.
             // As the topic gives them back: without the fill spaces at the end.
             for (size_t f = 0; f < 4; ++f)
@@ -61,12 +69,12 @@ QByteArray makeTopic(bool breaks) {
         r.set(q[0], q[1], q[2], q[3]);
         topic += r.toBytes();
     }
-    return topic;
+    return made;
 }
 
-const QByteArray& generatedTopic(bool breaks) {
-    static const QByteArray withBreaks = makeTopic(true);
-    static const QByteArray withoutBreaks = makeTopic(false);
+const GeneratedTopic& generatedTopic(bool breaks) {
+    static const GeneratedTopic withBreaks = makeTopic(true);
+    static const GeneratedTopic withoutBreaks = makeTopic(false);
     return breaks ? withBreaks : withoutBreaks;
 }
 
@@ -115,8 +123,9 @@ void TestBankFormats::htmlMadePlain_data() {
     QTest::newRow("no-break spaces stay, but not at the end") << "&nbsp;x&nbsp;&nbsp;y&nbsp;"
                                                               << " x  y"
                                                               << "";
-    QTest::newRow("preformatted text keeps its spaces") << "<pre>a\n  b</pre>c"
-                                                        << "a\r\n  b\r\nc"
+    QTest::newRow("preformatted text keeps its spaces, and only its own")
+        << "<pre>a\n  b</pre>c  d\n  e"
+        << "a\r\n  b\r\nc d e"
                                                         << "";
     QTest::newRow("lists")
         << "<ul><li>uno</li><li>dos</li></ul><ol><li>a</li><li>b<ul><li>c</li></ul></li></ol>"
@@ -238,7 +247,15 @@ void TestBankFormats::aFullTopicComesBack_data() {
 void TestBankFormats::aFullTopicComesBack() {
     QFETCH(int, format);
     const BankFormat f = BankFormat(format);
-    const QByteArray topic = generatedTopic(f != BankFormat::Aiken);
+    const GeneratedTopic& generated = generatedTopic(f != BankFormat::Aiken);
+    const QByteArray& topic = generated.records;
+    // The texts are picked with the export's own check: were it to refuse more than the few
+    // texts a format truly cannot hold, the ones it refuses would drop out of the test unseen.
+    qDebug() << "drawn" << generated.drawn;
+    QVERIFY2(generated.drawn <= MaxQuestionsInFile + MaxQuestionsInFile / 10,
+             qPrintable(QStringLiteral("%1 questions drawn for %2 kept")
+                            .arg(generated.drawn)
+                            .arg(MaxQuestionsInFile)));
     const QList<TopicTexts> texts = topicTexts(topic);
     QCOMPARE(texts.size(), MaxQuestionsInFile);
     const QByteArray written = writeBank(f, texts);

@@ -595,6 +595,14 @@ void TestTemarioBanks::textsMustFitAField_data() {
                      "2)") +
                Refused
         << QByteArray();
+    // The characters the GIFT reader keeps for escaped ones are refused as they stand in the
+    // file, before they could pass for an escaped brace.
+    QTest::newRow("GIFT: a character the reader keeps for itself")
+        << "gift" << QByteArray("// Reservado\n\n¿Qué es \xEF\x9D\xBB? {=a ~b ~c}")
+        << at(3, "el carácter «\uF77B» (U+F77B) no existe en Windows-1252, la página de códigos "
+                 "de los temarios") +
+               Refused
+        << QByteArray();
     QTest::newRow("GIFT: a character outside the code page")
         << "gift" << QByteArray("// Un muñeco\n\n¿Qué es ☃? {=un muñeco ~b ~c}")
         << at(3, "«¿Qué es ☃?», la pregunta: el carácter «☃» (U+2603) no existe en "

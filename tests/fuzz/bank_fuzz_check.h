@@ -1,7 +1,7 @@
 // What every reader of question banks must hold on any bytes: problems and notices name
 // lines of the input; a refused import builds nothing; an accepted one is whole records;
-// and the topic it gives comes back record for record through the export and import of
-// each format that its texts fit.
+// and the topic that the first options giving one make comes back record for record through
+// the export and import of each format that its texts fit.
 #pragma once
 
 #include "companion/question_bank.h"
@@ -33,6 +33,7 @@ inline void checkBank(const QByteArray& bytes, BankFormat format) {
     }
     if (!bank.problems.isEmpty())
         return;
+    bool cameBack = false; // the round trip runs once, on the first combination with topics
     for (int combination = 0; combination < 8; ++combination) {
         BankOptions options;
         options.twoWrong = combination & 1;
@@ -53,8 +54,9 @@ inline void checkBank(const QByteArray& bytes, BankFormat format) {
         }
         if (count > bank.questions.size() || (!options.byCategory && im.topics.size() > 1))
             std::abort();
-        if (combination != 0 || all.isEmpty())
+        if (cameBack || all.isEmpty())
             continue;
+        cameBack = true;
         // Each format that every question fits gives the same records back.
         const QList<TopicTexts> texts = topicTexts(all);
         for (BankFormat f : {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {

@@ -10,24 +10,28 @@
 #     environment variable that the programs know;
 #   - trasvelo-temario started from the unpacked package finds the user's own program folder
 #     (made with the shipped files) and writes nothing into the package's files.
-#   package_check.sh <package folder> <version> <application id>
+#   package_check.sh <package folder> <version> <application id> <source folder>
 # Nothing is skipped: a missing tool or package fails the test with a message.
 set -euo pipefail
 package_dir="$1"
 version="$2"
 app_id="$3"
+sources="$4"
 export LC_ALL=C.UTF-8
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+# shellcheck source=fresh_package.sh
+. "$(dirname "$0")/fresh_package.sh"
 for tool in lintian dpkg-deb desktop-file-validate appstreamcli man; do
   command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
 done
 arch=$(dpkg --print-architecture)
 deb=$(ls "$package_dir"/trasvelo_"$version"-*_"$arch".deb 2>/dev/null | head -n 1 || true)
 [ -n "$deb" ] || fail "no trasvelo_$version-*_$arch.deb in $package_dir: ./dev package builds it"
+require_fresh_package "$package_dir" "$sources"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -92,12 +96,13 @@ done
 options() { # the commands' options in a help text, one a line
   grep -oE -- '(^|[ ,[])--?[[:alpha:]][[:alnum:]-]*' | sed 's/^[ ,[]//' | sort -u
 }
-covered() { # covered <page> <word>...
+covered() { # covered <page> <word>...: each word whole, so -h is not found inside --help
   local page="$1" text
   shift
   text=$(render "$page")
   for word in "$@"; do
-    grep -qF -- "$word" <<<"$text" || fail "$(basename "$page") does not mention $word"
+    grep -qE -- "(^|[^[:alnum:]_-])${word//./\\.}([^[:alnum:]_-]|$)" <<<"$text" ||
+      fail "$(basename "$page") does not mention $word"
   done
 }
 program="$root/usr/bin/trasvelo"

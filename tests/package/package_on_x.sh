@@ -6,17 +6,21 @@
 # byte: the program writes nothing into its installed files. Nothing here is skipped: a
 # missing tool or package fails the test with a message. Xvfb, the bus, the program and its
 # help viewer always end with it.
-#   package_on_x.sh <package folder> <version>
+#   package_on_x.sh <package folder> <version> <source folder>
 set -euo pipefail
 package_dir="$1"
 version="$2"
+sources="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../support/x_session.sh
 . "$here/../support/x_session.sh"
+# shellcheck source=fresh_package.sh
+. "$here/fresh_package.sh"
 require_accessibility_tools dpkg-deb
 arch=$(dpkg --print-architecture)
 deb=$(ls "$package_dir"/trasvelo_"$version"-*_"$arch".deb 2>/dev/null | head -n 1 || true)
 [ -n "$deb" ] || fail "no trasvelo_$version-*_$arch.deb in $package_dir: ./dev package builds it"
+require_fresh_package "$package_dir" "$sources"
 
 make_work
 viewer_record="$work/data/trasvelo-ayuda/visor"

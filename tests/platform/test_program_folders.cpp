@@ -243,12 +243,18 @@ void TestProgramFolders::placingLeavesNoTemporaryFile() {
     QCOMPARE(readFile(target.filePath(QStringLiteral("Cultura general.pre"))),
              QByteArray(2400 * 3, 'x'));
 
-    // A source that cannot be read: said, and nothing left behind.
-    QCOMPARE(placeIfAbsent(source.filePath(QStringLiteral("Trasvel1.wav")), target.path(), &error),
-             Placing::Failed);
-    QVERIFY2(error.contains(QStringLiteral("Trasvel1.wav")), qPrintable(error));
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("Cultura general.pre")});
+    // A source that is missing, or that opens and then fails to read (a folder in its
+    // place): said, and nothing left behind, neither the temporary copy nor an empty file
+    // under the real name.
+    const QString unreadable = source.filePath(QStringLiteral("Trasvel2.wav"));
+    QVERIFY(QDir().mkdir(unreadable));
+    for (const QString& name : {QStringLiteral("Trasvel1.wav"), QStringLiteral("Trasvel2.wav")}) {
+        QCOMPARE(placeIfAbsent(source.filePath(name), target.path(), &error), Placing::Failed);
+        QVERIFY2(error.contains(name), qPrintable(error));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs |
+                                               QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Cultura general.pre")});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolders)
