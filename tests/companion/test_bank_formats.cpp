@@ -126,7 +126,7 @@ void TestBankFormats::htmlMadePlain_data() {
     QTest::newRow("preformatted text keeps its spaces, and only its own")
         << "<pre>a\n  b</pre>c  d\n  e"
         << "a\r\n  b\r\nc d e"
-                                                        << "";
+        << "";
     QTest::newRow("lists")
         << "<ul><li>uno</li><li>dos</li></ul><ol><li>a</li><li>b<ul><li>c</li></ul></li></ol>"
         << "• uno\r\n• dos\r\n1. a\r\n2. b\r\n• c"

@@ -251,8 +251,8 @@ void TestProgramFolders::placingLeavesNoTemporaryFile() {
     for (const QString& name : {QStringLiteral("Trasvel1.wav"), QStringLiteral("Trasvel2.wav")}) {
         QCOMPARE(placeIfAbsent(source.filePath(name), target.path(), &error), Placing::Failed);
         QVERIFY2(error.contains(name), qPrintable(error));
-        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs |
-                                               QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(target.path())
+                     .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Cultura general.pre")});
     }
 }
