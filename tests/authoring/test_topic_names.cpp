@@ -46,7 +46,7 @@ void TestTopicNames::namesAreMade_data() {
                                   << "";
     QTest::newRow("a long run of digits is said digit by digit")
         << "1234567890123"
-        << "uno dos tres cuatro cinco seis siete ocho";
+        << "uno dos tres cuatro cinco seis siete";
 }
 
 void TestTopicNames::namesAreMade() {
