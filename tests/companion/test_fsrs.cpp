@@ -2,16 +2,22 @@
 // stability, difficulty and next interval that ts-fsrs gives after each answer of a table of
 // answer histories (fsrs/make_vectors.mjs made it; the version is in the file).
 #include "companion/fsrs.h"
+#include "companion/review_schedule.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeZone>
 
 #include <cmath>
 
 using namespace trasvelo::temario;
+
+// An answer history as (day, right) pairs.
+using History = QList<QPair<int, bool>>;
 
 class TestFsrs : public QObject {
     Q_OBJECT
@@ -19,6 +25,9 @@ class TestFsrs : public QObject {
     void theParametersAreTheReferencesDefaults();
     void memoryStatesAgreeWithTheReference_data();
     void memoryStatesAgreeWithTheReference();
+    void aGuessNeverSendsAQuestionFarOut_data();
+    void aGuessNeverSendsAQuestionFarOut();
+    void daysAreTheStudentsOwn();
 
   private:
     QJsonObject vectors() const;
@@ -68,6 +77,59 @@ void TestFsrs::memoryStatesAgreeWithTheReference() {
         QCOMPARE(scheduler.nextInterval(state->stability),
                  step.value(QStringLiteral("interval")).toInt());
     }
+}
+
+// Histories as (day, right) pairs; `fsrsInterval` is what FSRS alone gives after the last
+// answer, `interval` what the schedule gives.
+void TestFsrs::aGuessNeverSendsAQuestionFarOut_data() {
+    QTest::addColumn<History>("history");
+    QTest::addColumn<int>("fsrsInterval");
+    QTest::addColumn<int>("interval");
+    using H = History;
+    QTest::newRow("right once") << H{{0, true}} << 2 << 2;
+    QTest::newRow("wrong, then right once long after: luck until seen again")
+        << H{{0, false}, {40, true}} << 5 << 2;
+    QTest::newRow("right twice on one day is still one day")
+        << H{{0, false}, {30, true}, {30, true}} << 5 << 2;
+    QTest::newRow("right on two days is knowledge") << H{{0, true}, {2, true}} << 11 << 11;
+    QTest::newRow("a wrong answer starts the count again")
+        << H{{0, true}, {2, true}, {12, false}, {60, true}} << 15 << 2;
+    QTest::newRow("and two right days after it end the wait")
+        << H{{0, true}, {2, true}, {12, false}, {13, true}, {16, true}} << 8 << 8;
+}
+
+void TestFsrs::aGuessNeverSendsAQuestionFarOut() {
+    QFETCH(History, history);
+    QFETCH(int, fsrsInterval);
+    QFETCH(int, interval);
+    const Fsrs fsrs;
+    std::vector<DayAnswer> answers;
+    std::optional<MemoryState> memory;
+    int previous = history.first().first;
+    for (const auto& [day, right] : history) {
+        answers.push_back({qint64(day), right});
+        memory = fsrs.next(memory, day - previous, right);
+        previous = day;
+    }
+    QCOMPARE(fsrs.nextInterval(memory->stability), fsrsInterval);
+    const QuestionSchedule s = scheduleQuestion(fsrs, answers);
+    QCOMPARE(s.interval, interval);
+    QCOMPARE(s.lastDay, qint64(history.last().first));
+    QCOMPARE(s.dueDay, s.lastDay + interval);
+    QCOMPARE(s.memory.stability, memory->stability);
+}
+
+// A day is the student's calendar day where the answer was given: 23:30 in Madrid in
+// winter is still that day, though it is 22:30 in UTC, and 00:30 the next.
+void TestFsrs::daysAreTheStudentsOwn() {
+    const qint64 midnight =
+        QDateTime(QDate(2026, 12, 17), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const qint64 day = midnight / 86400000;
+    QCOMPARE(localDay(midnight - 30 * 60000, 60), day);
+    QCOMPARE(localDay(midnight + 23 * 3600000 + 30 * 60000, 60), day + 1);
+    QCOMPARE(localDay(midnight + 30 * 60000, -60), day - 1);
+    QCOMPARE(localDay(0, 0), 0);
+    QCOMPARE(localDay(-1, 0), -1);
 }
 
 QTEST_GUILESS_MAIN(TestFsrs)
