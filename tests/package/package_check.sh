@@ -125,6 +125,8 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metain
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metadata does not launch $app_id.desktop"
+grep -q '<mediatype>application/x-trasvelo-temario</mediatype>' "$metainfo" ||
+  fail "the metadata does not say that the program opens topic files"
 
 echo "== topic file type"
 # The package's type and entry in a data folder of their own, as its install makes them in
