@@ -5,6 +5,9 @@
 # PATH. The entry goes to standard output, or to <file> (written under a temporary name and
 # renamed into place). A path that holds spaces or other reserved characters is quoted by
 # the rules of desktop entries, so the user's folder names start the right file.
+# The entry opens topic files (%F: the files chosen, as paths), and names the window class of
+# the program (WM_CLASS, from the executable's name) so that docks tie its window to it;
+# the program gives the entry's id as its desktop file name for the shells that ask for that.
 set -euo pipefail
 program="$1"
 target="${2:-}"
@@ -29,9 +32,11 @@ Version=1.4
 Name=Trasvelo
 GenericName=Programa de estudio
 Comment=Programa de estudio tipo exámenes: temarios de preguntas con tres respuestas
-Exec=$exec_value
+Exec=$exec_value %F
 Icon=trasvelo
 Terminal=false
+StartupWMClass=trasvelo
+MimeType=application/x-trasvelo-temario;
 Categories=Education;
 Keywords=estudio;examen;preguntas;temario;test;
 ENTRY

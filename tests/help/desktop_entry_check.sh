@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop entry that ./dev install writes passes desktop-file-validate, also for a home
 # folder whose name holds spaces and quotes; the installed one starts the program by its name.
+# Each opens topic files given as paths and names the program's window class.
 set -euo pipefail
 entry_tool="$1"
 if ! command -v desktop-file-validate > /dev/null; then
@@ -18,10 +19,10 @@ check_exec() { # check_exec <program> <Exec line expected>
     exit 1
   }
 }
-check_exec trasvelo 'Exec=trasvelo'
-check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo'
-check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo"'
-check_exec '/home/o"b $x/100%' 'Exec="/home/o\\"b \\$x/100%%"'
+check_exec trasvelo 'Exec=trasvelo %F'
+check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo %F'
+check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo" %F'
+check_exec '/home/o"b $x/100%' 'Exec="/home/o\\"b \\$x/100%%" %F'
 [ ! -e "$work/written.desktop.tmp" ] || { echo "temporary entry left behind" >&2; exit 1; }
 
 for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
@@ -33,5 +34,7 @@ for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
   grep -qx 'Icon=trasvelo' "$work/trasvelo.desktop"
   grep -q '^Categories=.*Education;' "$work/trasvelo.desktop"
   grep -q '^Comment=Programa de estudio' "$work/trasvelo.desktop"
+  grep -qx 'StartupWMClass=trasvelo' "$work/trasvelo.desktop"
+  grep -qx 'MimeType=application/x-trasvelo-temario;' "$work/trasvelo.desktop"
 done
 echo "desktop entry valid"
