@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace trasvelo {
 
@@ -54,8 +56,24 @@ void LazySoundPlayer::play(const QString& path) {
 }
 
 void LazySoundPlayer::prepare(const QStringList& paths) {
-    if (SoundPlayer* real = load())
-        real->prepare(paths);
+    if (real_ || tried_) {
+        if (real_)
+            real_->prepare(paths);
+        return;
+    }
+    // Loading takes a moment (Qt Multimedia and its audio back-end): not before what the
+    // caller shows next.
+    const bool first = waiting_.isEmpty();
+    waiting_ << paths;
+    if (first)
+        QTimer::singleShot(0, &context_, [this] {
+            if (SoundPlayer* real = load())
+                real->prepare(std::exchange(waiting_, {}));
+        });
+}
+
+bool LazySoundPlayer::ready(const QString& path) const {
+    return real_ && real_->ready(path);
 }
 
 LazyPrinter::LazyPrinter(QString pluginFolder) : folder_(std::move(pluginFolder)) {}

@@ -3,7 +3,9 @@
 #include "platform/printer.h"
 #include "platform/services.h"
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,8 +28,10 @@ inline constexpr char PrintingEntry[] = "trasvelo_printer";
 void* make(const QString& folder, const char* file, const char* entry);
 } // namespace plugins
 
-// The sound player of the plugin folder, loaded by the first prepare() or play(). Without
-// the library every sound is silence, as without an audio device.
+// The sound player of the plugin folder, loaded by the first play(), or just after the
+// first prepare(): as soon as the events waiting then have been handled (the first question
+// of a session is drawn first), so that a session's first answer finds its sound ready.
+// Without the library every sound is silence, as without an audio device.
 class LazySoundPlayer : public SoundPlayer {
   public:
     explicit LazySoundPlayer(QString pluginFolder);
@@ -35,6 +39,7 @@ class LazySoundPlayer : public SoundPlayer {
     void stop() override;
     void play(const QString& path) override;
     void prepare(const QStringList& paths) override;
+    bool ready(const QString& path) const override;
     // Whether the library has been loaded.
     bool loaded() const { return real_ != nullptr; }
 
@@ -43,6 +48,8 @@ class LazySoundPlayer : public SoundPlayer {
     QString folder_;
     bool tried_ = false;
     std::unique_ptr<SoundPlayer> real_;
+    QStringList waiting_; // files to ready once the library is loaded
+    QObject context_;     // the receiver of that load
 };
 
 // The printer of the plugin folder, loaded by the first item printed. Without the library

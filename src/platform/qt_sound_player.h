@@ -22,8 +22,7 @@ class QtSoundPlayer : public SoundPlayer {
     void prepare(const QStringList& paths) override;
     // The files whose sound is playing now.
     QStringList playing() const;
-    // Whether the sound of a file has been read and is ready to be heard at once.
-    bool ready(const QString& path) const;
+    bool ready(const QString& path) const override;
 
   private:
     QSoundEffect* effectFor(const QString& path);

@@ -5,6 +5,8 @@
 // core alone, as the program links none of those libraries.
 #include "platform/plugin_services.h"
 
+#include "waves.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -62,22 +64,35 @@ void TestPluginServices::nothingIsLoadedUntilUsed() {
 
 void TestPluginServices::soundLoadsOnFirstUse() {
     QTemporaryDir folder;
-    const QString wave = folder.filePath(QStringLiteral("Trasvel1.wav"));
+    const QString right = folder.filePath(QStringLiteral("Trasvel1.wav"));
+    const QString wrong = folder.filePath(QStringLiteral("Trasvel2.wav"));
+    for (const auto& [path, samples] :
+         {std::pair{right, shipping::chimeSamples()}, std::pair{wrong, shipping::buzzSamples()}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(shipping::pcmWave(samples));
+    }
     {
         LazySoundPlayer sound(QStringLiteral(TRASVELO_PLUGIN_DIR));
-        // The start of a session readies the answers' sounds: the library comes then.
-        sound.prepare({wave});
-        QVERIFY(sound.loaded());
+        // The start of a session readies the answers' sounds: the library comes once the
+        // first question is drawn, and both sounds are read before the first answer.
+        sound.prepare({right, wrong});
+        QVERIFY(!sound.loaded());
+        QTRY_VERIFY(sound.loaded());
         QCOMPARE(mapped(SoundLibraries).size(), 3);
         QCOMPARE(mapped(PrintingLibraries), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(sound.ready(right) && sound.ready(wrong), 5000);
         sound.stop();
-        sound.play(wave); // a missing file is silence
+        sound.play(right);
         sound.stop();
+        sound.play(folder.filePath(QStringLiteral("Trasvel9.wav"))); // missing: silence
+        QVERIFY(!sound.ready(folder.filePath(QStringLiteral("Trasvel9.wav"))));
     }
     // Another player loads the same library again, and works as well.
     LazySoundPlayer again(QStringLiteral(TRASVELO_PLUGIN_DIR));
-    again.play(wave);
+    again.play(wrong);
     QVERIFY(again.loaded());
+    QTRY_VERIFY_WITH_TIMEOUT(again.ready(wrong), 5000);
 }
 
 void TestPluginServices::printingLoadsWithTheFirstItem() {
@@ -95,6 +110,7 @@ void TestPluginServices::withoutThePluginsSoundIsSilenceAndPrintingFails() {
     sound.stop();
     sound.play(QStringLiteral("/nonexistent/Trasvel1.wav"));
     QVERIFY(!sound.loaded());
+    QVERIFY(!sound.ready(QStringLiteral("/nonexistent/Trasvel1.wav")));
     LazyPrinter printer(empty.path());
     QVERIFY(!printer.printItem(QStringLiteral("1 - ¿Pregunta?")));
     QVERIFY(!printer.EndDoc());
