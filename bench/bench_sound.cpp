@@ -25,8 +25,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -120,23 +120,22 @@ void TestNameDialog::promptShowsWhole() {
                                             .arg(room.height())));
                     // The box, the buttons and the dialog itself are all there to see.
                     QVERIFY(box.CuaT->geometry().top() > box.Etiq->geometry().bottom());
-                    for (QWidget* w : {static_cast<QWidget*>(box.Etiq),
-                                       static_cast<QWidget*>(box.CuaT),
-                                       static_cast<QWidget*>(box.CmdAcep),
-                                       static_cast<QWidget*>(box.CmdCanc)})
+                    for (QWidget* w :
+                         {static_cast<QWidget*>(box.Etiq), static_cast<QWidget*>(box.CuaT),
+                          static_cast<QWidget*>(box.CmdAcep), static_cast<QWidget*>(box.CmdCanc)})
                         QVERIFY(d.rect().contains(w->geometry()));
                     QVERIFY(screenArea.contains(d.geometry()));
                     const QByteArray pictures = qgetenv("TRASVELO_SCREENSHOTS");
                     if (!pictures.isEmpty()) {
-                        const QString name = QStringLiteral("nombre-%1x%2-%3-%4.png")
-                                                 .arg(screenArea.width())
-                                                 .arg(screenArea.height())
-                                                 .arg(qApp->devicePixelRatio())
-                                                 .arg(QString(QTest::currentDataTag())
-                                                          .replace(QLatin1Char(' '),
-                                                                   QLatin1Char('-')));
-                        QVERIFY(d.grab().save(QDir(QString::fromLocal8Bit(pictures))
-                                                  .filePath(name)));
+                        const QString name =
+                            QStringLiteral("nombre-%1x%2-%3-%4.png")
+                                .arg(screenArea.width())
+                                .arg(screenArea.height())
+                                .arg(qApp->devicePixelRatio())
+                                .arg(QString(QTest::currentDataTag())
+                                         .replace(QLatin1Char(' '), QLatin1Char('-')));
+                        QVERIFY(
+                            d.grab().save(QDir(QString::fromLocal8Bit(pictures)).filePath(name)));
                     }
                 },
                 user::pressKey(Qt::Key_Escape)));
