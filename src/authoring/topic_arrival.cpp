@@ -76,6 +76,7 @@ TopicArrival addTopicFile(const QString& source, const QString& folder) {
     if (!stored.isEmpty()) {
         arrival.outcome = sameFile(status, target + stored) ? TopicArrival::AlreadyThere
                                                             : TopicArrival::NameTaken;
+        arrival.topicName = stored.chopped(TopicSuffix.size()); // as the folder has it
         return arrival;
     }
     QString error;

@@ -27,7 +27,7 @@ struct TopicArrival {
     };
     Outcome outcome = NotATopic;
     QString source;    // the file as named
-    QString topicName; // the topic name it has, or would have had, in the folder
+    QString topicName; // its topic name in the folder; of the topic there when the name is taken
     QString reason;    // why it is no topic, or why the copy failed, in Spanish
 
     bool added() const { return outcome == Added || outcome == Renamed; }

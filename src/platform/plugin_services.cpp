@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibrary>
 #include <QTimer>
 
@@ -20,8 +21,9 @@ void* make(const QString& folder, const char* file, const char* entry) {
     using Factory = void* (*)();
     auto factory = reinterpret_cast<Factory>(library.resolve(entry));
     if (!factory) {
-        std::fprintf(stderr, "%s: %s\n",
+        std::fprintf(stderr, "%s: no se puede cargar %s (%s)\n",
                      QCoreApplication::applicationName().toLocal8Bit().constData(),
+                     QFile::encodeName(path).constData(),
                      library.errorString().toLocal8Bit().constData());
         std::fflush(stderr);
         return nullptr;

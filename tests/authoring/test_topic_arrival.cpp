@@ -144,6 +144,9 @@ void TestTopicArrival::aTopicOfTheSameNameIsNeverReplaced() {
         const TopicArrival a = addTopicFile(source, topics.path());
         QCOMPARE(int(a.outcome), int(TopicArrival::NameTaken));
         QVERIFY(!a.added());
+        // Named as the topic that is there.
+        QCOMPARE(a.topicName, name.startsWith(QLatin1String("F")) ? QStringLiteral("Fisica dos")
+                                                                  : QStringLiteral("Historia"));
         QFile::remove(source);
     }
     QCOMPARE(entries(topics.path()), before);
@@ -245,7 +248,7 @@ void TestTopicArrival::theRunningProgramAddsAndTells() {
     h.prompter.expectMessage(QStringLiteral("No se ha añadido «notas.txt»: no es un temario de "
                                             "TRASVELO (no es un archivo de temario (.pre)).\r"
                                             "No se ha añadido «arte.pre»: ya hay un temario "
-                                            "«arte» entre sus temarios, y no se sustituye. "
+                                            "«Arte» entre sus temarios, y no se sustituye. "
                                             "Cambie el nombre del archivo para añadirlo."),
                              MsgButtons::Ok, MsgIcon::Critical);
     h.prompter.expectMessage(QStringLiteral("Se ha añadido el temario «Historia» a sus temarios."),
