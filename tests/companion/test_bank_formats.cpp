@@ -18,8 +18,14 @@ const QString Image = QStringLiteral("una imagen");
 const QString Media = QStringLiteral("un vídeo o un sonido");
 const QString Formula = QStringLiteral("una fórmula");
 
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n');
+}
+
 // A text of up to `longest` characters of letters, the signs the formats escape or mark up,
-// the code page's own letters and, with `breaks`, line breaks.
+// the code page's own letters and, with `breaks`, line breaks. Spaces, tabs and line breaks
+// are inside it, never at its ends, where the formats trim them.
 QString randomText(std::mt19937& random, int longest, bool breaks) {
     static const QString alphabet = QStringLiteral(
         "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 ~=#{}:\\%<>&\"'/"
@@ -32,7 +38,12 @@ QString randomText(std::mt19937& random, int longest, bool breaks) {
         else
             text += alphabet.at(qsizetype(random() % unsigned(alphabet.size())));
     }
-    return text.left(longest);
+    text.truncate(longest);
+    while (!text.isEmpty() && isBlank(text.front()))
+        text.remove(0, 1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text.isEmpty() ? QStringLiteral("x") : text;
 }
 
 // A full topic of varied questions, every one of which the three formats hold (Aiken too,
