@@ -24,22 +24,22 @@ QString notInCodePage(const QString& text, qsizetype at) {
         .arg(describeChar(text, at));
 }
 
-QString fieldProblem(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!cp1252::canEncode(text.at(i)))
-            return notInCodePage(text, i);
+QString fieldProblem(const QString& text, QByteArray* field) {
+    const QString stored = withStoredLineBreaks(text);
+    QByteArray bytes = cp1252::encode(stored);
+    // The code page writes "?" for a character it does not have.
+    for (qsizetype at = bytes.indexOf('?'); at >= 0; at = bytes.indexOf('?', at + 1)) {
+        if (stored.at(at) != QLatin1Char('?'))
+            return notInCodePage(stored, at);
     }
-    const qsizetype length = withStoredLineBreaks(text).size();
-    if (length > RegPre::FieldLength)
+    if (bytes.size() > RegPre::FieldLength)
         return QStringLiteral("ocupa %1 caracteres y caben %2 (un salto de línea cuenta 2)")
-            .arg(QString::number(length), QString::number(RegPre::FieldLength));
+            .arg(QString::number(bytes.size()), QString::number(RegPre::FieldLength));
+    if (field) {
+        bytes.resize(RegPre::FieldLength, ' ');
+        *field = bytes;
+    }
     return {};
-}
-
-QByteArray storedField(const QString& text) {
-    QByteArray bytes = cp1252::encode(withStoredLineBreaks(text));
-    bytes.resize(RegPre::FieldLength, ' ');
-    return bytes;
 }
 
 QString formulaIn(const QString& text) {
@@ -73,7 +73,8 @@ QString quoted(QString text, int shown) {
             continue; // CR LF: one space, for the LF
         const bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
                                c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-        line += lineBreak ? QChar(QLatin1Char(' ')) : c;
+        const bool control = c.unicode() < 0x20 && c != QLatin1Char('\t');
+        line += lineBreak ? QChar(QLatin1Char(' ')) : control ? QChar(QLatin1Char('?')) : c;
     }
     if (line.size() > shown) {
         const int cut = line.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;

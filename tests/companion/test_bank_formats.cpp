@@ -96,6 +96,8 @@ class TestBankFormats : public QObject {
   private slots:
     void htmlMadePlain_data();
     void htmlMadePlain();
+    void languageVariants_data();
+    void languageVariants();
     void otherFormatsMadePlain_data();
     void otherFormatsMadePlain();
     void aFullTopicComesBack_data();
@@ -195,6 +197,28 @@ void TestBankFormats::htmlMadePlain_data() {
     QTest::newRow("one dollar sign is money") << "Cuesta $$5"
                                               << "Cuesta $$5"
                                               << "";
+    // A "<" that opens no element the parser knows is the sign itself, never a cut.
+    QTest::newRow("a < before letters that are no element") << "¿Es cierto que a<b y b<c?"
+                                                            << "¿Es cierto que a<b y b<c?"
+                                                            << "";
+    QTest::newRow("a < of an element never closed") << "x<p y, <b"
+                                                    << "x<p y, <b"
+                                                    << "";
+    QTest::newRow("a < of an unknown element") << "si x<y>z"
+                                               << "si x<y>z"
+                                               << "";
+    QTest::newRow("known elements, closed, stay elements")
+        << "a<b>b</b> <span title=\"1 > 0\">c</span> <!-- d --> <video src=\"v.mp4\"></video>"
+        << "ab c" << Media;
+    QTest::newRow("superscripts the code page has") << "x<sup>2</sup> y<sup>3</sup> 1<sup>a</sup>"
+                                                    << "x² y³ 1ª"
+                                                    << "";
+    QTest::newRow("a superscript it has not") << "2<sup>10</sup>"
+                                              << "2"
+                                              << "el superíndice «10»";
+    QTest::newRow("a subscript") << "H<sub>2</sub>O"
+                                 << "HO"
+                                 << "el subíndice «2»";
 }
 
 void TestBankFormats::htmlMadePlain() {
@@ -204,6 +228,47 @@ void TestBankFormats::htmlMadePlain() {
     const PlainText plain = htmlToPlainText(html);
     QCOMPARE(plain.text, text);
     QCOMPARE(plain.unshowable, unshowable);
+    QCOMPARE(plain.notice, QString());
+}
+
+void TestBankFormats::languageVariants_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("the Spanish one")
+        << "<p><span class=\"multilang\" lang=\"en\">Hello</span>\n<span class=\"multilang\" "
+           "lang=\"es\">Hola</span></p>"
+        << "Hola"
+        << "tiene el texto en varios idiomas (en, es) y se toma el español, «es»";
+    QTest::newRow("the old element of the filter, Spanish of a country")
+        << "<lang lang=\"en\">Hello</lang><lang lang=\"es_mx\">Hola</lang>, amigo"
+        << "Hola, amigo"
+        << "tiene el texto en varios idiomas (en, es_mx) y se toma el español, «es_mx»";
+    QTest::newRow("none Spanish: the first")
+        << "<span lang=\"fr\" class=\"multilang other\">Bonjour</span><span lang=\"en\" "
+           "class=\"multilang\">Hello</span>"
+        << "Bonjour"
+        << "tiene el texto en varios idiomas (fr, en), ninguno en español, y se toma el primero, "
+           "«fr»";
+    QTest::newRow("one alone is the text")
+        << "<span class=\"multilang\" lang=\"en\">Hello</span> amigo"
+        << "Hello amigo"
+        << "";
+    QTest::newRow("a span of a language without the filter's class")
+        << "<span lang=\"en\">Hello</span> <span lang=\"es\">Hola</span>"
+        << "Hello Hola"
+        << "";
+}
+
+// The variants of the platform's multi-language filter: never the concatenation.
+void TestBankFormats::languageVariants() {
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    const PlainText plain = htmlToPlainText(html);
+    QCOMPARE(plain.text, text);
+    QCOMPARE(plain.notice, notice);
+    QCOMPARE(plain.unshowable, QString());
 }
 
 void TestBankFormats::otherFormatsMadePlain_data() {
@@ -220,8 +285,17 @@ void TestBankFormats::otherFormatsMadePlain_data() {
     QTest::newRow("plain text with a formula") << plain << "\\[x\\]"
                                                << "\\[x\\]" << Formula;
     QTest::newRow("auto-format: its line breaks are breaks, its HTML is HTML")
-        << moodle << "a\nb <b>c</b>\r\n\r\nd"
-        << "a\r\nb c\r\n\r\nd"
+        << moodle << "a\nb <b>c</b> d\r\n\r\ne"
+        << "a\r\nb c d\r\n\r\ne"
+        << "";
+    // A line break next to a tag is a space, and the tags' own layout makes the lines.
+    QTest::newRow("auto-format: a line break next to a tag is a space")
+        << moodle << "<b>a</b>\nb\n<i>c</i>\r\n\r\nd"
+        << "a b c d"
+        << "";
+    QTest::newRow("auto-format: paragraphs on lines of their own")
+        << moodle << "<p>Lea:</p>\n<p>¿Qué río?</p>\n\n<ul>\n  <li>uno</li>\n  <li>dos</li>\n</ul>"
+        << "Lea:\r\n¿Qué río?\r\n• uno\r\n• dos"
         << "";
     QTest::newRow("Markdown") << markdown << "**a** y *b*\nc"
                               << "a y b c"
