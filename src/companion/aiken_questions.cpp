@@ -155,7 +155,7 @@ Bank readAiken(const QByteArray& bytes) {
                     p.text.join(QStringLiteral("\r\n")), p.question.line, {}, {}};
                 p.question.question.unshowable =
                     plainTextOf(p.question.question.text, TextFormat::Plain).unshowable;
-                bank.questions.append(p.question);
+                bank.questions.append(std::move(p.question));
             }
             p = Pending();
             return;

@@ -21,6 +21,13 @@ QString notInCodePage(const QString& text, qsizetype at);
 // line breaks as CR LF, padded with spaces.
 QString fieldProblem(const QString& text, QByteArray* field = nullptr);
 
+// The same, the field's 600 bytes written to `field` when the text fits.
+QString storeField(const QString& text, char* field);
+
+// Appends `bytes` to `to`, its room doubled whenever it runs out, so that a long run of
+// appends (a topic's records, a long text) costs time in proportion to its length.
+void appendGrowing(QByteArray& to, QByteArrayView bytes);
+
 // The formula notation a text holds, as the learning platform's formula filters read it
 // ("$$…$$", "\(…\)", "\[…\]", "[tex]…[/tex]"); "" when it holds none.
 QString formulaIn(const QString& text);

@@ -180,7 +180,7 @@ class GiftReader {
             const QStringView raw = withoutFormat(rawTrimmed(QStringView(t).mid(start)), format);
             q.question = textOf(raw, format, firstLine);
             q.otherKind = QStringLiteral("una descripción, sin respuestas");
-            bank_.questions.append(q);
+            bank_.questions.append(std::move(q));
             return;
         }
         if (open < 0 || close < 0 || close < open) {
@@ -251,7 +251,7 @@ class GiftReader {
                 q.otherKind = QStringLiteral("una pregunta de respuesta corta");
         }
         if (!q.otherKind.isEmpty()) {
-            bank_.questions.append(q);
+            bank_.questions.append(std::move(q));
             return;
         }
 
@@ -269,7 +269,7 @@ class GiftReader {
                 marker = answers.at(i);
             pieceStart = i + 1;
         }
-        bank_.questions.append(q);
+        bank_.questions.append(std::move(q));
     }
 
   private:

@@ -114,7 +114,7 @@ class XmlReader {
         b.question = bankText(text, q.line, questionFormat);
         if (type != QLatin1String("multichoice")) {
             b.otherKind = otherKind(type);
-            bank_.questions.append(b);
+            bank_.questions.append(std::move(b));
             return;
         }
         const Element* singleElement = q.child(QLatin1String("single"));
@@ -156,7 +156,7 @@ class XmlReader {
                 b.extras.grades += near(c->text.trimmed().toDouble(), 1.0) ? 0 : 1;
             }
         }
-        bank_.questions.append(b);
+        bank_.questions.append(std::move(b));
     }
 
     void problem(int line, const QString& text) { bank_.problems.append({line, text}); }
@@ -459,7 +459,8 @@ class SaxReader {
             return;
         }
         if (!r->open_.empty() && r->open_.back()->keepsText)
-            r->open_.back()->text.append(reinterpret_cast<const char*>(text), length);
+            appendGrowing(r->open_.back()->text,
+                          QByteArrayView(reinterpret_cast<const char*>(text), length));
     }
 
     // An entity reference left as it is: one that the file does not define.

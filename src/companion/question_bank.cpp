@@ -9,8 +9,10 @@
 #include "topics/regpre.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cmath>
+#include <cstring>
 
 namespace trasvelo::temario {
 namespace {
@@ -25,6 +27,15 @@ bool noCredit(double fraction) {
 
 QString plural(int n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+}
+
+// Spaces and line breaks only, or nothing.
+bool isBlank(const QString& text) {
+    for (QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
 }
 
 bool isLineBreak(QChar c) {
@@ -238,12 +249,13 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
     BankImport out;
     QHash<QString, qsizetype> topicOf; // category path to its place in out.topics
     for (const BankQuestion& q : bank.questions) {
-        const QString label = q.label();
+        // How reports name the question; made only for a report.
+        auto label = [&q] { return q.label(); };
         auto refuse = [&](int line, const QString& text) { out.problems.append({line, text}); };
 
         QString other = q.otherKind;
         qsizetype correct = -1;
-        QList<qsizetype> wrong;
+        QVarLengthArray<qsizetype, 4> wrong;
         if (other.isEmpty()) {
             int full = 0;
             bool partial = false;
@@ -274,11 +286,11 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
         if (!other.isEmpty()) {
             if (options.skipOthers)
                 out.notices.append(
-                    {q.line, QStringLiteral("se omite %1: es %2").arg(label, other)});
+                    {q.line, QStringLiteral("se omite %1: es %2").arg(label(), other)});
             else
                 refuse(q.line, QStringLiteral("%1 es %2, que un temario no guarda (--omitir-otras "
                                               "la omite)")
-                                   .arg(label, other));
+                                   .arg(label(), other));
             continue;
         }
 
@@ -293,10 +305,10 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
                                                 "mostrar")
                                      .arg(fieldName(f), texts[f]->unshowable);
             if (options.skipOthers)
-                out.notices.append({q.line, QStringLiteral("se omite %1: %2").arg(label, what)});
+                out.notices.append({q.line, QStringLiteral("se omite %1: %2").arg(label(), what)});
             else
                 refuse(texts[f]->line,
-                       QStringLiteral("%1: %2 (--omitir-otras la omite)").arg(label, what));
+                       QStringLiteral("%1: %2 (--omitir-otras la omite)").arg(label(), what));
             skipped = true;
         }
         if (skipped)
@@ -306,25 +318,26 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             if (!options.twoWrong) {
                 refuse(q.line, QStringLiteral("%1 tiene %2 respuestas incorrectas y un temario "
                                               "guarda 2 (--dos-falsas deja las dos primeras)")
-                                   .arg(label, QString::number(wrong.size())));
+                                   .arg(label(), QString::number(wrong.size())));
             } else {
                 for (qsizetype i = 2; i < wrong.size(); ++i) {
                     const BankText& dropped = q.answers.at(wrong.at(i)).text;
                     out.notices.append(
                         {dropped.line, QStringLiteral("%1: se deja la respuesta incorrecta %2")
-                                           .arg(label, quoted(dropped.text))});
+                                           .arg(label(), quoted(dropped.text))});
                 }
             }
         }
-        if (q.question.text.trimmed().isEmpty())
-            refuse(q.question.line, QStringLiteral("%1: la pregunta está en blanco").arg(label));
-        QByteArray fields[4];
+        if (isBlank(q.question.text))
+            refuse(q.question.line, QStringLiteral("%1: la pregunta está en blanco").arg(label()));
+        char record[RegPre::RecordLength];
         bool stored = true;
         for (int f = 0; f < 4; ++f) {
-            if (const QString problem = fieldProblem(texts[f]->text, &fields[f]);
+            if (const QString problem =
+                    storeField(texts[f]->text, record + f * RegPre::FieldLength);
                 !problem.isEmpty()) {
                 refuse(texts[f]->line,
-                       QStringLiteral("%1, %2: %3").arg(label, fieldName(f), problem));
+                       QStringLiteral("%1, %2: %3").arg(label(), fieldName(f), problem));
                 stored = false;
             }
         }
@@ -332,11 +345,12 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
         // ("<p>" and "<br>" as HTML are both nothing): a question with its right answer
         // among the wrong ones could never be answered right.
         for (int f = 2; f < 4 && stored; ++f) {
-            if (fields[1] == fields[f])
+            if (std::memcmp(record + RegPre::FieldLength, record + f * RegPre::FieldLength,
+                            RegPre::FieldLength) == 0)
                 refuse(texts[f]->line,
                        QStringLiteral("%1: la respuesta correcta y %2 quedan iguales, %3, y la "
                                       "pregunta no tendría una sola respuesta correcta")
-                           .arg(label, fieldName(f), quoted(texts[1]->text)));
+                           .arg(label(), fieldName(f), quoted(texts[1]->text)));
         }
         if (!out.problems.isEmpty())
             continue; // once anything is refused, nothing is built
@@ -344,7 +358,7 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             if (!texts[f]->notice.isEmpty())
                 out.notices.append(
                     {texts[f]->line,
-                     QStringLiteral("%1: %2 %3").arg(label, fieldName(f), texts[f]->notice)});
+                     QStringLiteral("%1: %2 %3").arg(label(), fieldName(f), texts[f]->notice)});
         }
 
         Extras extras = q.extras;
@@ -361,8 +375,7 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             out.topics.append({key, options.byCategory ? q.categoryLine : 0, q.line, {}, 0});
         }
         TopicPart& topic = out.topics[at];
-        for (const QByteArray& field : fields)
-            topic.records += field;
+        appendGrowing(topic.records, QByteArrayView(record, RegPre::RecordLength));
         ++topic.count;
     }
     if (!out.problems.isEmpty())
