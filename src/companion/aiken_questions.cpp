@@ -125,9 +125,10 @@ Bank readAiken(const QByteArray& bytes) {
                     .arg(quoted(p.text.join(QLatin1Char(' '))),
                          line > 0 ? QStringLiteral(" antes de la línea %1").arg(line) : QString()));
     };
+    bool full = false; // the bank holds all the questions it may: the rest is not read
     forEachLine(file.text, [&](int lineNumber, QStringView raw) {
         const QStringView line = spacesTrimmed(raw);
-        if (line.isEmpty())
+        if (full || line.isEmpty())
             return;
         if (line.startsWith(AnswerLine)) {
             const QString letter = spacesTrimmed(line.mid(AnswerLine.size())).toString();
@@ -155,7 +156,12 @@ Bank readAiken(const QByteArray& bytes) {
                     p.text.join(QStringLiteral("\r\n")), p.question.line, {}, {}};
                 p.question.question.unshowable =
                     plainTextOf(p.question.question.text, TextFormat::Plain).unshowable;
-                bank.questions.append(std::move(p.question));
+                if (bank.questions.size() >= MaxBankQuestions) {
+                    problem(p.question.line, tooManyQuestions());
+                    full = true;
+                } else {
+                    bank.questions.append(std::move(p.question));
+                }
             }
             p = Pending();
             return;
@@ -195,7 +201,7 @@ Bank readAiken(const QByteArray& bytes) {
         }
         p.text.append(line.toString());
     });
-    if (p.started() && !p.broken) {
+    if (p.started() && !p.broken && !full) {
         if (p.letters.isEmpty() && p.firstLowerCase)
             problem(p.firstLowerCase, lowerCaseProblem(p.lowerCaseLine));
         else

@@ -280,11 +280,6 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
             continue;
         }
         originOf.insert(key, partOrigin(part));
-        if (part.count > MaxQuestionsInFile)
-            problems.append({at(line), QStringLiteral("%1 son %2 y un temario no puede tener más "
-                                                      "de %3")
-                                           .arg(partOrigin(part), questionCount(part.count),
-                                                QString::number(MaxQuestionsInFile))});
         if (options.byCategory) {
             if (const QString stored = storedName(files, folder, fileName); !stored.isEmpty())
                 problems.append({at(line), QStringLiteral("ya existe el temario %1 y no se "

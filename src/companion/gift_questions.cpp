@@ -156,6 +156,13 @@ class GiftReader {
             bank_.categories.append({category_, firstLine});
             return;
         }
+        if (full_)
+            return;
+        if (bank_.questions.size() >= MaxBankQuestions) {
+            problem(firstLine, tooManyQuestions());
+            full_ = true; // the rest is not read
+            return;
+        }
         BankQuestion q;
         q.line = firstLine;
         q.category = category_;
@@ -305,6 +312,7 @@ class GiftReader {
     Bank& bank_;
     QString category_;
     int categoryLine_ = 0;
+    bool full_ = false;
 };
 
 // The blocks of a text: runs of lines that are not blank, comment lines left out. A

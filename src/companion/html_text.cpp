@@ -480,7 +480,52 @@ void walk(xmlNode* first, PlainWriter& w) {
 
 } // namespace
 
+namespace {
+
+// Whether a text holds no markup, no reference and no character the parser would drop or
+// read otherwise (control characters, a byte-order mark, a surrogate without its pair):
+// then the parser would give one text node of it, and it is made plain without the parser,
+// some hundred times faster.
+bool withoutMarkup(const QString& html) {
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const char16_t c = html.at(i).unicode();
+        if (c == u'<' || c == u'&' ||
+            (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f'))
+            return false;
+        if ((c >= 0x7F && c < 0xA0) || c == 0xFEFF || c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < html.size() &&
+            QChar::isLowSurrogate(html.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
+PlainText finish(const PlainWriter& w) {
+    PlainText result;
+    result.text = w.finished();
+    result.unshowable = w.unshowable;
+    result.notice = w.notice;
+    if (result.unshowable.isEmpty() && !formulaIn(result.text).isEmpty())
+        result.unshowable = Formula;
+    return result;
+}
+
+} // namespace
+
 PlainText htmlToPlainText(const QString& html) {
+    if (!withoutMarkup(html))
+        return parsedHtmlToPlainText(html);
+    PlainWriter w;
+    w.text(html, false);
+    return finish(w);
+}
+
+PlainText parsedHtmlToPlainText(const QString& html) {
     static const bool initialised = [] {
         xmlInitParser();
         return true;
@@ -502,12 +547,7 @@ PlainText htmlToPlainText(const QString& html) {
     PlainWriter w;
     walk(doc->children, w);
     xmlFreeDoc(doc);
-    result.text = w.finished();
-    result.unshowable = w.unshowable;
-    result.notice = w.notice;
-    if (result.unshowable.isEmpty() && !formulaIn(result.text).isEmpty())
-        result.unshowable = Formula;
-    return result;
+    return finish(w);
 }
 
 PlainText markdownToPlainText(const QString& markdown) {

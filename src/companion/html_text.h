@@ -39,6 +39,10 @@ struct PlainText {
 // text) is named in `unshowable`.
 PlainText htmlToPlainText(const QString& html);
 
+// The same, always through the parser: htmlToPlainText makes a text without markup plain
+// by itself, and must give what this gives (the fuzz target compares them).
+PlainText parsedHtmlToPlainText(const QString& html);
+
 // Markdown (CommonMark, with the HTML it holds) to plain text: made HTML by libcmark, then
 // as htmlToPlainText.
 PlainText markdownToPlainText(const QString& markdown);

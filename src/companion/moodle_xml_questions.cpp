@@ -88,17 +88,20 @@ class XmlReader {
   public:
     explicit XmlReader(Bank& bank) : bank_(bank) {}
 
-    void question(const Element& q) {
+    // Reads a <question>; false when the bank holds all the questions it may already.
+    bool question(const Element& q) {
         const QString type = q.attribute(QLatin1String("type"));
         if (type == QLatin1String("category")) {
             category_ = textOf(q.child(QLatin1String("category"))).trimmed();
             categoryLine_ = q.line;
             bank_.categories.append({category_, q.line});
-            return;
+            return true;
         }
+        if (bank_.questions.size() >= MaxBankQuestions)
+            return false;
         if (type.isEmpty()) {
             problem(q.line, QStringLiteral("a <question> le falta su atributo type"));
-            return;
+            return true;
         }
         BankQuestion b;
         b.line = q.line;
@@ -115,7 +118,7 @@ class XmlReader {
         if (type != QLatin1String("multichoice")) {
             b.otherKind = otherKind(type);
             bank_.questions.append(std::move(b));
-            return;
+            return true;
         }
         const Element* singleElement = q.child(QLatin1String("single"));
         const QString single = singleElement ? QString::fromUtf8(singleElement->text.trimmed())
@@ -157,6 +160,7 @@ class XmlReader {
             }
         }
         bank_.questions.append(std::move(b));
+        return true;
     }
 
     void problem(int line, const QString& text) { bank_.problems.append({line, text}); }
@@ -440,7 +444,8 @@ class SaxReader {
             return;
         r->open_.pop_back();
         if (r->open_.empty()) {
-            r->reader_.question(*r->question_);
+            if (!r->reader_.question(*r->question_))
+                r->problemAt(r->question_->line, tooManyQuestions());
             r->question_.reset();
         }
     }

@@ -5,6 +5,7 @@
 #include "companion/field_text.h"
 #include "companion/gift_questions.h"
 #include "companion/moodle_xml_questions.h"
+#include "companion/topic_check.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
@@ -191,6 +192,12 @@ PlainText plainTextOf(const QString& text, TextFormat format) {
 
 // ---- Reports ------------------------------------------------------------------------------
 
+QString tooManyQuestions() {
+    return QStringLiteral("el banco tiene más de %1 preguntas, y no se lee más: divídalo en "
+                          "varios archivos")
+        .arg(MaxBankQuestions);
+}
+
 Extras& Extras::operator+=(const Extras& o) {
     feedback += o.feedback;
     generalFeedback += o.generalFeedback;
@@ -375,8 +382,23 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             out.topics.append({key, options.byCategory ? q.categoryLine : 0, q.line, {}, 0});
         }
         TopicPart& topic = out.topics[at];
-        appendGrowing(topic.records, QByteArrayView(record, RegPre::RecordLength));
+        // A topic holds 32767 questions: the records of more are never made, only counted.
+        if (topic.count < MaxQuestionsInFile)
+            appendGrowing(topic.records, QByteArrayView(record, RegPre::RecordLength));
         ++topic.count;
+    }
+    for (const TopicPart& topic : out.topics) {
+        if (topic.count <= MaxQuestionsInFile)
+            continue;
+        const QString origin =
+            !options.byCategory ? QStringLiteral("el banco tiene")
+            : topic.category.isEmpty()
+                ? QStringLiteral("las preguntas sin categoría son")
+                : QStringLiteral("la categoría %1 tiene").arg(quoted(topic.category, 60));
+        out.problems.append(
+            {topic.category.isEmpty() ? topic.firstLine : topic.line,
+             QStringLiteral("%1 %2 y un temario no puede tener más de %3")
+                 .arg(origin, questionCount(topic.count), QString::number(MaxQuestionsInFile))});
     }
     if (!out.problems.isEmpty())
         out.topics.clear();

@@ -94,6 +94,13 @@ struct BankCategory {
     int line = 0;
 };
 
+// The most questions, of any kind, a bank may hold: twice a full topic. A few MB of the
+// smallest questions would otherwise take gigabytes to read and to make into records.
+constexpr int MaxBankQuestions = 65536;
+
+// Why a bank of more questions is not read.
+QString tooManyQuestions();
+
 // What a reader makes of a bank file.
 struct Bank {
     QList<BankQuestion> questions;

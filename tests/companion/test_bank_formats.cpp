@@ -102,6 +102,8 @@ class TestBankFormats : public QObject {
     void otherFormatsMadePlain();
     void aFullTopicComesBack_data();
     void aFullTopicComesBack();
+    void aTopicOfMoreThanItHoldsIsRefused_data();
+    void aTopicOfMoreThanItHoldsIsRefused();
 };
 
 void TestBankFormats::htmlMadePlain_data() {
@@ -354,6 +356,47 @@ void TestBankFormats::aFullTopicComesBack() {
     QCOMPARE(back.topics.first().count, MaxQuestionsInFile);
     QVERIFY(back.topics.first().records == topic);
     QCOMPARE(recogniseFormat(written), f);
+}
+
+void TestBankFormats::aTopicOfMoreThanItHoldsIsRefused_data() {
+    QTest::addColumn<bool>("byCategory");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("one topic") << false
+                               << "el banco tiene 32768 preguntas y un temario no puede tener "
+                                  "más de 32767";
+    QTest::newRow("a category") << true
+                                << "la categoría «Grande» tiene 32768 preguntas y un temario no "
+                                   "puede tener más de 32767";
+}
+
+// A topic holds 32,767 questions: a bank that would give one more is refused, at the line of
+// its first question (or of its category), and no records of the questions past the limit
+// are ever made.
+void TestBankFormats::aTopicOfMoreThanItHoldsIsRefused() {
+    QFETCH(bool, byCategory);
+    QFETCH(QString, problem);
+    Bank bank;
+    BankQuestion q;
+    q.category = QStringLiteral("Grande");
+    q.categoryLine = 1;
+    q.question.text = QStringLiteral("Q");
+    for (const char* answer : {"a", "b", "c"}) {
+        BankAnswer a;
+        a.text.text = QLatin1String(answer);
+        a.fraction = q.answers.isEmpty() ? 100 : 0;
+        q.answers.append(a);
+    }
+    for (int i = 0; i <= MaxQuestionsInFile; ++i) {
+        q.line = q.question.line = i + 2;
+        bank.questions.append(q);
+    }
+    BankOptions options;
+    options.byCategory = byCategory;
+    const BankImport im = assembleTopics(bank, options);
+    QCOMPARE(im.problems.size(), 1);
+    QCOMPARE(im.problems.first().line, byCategory ? 1 : 2);
+    QCOMPARE(im.problems.first().text, problem);
+    QCOMPARE(im.topics.size(), 0);
 }
 
 QTEST_MAIN(TestBankFormats)

@@ -141,6 +141,7 @@ class TestTemarioBanks : public QObject {
     void whatTheTeacherWroteOrNothing_data();
     void whatTheTeacherWroteOrNothing();
     void aFlatEntityExpansionIsRefusedInBoundedMemory();
+    void aBankOfTooManyQuestionsIsRefusedInBoundedMemory();
 };
 
 void TestTemarioBanks::goldenBanks_data() {
@@ -1250,6 +1251,25 @@ void TestTemarioBanks::aFlatEntityExpansionIsRefusedInBoundedMemory() {
                         Refused);
     QCOMPARE(r.code, 1);
     QCOMPARE(entries(folder), QStringList{"bomba.xml"});
+}
+
+// 65,537 of the smallest Aiken questions, 1.6 MB that would make 157 MB of records and a
+// bank of as much again: the reading stops at the 65,537th, within a small memory.
+void TestTemarioBanks::aBankOfTooManyQuestionsIsRefusedInBoundedMemory() {
+    ProgramFolder folder;
+    QByteArray aiken;
+    for (int i = 0; i < 65537; ++i)
+        aiken += "Q\nA) a\nB) b\nC) c\nANSWER: A\n\n";
+    folder.writeBytes("banco.txt", aiken);
+    const TemarioRun r = runTemario(
+        {"importar", "banco.txt", "Tema", "--carpeta", "."}, folder.path(), Output::Captured, -1,
+        {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+    QCOMPARE(r.err, recognised("banco.txt", "Aiken") +
+                        "banco.txt, línea 393217: el banco tiene más de 65536 preguntas, y no se "
+                        "lee más: divídalo en varios archivos\n" +
+                        Refused);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(entries(folder), QStringList{"banco.txt"});
 }
 
 QTEST_MAIN(TestTemarioBanks)
