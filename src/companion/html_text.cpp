@@ -85,66 +85,80 @@ bool isAsciiLetter(QChar c) {
            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-// Where the tag that begins at `at` (a "<") ends, after its ">"; -1 when no ">" closes it.
-// A ">" inside a quoted attribute value does not.
+// Where the tag that begins at `at` (a "<") ends, just after its ">"; -1 when another "<"
+// comes first, or the text ends. A ">" or "<" inside a quoted attribute value does not
+// count. (A browser reads "<b y b<c" as one tag up to a ">" however far, hiding the text
+// between; here such a "<" is text, never a cut.)
 qsizetype tagEnd(const QString& html, qsizetype at) {
-    QChar quote;
     for (qsizetype i = at + 1; i < html.size(); ++i) {
         const QChar c = html.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            // A quote opens a value only after "=" (and spaces).
-            qsizetype j = i - 1;
-            while (j > at && (html.at(j) == QLatin1Char(' ') || html.at(j) == QLatin1Char('\t') ||
-                              html.at(j) == QLatin1Char('\n') || html.at(j) == QLatin1Char('\r')))
-                --j;
-            if (html.at(j) == QLatin1Char('='))
-                quote = c;
-        } else if (c == QLatin1Char('>')) {
+        if (c == QLatin1Char('>'))
             return i + 1;
-        }
+        if (c == QLatin1Char('<'))
+            return -1;
+        if (c != QLatin1Char('"') && c != QLatin1Char('\''))
+            continue;
+        // A quote opens a value only after "=" (and spaces).
+        qsizetype j = i - 1;
+        while (j > at && (html.at(j) == QLatin1Char(' ') || html.at(j) == QLatin1Char('\t') ||
+                          html.at(j) == QLatin1Char('\n') || html.at(j) == QLatin1Char('\r')))
+            --j;
+        if (html.at(j) != QLatin1Char('='))
+            continue;
+        const qsizetype close = html.indexOf(c, i + 1);
+        if (close < 0)
+            return -1;
+        i = close;
     }
     return -1;
 }
 
-// Whether the "<" at `at` begins markup the parser reads as such: an element it knows, a
-// comment, a declaration or a processing instruction, each closed.
-bool beginsMarkup(const QString& html, qsizetype at) {
+// Where the markup that begins at `at` (a "<") ends, when the parser reads it as markup: an
+// element it knows, a comment, a declaration or a processing instruction, each closed. -1
+// when the "<" is the sign itself. `lastCommentEnd` is where the text's last "-->" is.
+qsizetype markupEnd(const QString& html, qsizetype at, qsizetype lastCommentEnd) {
     const QStringView rest = QStringView(html).mid(at);
-    if (rest.startsWith(QLatin1String("<!--")))
-        return html.indexOf(QLatin1String("-->"), at + 4) >= 0;
+    if (rest.startsWith(QLatin1String("<!--"))) {
+        if (lastCommentEnd < at + 4)
+            return -1;
+        return html.indexOf(QLatin1String("-->"), at + 4) + 3;
+    }
     if (rest.startsWith(QLatin1String("<!")) || rest.startsWith(QLatin1String("<?")))
-        return tagEnd(html, at) >= 0;
+        return tagEnd(html, at);
     qsizetype i = at + 1;
     if (i < html.size() && html.at(i) == QLatin1Char('/'))
         ++i;
     const qsizetype nameStart = i;
     if (i >= html.size() || !isAsciiLetter(html.at(i)))
-        return false;
+        return -1;
     while (i < html.size() && (isAsciiLetter(html.at(i)) || html.at(i).isDigit()) &&
            html.at(i).unicode() < 0x80)
         ++i;
     const QByteArray name = html.mid(nameStart, i - nameStart).toLatin1().toLower();
-    return isKnownElement(name) && tagEnd(html, at) >= 0;
+    return isKnownElement(name) ? tagEnd(html, at) : -1;
 }
 
 // The HTML with every "<" that begins no markup written as "&lt;", so that the parser
-// takes it as the sign it is instead of an element that swallows the text after it.
+// takes it as the sign it is instead of an element that swallows the text after it. Each
+// part of the text is looked at about once: markup is passed over whole.
 QString strayLessThanEscaped(const QString& html) {
     qsizetype at = html.indexOf(QLatin1Char('<'));
     if (at < 0)
         return html;
+    const qsizetype lastCommentEnd = html.lastIndexOf(QLatin1String("-->"));
     QString out;
     out.reserve(html.size() + 16);
     qsizetype copied = 0;
-    for (; at >= 0; at = html.indexOf(QLatin1Char('<'), at + 1)) {
-        if (beginsMarkup(html, at))
+    while (at >= 0) {
+        const qsizetype end = markupEnd(html, at, lastCommentEnd);
+        if (end > at) {
+            at = html.indexOf(QLatin1Char('<'), end);
             continue;
+        }
         out += QStringView(html).mid(copied, at - copied);
         out += QLatin1String("&lt;");
         copied = at + 1;
+        at = html.indexOf(QLatin1Char('<'), at + 1);
     }
     out += QStringView(html).mid(copied);
     return out;

@@ -209,6 +209,15 @@ void TestBankFormats::htmlMadePlain_data() {
     QTest::newRow("a < of an unknown element") << "si x<y>z"
                                                << "si x<y>z"
                                                << "";
+    QTest::newRow("a < whose tag another < interrupts") << "¿a<b y b<c? <p>Elija.</p>"
+                                                        << "¿a<b y b<c?\r\nElija."
+                                                        << "";
+    QTest::newRow("signs inside a quoted value") << "<span title=\"a<b>c\">d</span> e"
+                                                 << "d e"
+                                                 << "";
+    // Each "<" is looked at once: thousands of them that close nothing take no time.
+    QTest::newRow("many a < that closes nothing")
+        << QString("<b x='").repeated(20000) << QString("<b x='").repeated(20000) << "";
     QTest::newRow("known elements, closed, stay elements")
         << "a<b>b</b> <span title=\"1 > 0\">c</span> <!-- d --> <video src=\"v.mp4\"></video>"
         << "ab c" << Media;
