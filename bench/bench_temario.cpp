@@ -151,6 +151,7 @@ int main(int argc, char* argv[]) {
     }
     const double csvExport = median(formats.front().exportMs);
     const double csvImport = median(formats.front().importMs);
+    const double csvMb = double(formats.front().size) / 1e6;
     std::printf("\nthe same %d questions in each format, --formato named (median of %d rounds)\n",
                 Questions, Rounds);
     for (const Format& f : formats) {
@@ -158,6 +159,14 @@ int main(int argc, char* argv[]) {
         std::printf("%-11s %6.1f MB   exportar %8.1f ms %5.2f x CSV   importar %8.1f ms %5.2f x "
                     "CSV\n",
                     f.word, double(f.size) / 1e6, ex, ex / csvExport, im, im / csvImport);
+    }
+    // A Moodle XML file is some three times the size of the others: the import per MB too.
+    std::printf("\nimportar per MB of the file, against CSV's\n");
+    for (const Format& f : formats) {
+        const double mb = double(f.size) / 1e6;
+        const double im = median(f.importMs);
+        std::printf("%-11s %8.1f ms/MB %5.2f x CSV\n", f.word, im / mb,
+                    (im / mb) / (csvImport / csvMb));
     }
     return 0;
 }

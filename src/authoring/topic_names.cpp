@@ -94,7 +94,10 @@ QString numberInWords(quint64 number) {
     return inWords(number, false);
 }
 
-QString madeTopicName(const QString& text) {
+QString madeTopicName(const QString& given) {
+    // A letter and its accent written as two characters (as some systems save names) are
+    // one letter first; an accent left alone is nothing, never a space inside a word.
+    const QString text = given.normalized(QString::NormalizationForm_C);
     QString spaced;
     spaced.reserve(text.size() * 2);
     for (qsizetype i = 0; i < text.size();) {
@@ -123,7 +126,8 @@ QString madeTopicName(const QString& text) {
             i = end;
             continue;
         }
-        spaced += nameLetter(c);
+        if (c.category() != QChar::Mark_NonSpacing)
+            spaced += nameLetter(c);
         ++i;
     }
     const QString simple = spaced.simplified();

@@ -11,10 +11,15 @@ Bank readAiken(const QByteArray& bytes);
 
 // Whether a line (without its spaces around) is an option: a capital letter, "." or ")",
 // then a space, a tab or nothing.
-bool isAikenOption(const QString& line);
+bool isAikenOption(QStringView line);
 
-// Whether an "ANSWER:" line follows lettered options somewhere in the lines.
-bool looksLikeAiken(const QStringList& lines);
+// How sure a text is Aiken.
+enum class AikenLook {
+    No,
+    Answered, // an "ANSWER:" line follows lettered options (in capitals or not)
+    Lettered, // a text line followed by options A and B, with no "ANSWER:" line after them
+};
+AikenLook looksLikeAiken(const QString& text);
 
 // The questions as Aiken, UTF-8: the question, "A. " the right answer, "B. " and "C. " the
 // wrong ones, "ANSWER: A", and a blank line. The texts must fit (exportProblems).

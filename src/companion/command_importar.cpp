@@ -1,5 +1,6 @@
 // trasvelo-temario importar: a CSV file or a question bank as a new topic, or added to one.
 #include "authoring/authoring_rules.h"
+#include "authoring/topic_names.h"
 #include "companion/command_line.h"
 #include "companion/csv_questions.h"
 #include "companion/field_text.h"
@@ -55,6 +56,27 @@ QString importedLine(const QString& written, int count, int total) {
              questionCount(total));
 }
 
+// An existing topic, which an import without --añadir never replaces.
+int existingRefused(QIODevice& err, const QString& stored) {
+    fail(err, QStringLiteral("ya existe el temario %1 y no se reemplaza; --añadir pone las "
+                             "preguntas a continuación de las suyas")
+                  .arg(stored));
+    return ExitRefused;
+}
+
+// Whether a text holds a letter with an accent: one the topic-name rule refuses that is a
+// letter it takes with a mark added (á, Ü; ñ and Ñ are letters of their own).
+bool holdsAccents(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80 || c == QChar(u'\u00F1') || c == QChar(u'\u00D1') || !c.isLetter())
+            continue;
+        const QString base = QString(c).normalized(QString::NormalizationForm_D);
+        if (base.size() > 1 && base.at(0).unicode() < 0x80 && base.at(0).isLetter())
+            return true;
+    }
+    return false;
+}
+
 // The questions a file gives to one topic.
 struct NewTopic {
     QString name; // as the rule makes it
@@ -81,10 +103,7 @@ int writeOneTopic(const QString& folder, const NewTopic& topic, bool adding, con
         }
         error = writeNewFile(folder + fileName, topic.records);
     } else if (!adding) {
-        fail(err, QStringLiteral("ya existe el temario %1 y no se reemplaza; --añadir pone las "
-                                 "preguntas a continuación de las suyas")
-                      .arg(stored));
-        return ExitRefused;
+        return existingRefused(err, stored);
     } else {
         // The file itself, also when the topic is a link to it.
         const QString path = QFileInfo(folder + stored).canonicalFilePath();
@@ -151,14 +170,18 @@ int importCsv(const QByteArray& csv, char separator, const QString& input, const
         fail(err, QStringLiteral("no se ha escrito nada"));
         return ExitRefused;
     }
+    if (questions.encoding == TextEncoding::Windows1252)
+        fail(err, QStringLiteral("%1: %2").arg(input, windows1252Notice()));
     if (questions.choice != SeparatorChoice::Unclear && questions.firstRowLine > 0)
         fail(err, firstRowNotice(input, questions));
     if (!questions.problems.isEmpty()) {
         QList<std::pair<QString, QString>> problems;
         for (const CsvProblem& p : questions.problems)
-            problems.append({QStringLiteral("%1, línea %2, columna %3")
-                                 .arg(input, QString::number(p.line), QString::number(p.column)),
-                             p.text});
+            problems.append(
+                {p.column > 0 ? QStringLiteral("%1, línea %2, columna %3")
+                                    .arg(input, QString::number(p.line), QString::number(p.column))
+                              : QStringLiteral("%1, línea %2").arg(input, QString::number(p.line)),
+                 p.text});
         listProblems(err, problems);
         if (questions.choice == SeparatorChoice::Unclear)
             fail(err, QStringLiteral("%1: ni con «,» ni con «;» tiene cada fila 4 campos; arriba, "
@@ -196,6 +219,8 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
     auto at = [&input](int line) {
         return QStringLiteral("%1, línea %2").arg(input, QString::number(line));
     };
+    if (bank.encoding == TextEncoding::Windows1252)
+        fail(err, QStringLiteral("%1: %2").arg(input, windows1252Notice()));
     QList<std::pair<QString, QString>> problems;
     for (const LineNote& p : bank.problems)
         problems.append({at(p.line), p.text});
@@ -228,17 +253,20 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
         NewTopic topic{name, part.records, part.count};
         const int line = part.category.isEmpty() ? part.firstLine : part.line;
         if (!part.category.isEmpty()) {
+            // The name made of the category's last part: letters without accents, numbers
+            // in words, other signs spaces, cut at a word (authoring/topic_names).
             const QString last = categoryLastPart(part.category);
-            topic.name = topicNameFrom(last);
+            topic.name = madeTopicName(last);
             if (topic.name.isEmpty()) {
-                problems.append(
-                    {at(line), QStringLiteral("la categoría %1 no da nombre de temario: %2 no "
-                                              "sigue la regla de 1 a %3 letras (A-Z, a-z, ñ, Ñ) "
-                                              "y espacios")
-                                   .arg(quoted(part.category, 60), quoted(last, 60),
-                                        QString::number(MaxNombreTemario))});
+                problems.append({at(line), QStringLiteral("la categoría %1 no da nombre de "
+                                                          "temario: a %2 no le queda ninguna "
+                                                          "letra")
+                                               .arg(quoted(part.category, 60), quoted(last, 60))});
                 continue;
             }
+            if (topic.name != last)
+                write(err, QStringLiteral("%1: la categoría %2 da el temario «%3»\n")
+                               .arg(at(line), quoted(part.category, 60), topic.name));
         } else if (topic.name.isEmpty()) {
             problems.append({at(line), QStringLiteral("las preguntas sin categoría, desde esta, "
                                                       "necesitan el NOMBRE de un temario")});
@@ -252,11 +280,6 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
             continue;
         }
         originOf.insert(key, partOrigin(part));
-        if (part.count > MaxQuestionsInFile)
-            problems.append({at(line), QStringLiteral("%1 son %2 y un temario no puede tener más "
-                                                      "de %3")
-                                           .arg(partOrigin(part), questionCount(part.count),
-                                                QString::number(MaxQuestionsInFile))});
         if (options.byCategory) {
             if (const QString stored = storedName(files, folder, fileName); !stored.isEmpty())
                 problems.append({at(line), QStringLiteral("ya existe el temario %1 y no se "
@@ -308,7 +331,8 @@ int importar(const CommandRun& run) {
             QStringLiteral(
                 "Crea el temario NOMBRE.pre con las preguntas de un archivo CSV, GIFT, Aiken o "
                 "Moodle\nXML (el formato se reconoce por el contenido, o lo fija --formato), en "
-                "UTF-8 o\nen Windows-1252 (Moodle XML, en la codificación que declare).\n"
+                "UTF-8, en\nUTF-16 con su marca o en Windows-1252 (Moodle XML, en la codificación "
+                "que declare).\n"
                 "CSV: cuatro campos por fila (pregunta, correcta, incorrecta1, incorrecta2),\n"
                 "separados por comas o por puntos y comas: el separador es el que da sus "
                 "cuatro\ncampos a todas las filas (así «2,5» sigue siendo un número); si lo dan "
@@ -324,8 +348,9 @@ int importar(const CommandRun& run) {
                 "se dice cuántas.\n"
                 "Cada texto cabe en 600 caracteres de Windows-1252. El nombre sigue la regla "
                 "de un\ntemario nuevo del programa: de 1 a 40 letras (A-Z, a-z, ñ, Ñ) y "
-                "espacios.\nSe comprueba todo antes de escribir: con un solo problema no se "
-                "escribe nada.\nUn temario que ya existe nunca se reemplaza.")
+                "espacios; uno\ncon acentos se escribe sin ellos («Matemáticas» da "
+                "Matematicas.pre).\nSe comprueba todo antes de escribir: con un solo problema "
+                "no se escribe nada.\nUn temario que ya existe nunca se reemplaza.")
                 .arg(captionList()),
             {{QStringLiteral("--carpeta DIR"),
               QStringLiteral("Carpeta de los temarios (la del programa si no se da).")},
@@ -349,9 +374,10 @@ int importar(const CommandRun& run) {
                              "importa nada).")},
              {QStringLiteral("--por-categoria"),
               QStringLiteral("Un temario nuevo por cada categoría ($CATEGORY: de GIFT, las de "
-                             "Moodle XML),\n      con el nombre de su última parte; NOMBRE, "
-                             "entonces opcional, es el de las\n      preguntas sin categoría. "
-                             "Sin ella, las categorías no cuentan.")}}));
+                             "Moodle XML),\n      con el nombre de su última parte sin acentos "
+                             "y con los números en palabras\n      («Tema 12» da Tema "
+                             "doce.pre); NOMBRE, entonces opcional, es el de las\n      "
+                             "preguntas sin categoría. Sin ella, las categorías no cuentan.")}}));
     cl.parser.addOption(folderOption);
     cl.parser.addOption(addOption);
     cl.parser.addOption(separatorOption);
@@ -387,8 +413,32 @@ int importar(const CommandRun& run) {
         fail(err, QStringLiteral("--separador solo vale para el formato csv"));
         return ExitUsage;
     }
-    // The same rule as a topic named in the main window.
-    const QString name = typedName.isEmpty() ? QString() : topicNameFrom(typedName);
+    // The options of banks, which a CSV file has no use for.
+    QStringList bankOptions;
+    for (const QCommandLineOption* o : {&twoWrongOption, &skipOption, &byCategoryOption}) {
+        if (cl.parser.isSet(*o))
+            bankOptions.append(QStringLiteral("--") + o->names().first());
+    }
+    // "--dos-falsas solo vale", "--dos-falsas y --omitir-otras solo valen".
+    const QString bankOnly =
+        bankOptions.size() < 2
+            ? bankOptions.value(0) + QStringLiteral(" solo vale")
+            : bankOptions.mid(0, bankOptions.size() - 1).join(QStringLiteral(", ")) +
+                  QStringLiteral(" y ") + bankOptions.last() + QStringLiteral(" solo valen");
+    if (!bankOptions.isEmpty() && (separator || (formatNamed && format == BankFormat::Csv)))
+        return cl.usageError(
+            err,
+            QStringLiteral("%1 para GIFT, Aiken y Moodle XML, y el formato es CSV").arg(bankOnly));
+    // The same rule as a topic named in the main window; a name typed with accents is given
+    // them dropped, as a category's name is.
+    QString name = typedName.isEmpty() ? QString() : topicNameFrom(typedName);
+    if (!typedName.isEmpty() && name.isEmpty() && holdsAccents(typedName)) {
+        name = madeTopicName(typedName);
+        if (!name.isEmpty())
+            fail(err, QStringLiteral("el nombre «%1» lleva acentos, que un nombre de temario no "
+                                     "tiene: el temario es «%2»")
+                          .arg(typedName, name));
+    }
     if (!typedName.isEmpty() && name.isEmpty()) {
         fail(err, QStringLiteral("nombre de temario no válido: «%1»; se admiten de 1 a %2 letras "
                                  "(A-Z, a-z, ñ, Ñ) y espacios, sin «.pre»")
@@ -398,6 +448,13 @@ int importar(const CommandRun& run) {
     const QString folder = topicFolder(cl.parser, folderOption, run);
     if (folder.isEmpty())
         return ExitRefused;
+    // An existing topic is refused before anything of the file is read or said.
+    if (!adding && !options.byCategory) {
+        PosixFileSystem files;
+        if (const QString stored = storedName(files, folder, topicFileName(name));
+            !stored.isEmpty())
+            return existingRefused(err, stored);
+    }
 
     QByteArray bytes;
     if (const QString error = readWholeFile(input, bytes); !error.isEmpty()) {
@@ -410,6 +467,11 @@ int importar(const CommandRun& run) {
             fail(err, QStringLiteral("%1: formato %2, reconocido por su contenido (--formato lo "
                                      "fija)")
                           .arg(input, formatTitle(format)));
+        else if (!bankOptions.isEmpty())
+            return cl.usageError(err, QStringLiteral("%1 es CSV, por su contenido, y %2 para "
+                                                     "GIFT, Aiken y Moodle XML (--formato fija el "
+                                                     "formato)")
+                                          .arg(input, bankOnly));
     }
     if (format == BankFormat::Csv)
         return importCsv(bytes, separator, input, name, folder, adding, run.out, err);

@@ -1,6 +1,7 @@
 #include "companion/csv_questions.h"
 
 #include "companion/field_text.h"
+#include "companion/text_file.h"
 
 #include "resources/catalogue.h"
 #include "topics/cp1252.h"
@@ -49,6 +50,45 @@ char firstRowSeparator(const QByteArray& csv) {
 QString headerKey(QString word) {
     word.removeIf([](QChar c) { return c.isSpace(); });
     return word.toCaseFolded();
+}
+
+// Whether four cells are a header: each a header word of its column. Only header words
+// make a header, each in its own column, so a first question whose text is "Pregunta" is
+// never dropped as one. Spaces do not count, inside a word either: "Incorrecta 1" is how a
+// person types the header in a spreadsheet.
+bool isHeaderRow(const QStringList& cells) {
+    if (cells.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const QString key = headerKey(cells.at(i));
+        const QStringList words = headerWords(i);
+        if (std::none_of(words.begin(), words.end(),
+                         [&key](const QString& w) { return headerKey(w) == key; }))
+            return false;
+    }
+    return true;
+}
+
+// The cells of one line split at `separator`, a quoted cell's quotes taken off.
+QStringList lineCells(QStringView line, QChar separator) {
+    QStringList cells{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"')) {
+            if (quoted && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                cells.last() += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == separator && !quoted) {
+            cells.append(QString());
+        } else {
+            cells.last() += c;
+        }
+    }
+    return cells;
 }
 
 // The captions of the four boxes, as the main window's instruction line shows them while
@@ -161,20 +201,13 @@ class RowReader {
         return utf8_ ? QString::fromUtf8(bytes) : cp1252::decode(bytes);
     }
 
-    // Only header words make a header, each in its own column, so a first question whose
-    // text is "Pregunta" is never dropped as one. Spaces do not count, inside a word
-    // either: "Incorrecta 1" is how a person types the header in a spreadsheet.
     bool isHeader(const QList<QByteArray>& cells) const {
         if (cells.size() != 4)
             return false;
-        for (int i = 0; i < 4; ++i) {
-            const QString key = headerKey(decode(cells.at(i)));
-            const QStringList words = headerWords(i);
-            if (std::none_of(words.begin(), words.end(),
-                             [&key](const QString& w) { return headerKey(w) == key; }))
-                return false;
-        }
-        return true;
+        QStringList texts;
+        for (const QByteArray& c : cells)
+            texts.append(decode(c));
+        return isHeaderRow(texts);
     }
 
     bool allBlank(const QList<QByteArray>& cells) const {
@@ -261,7 +294,6 @@ void parse(const QByteArray& csv, char separator, RowReader& reader) {
 
 CsvQuestions readWith(const QByteArray& csv, char separator, bool utf8, SeparatorChoice choice) {
     CsvQuestions out;
-    out.windows1252 = !utf8;
     out.separator = separator;
     out.choice = choice;
     // Room for a record per line, so the records are not moved as they grow.
@@ -300,9 +332,29 @@ QStringList headerWords(int column) {
     return words;
 }
 
-CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
-    const QByteArray csv = input.startsWith(Utf8Bom) ? input.mid(Utf8Bom.size()) : input;
-    const bool utf8 = csv.isValidUtf8();
+bool beginsWithCsvHeader(const QString& text) {
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') &&
+               text.at(end) != QLatin1Char('\r'))
+            ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        if (!line.trimmed().isEmpty()) {
+            for (QChar separator : {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')}) {
+                if (isHeaderRow(lineCells(line, separator)))
+                    return true;
+            }
+            return false;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+namespace {
+
+// The questions of CSV bytes in UTF-8 (`utf8`) or in Windows-1252.
+CsvQuestions readCells(const QByteArray& csv, char separator, bool utf8) {
     if (separator)
         return readWith(csv, separator, utf8, SeparatorChoice::Given);
     // A decimal comma ("2,5") makes a semicolon file look like a comma file in its first
@@ -315,7 +367,6 @@ CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
         if (commas.rows == 0 && semicolons.rows == 0) // nothing to tell them apart
             return readWith(csv, ',', utf8, SeparatorChoice::Found);
         CsvQuestions out;
-        out.windows1252 = !utf8;
         out.choice = SeparatorChoice::Ambiguous;
         return out;
     }
@@ -323,6 +374,29 @@ CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
                               ? (commas.rowsOfFour > semicolons.rowsOfFour ? ',' : ';')
                               : firstRowSeparator(csv);
     return readWith(csv, likelier, utf8, SeparatorChoice::Unclear);
+}
+
+} // namespace
+
+CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
+    // UTF-8 (the byte-order mark aside) and Windows-1252 are read from the bytes as they
+    // are; UTF-16 is read as the UTF-8 of its text, line for line the same.
+    const TextFile file = readTextFile(input, false);
+    if (!file.problem.isEmpty()) {
+        CsvQuestions out;
+        out.encoding = file.encoding;
+        out.choice = SeparatorChoice::NotText;
+        out.problems.append({file.problemLine, 0, file.problem});
+        return out;
+    }
+    CsvQuestions out;
+    if (file.encoding == TextEncoding::Utf16)
+        out = readCells(file.text.toUtf8(), separator, true);
+    else
+        out = readCells(input.startsWith(Utf8Bom) ? input.mid(Utf8Bom.size()) : input, separator,
+                        file.encoding == TextEncoding::Utf8);
+    out.encoding = file.encoding;
+    return out;
 }
 
 QByteArray writeQuestionsCsv(const QByteArray& topic, char separator) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/text_file.h"
 #include "topics/modarch.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ enum class SeparatorChoice {
     Found,     // the only one of ',' and ';' that gives every row its four cells
     Ambiguous, // both give every row four cells: nothing is read
     Unclear,   // neither does: `problems` are those of the rows read with `separator`
+    NotText,   // the bytes are no text of one encoding: one problem says why, of column 0
 };
 
 // What a CSV file of questions gives: whole topic records, or the reasons why not.
@@ -33,7 +35,7 @@ struct CsvQuestions {
     QList<CsvProblem> problems;
     char separator = ',';
     SeparatorChoice choice = SeparatorChoice::Given;
-    bool windows1252 = false; // the file was not valid UTF-8 and was read as Windows-1252
+    TextEncoding encoding = TextEncoding::Utf8;
     // The first row that is not blank: its line (0 when every row is blank), its cells,
     // and whether it was a header and was skipped.
     int firstRowLine = 0;
@@ -57,11 +59,17 @@ constexpr const char* CsvHeader[4] = {"pregunta", "correcta", "incorrecta1", "in
 // without regard to letter case or spaces.
 QStringList headerWords(int column);
 
+// Whether the first line of a text that is not blank is a header row (headerWords in each
+// of its four cells) with ",", ";" or a tab between them: then the file is CSV, whatever
+// its rows hold.
+bool beginsWithCsvHeader(const QString& text);
+
 // The most questions a topic holds (its count is a 16-bit number).
 constexpr int MaxQuestionsInFile = ModArch::MaxRecords;
 
-// Reads questions from CSV bytes: UTF-8 with or without a byte-order mark, or Windows-1252
-// when the bytes are not valid UTF-8. With separator 0 the file is read with ',' and with
+// Reads questions from CSV bytes, in the encoding readTextFile finds (UTF-8 with or
+// without a byte-order mark, UTF-16 by its mark, or Windows-1252); bytes it refuses give
+// one problem, of column 0. With separator 0 the file is read with ',' and with
 // ';', and the one under which every row that is not blank has four cells is taken; when
 // both or neither do, nothing is taken (`choice` says which), and for neither the problems
 // of the likelier one are listed (the one that gives more rows their four cells; on a tie

@@ -3,6 +3,8 @@
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
+#include <cstring>
+
 namespace trasvelo::temario {
 
 QString describeChar(const QString& text, qsizetype at) {
@@ -24,25 +26,68 @@ QString notInCodePage(const QString& text, qsizetype at) {
         .arg(describeChar(text, at));
 }
 
-QString fieldProblem(const QString& text) {
+namespace {
+
+// The text with every line break as CR LF, as a field stores it: the text itself when its
+// line breaks are so already (most are), so that nothing is copied.
+QString storedLineBreaks(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!cp1252::canEncode(text.at(i)))
-            return notInCodePage(text, i);
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return withStoredLineBreaks(text);
     }
-    const qsizetype length = withStoredLineBreaks(text).size();
-    if (length > RegPre::FieldLength)
+    return text;
+}
+
+} // namespace
+
+QString storeField(const QString& text, char* field) {
+    const QString stored = storedLineBreaks(text);
+    const QByteArray bytes = cp1252::encode(stored);
+    // The code page writes "?" for a character it does not have.
+    for (qsizetype at = bytes.indexOf('?'); at >= 0; at = bytes.indexOf('?', at + 1)) {
+        if (stored.at(at) != QLatin1Char('?'))
+            return notInCodePage(stored, at);
+    }
+    if (bytes.size() > RegPre::FieldLength)
         return QStringLiteral("ocupa %1 caracteres y caben %2 (un salto de línea cuenta 2)")
-            .arg(QString::number(length), QString::number(RegPre::FieldLength));
+            .arg(QString::number(bytes.size()), QString::number(RegPre::FieldLength));
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    std::memset(field + bytes.size(), ' ', size_t(RegPre::FieldLength - bytes.size()));
     return {};
 }
 
-QByteArray storedField(const QString& text) {
-    QByteArray bytes = cp1252::encode(withStoredLineBreaks(text));
-    bytes.resize(RegPre::FieldLength, ' ');
-    return bytes;
+QString fieldProblem(const QString& text, QByteArray* field) {
+    QByteArray bytes(RegPre::FieldLength, Qt::Uninitialized);
+    const QString problem = storeField(text, bytes.data());
+    if (problem.isEmpty() && field)
+        *field = bytes;
+    return problem;
+}
+
+void appendGrowing(QByteArray& to, QByteArrayView bytes) {
+    const qsizetype needed = to.size() + bytes.size();
+    if (needed > to.capacity())
+        to.reserve(qMax(needed, 2 * to.capacity()));
+    to.append(bytes);
 }
 
 QString formulaIn(const QString& text) {
+    // Every notation begins with "$", "\\" or "[": a text without them holds none.
+    bool marks = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('$') || c == QLatin1Char('\\') || c == QLatin1Char('[')) {
+            marks = true;
+            break;
+        }
+    }
+    if (!marks)
+        return {};
     struct Pair {
         const char* open;
         const char* close;
@@ -73,7 +118,8 @@ QString quoted(QString text, int shown) {
             continue; // CR LF: one space, for the LF
         const bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
                                c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-        line += lineBreak ? QChar(QLatin1Char(' ')) : c;
+        const bool control = c.unicode() < 0x20 && c != QLatin1Char('\t');
+        line += lineBreak ? QChar(QLatin1Char(' ')) : control ? QChar(QLatin1Char('?')) : c;
     }
     if (line.size() > shown) {
         const int cut = line.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;

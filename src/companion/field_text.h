@@ -17,19 +17,24 @@ QString notInCodePage(const QString& text, qsizetype at);
 
 // Why `text` cannot be stored in a field of 600 characters in Windows-1252 ("" when it
 // can): the first character outside the code page, or the length once its line breaks are
-// CR LF.
-QString fieldProblem(const QString& text);
+// CR LF. When it can, `field` (if given) receives the field's 600 bytes: the text with its
+// line breaks as CR LF, padded with spaces.
+QString fieldProblem(const QString& text, QByteArray* field = nullptr);
 
-// The 600 bytes of a field holding `text` (line breaks as CR LF), padded with spaces.
-// Only for texts that fieldProblem passes.
-QByteArray storedField(const QString& text);
+// The same, the field's 600 bytes written to `field` when the text fits.
+QString storeField(const QString& text, char* field);
+
+// Appends `bytes` to `to`, its room doubled whenever it runs out, so that a long run of
+// appends (a topic's records, a long text) costs time in proportion to its length.
+void appendGrowing(QByteArray& to, QByteArrayView bytes);
 
 // The formula notation a text holds, as the learning platform's formula filters read it
 // ("$$…$$", "\(…\)", "\[…\]", "[tex]…[/tex]"); "" when it holds none.
 QString formulaIn(const QString& text);
 
-// A text as one short line of a report: line breaks as spaces, cut after `shown`
-// characters with "…", between « and ».
+// A text as one short line of a report: line breaks as spaces, other control characters
+// (a zero byte of UTF-16 read as something else, say) as "?", cut after `shown` characters
+// with "…", between « and ».
 QString quoted(QString text, int shown = 40);
 
 } // namespace trasvelo::temario

@@ -1,6 +1,7 @@
 #include "companion/gift_questions.h"
 
 #include "companion/field_text.h"
+#include "companion/text_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,10 +34,12 @@ QStringView rawTrimmed(QStringView s) {
     return s.mid(start, end - start);
 }
 
-// A line with its escapes made placeholders.
-QString withPlaceholders(QStringView line) {
-    QString out;
-    out.reserve(line.size());
+// Appends a line with its escapes made placeholders.
+void appendWithPlaceholders(QString& out, QStringView line) {
+    if (!line.contains(QLatin1Char('\\'))) {
+        out += line;
+        return;
+    }
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
         if (c == QLatin1Char('\\') && i + 1 < line.size() && line.at(i + 1).unicode() < 0x80 &&
@@ -47,11 +50,20 @@ QString withPlaceholders(QStringView line) {
             out += c;
         }
     }
-    return out;
+}
+
+bool hasPlaceholder(QStringView s) {
+    for (QChar c : s) {
+        if (isPlaceholder(c))
+            return true;
+    }
+    return false;
 }
 
 // The text with its escapes decoded: "\n" a line break, the rest the character itself.
 QString restored(QStringView s) {
+    if (!hasPlaceholder(s))
+        return s.toString();
     QString out;
     out.reserve(s.size());
     for (QChar c : s) {
@@ -68,6 +80,8 @@ QString restored(QStringView s) {
 bool isCommentLine(QStringView trimmed) {
     return trimmed.startsWith(QLatin1String("//"));
 }
+
+const QLatin1String CategoryMark("$CATEGORY:");
 
 // A question's block of lines: the lines (trimmed, escapes as placeholders) joined by LF,
 // with where each begins and its line in the file.
@@ -126,7 +140,7 @@ qsizetype weightLength(QStringView s, double* percent) {
 
 BankText textOf(QStringView raw, TextFormat format, int line) {
     const PlainText plain = plainTextOf(restored(rawTrimmed(raw)), format);
-    return {plain.text, line, plain.unshowable};
+    return {plain.text, line, plain.unshowable, plain.notice};
 }
 
 class GiftReader {
@@ -136,10 +150,17 @@ class GiftReader {
     void read(const Block& b) {
         const QString& t = b.text;
         const int firstLine = b.lines.first();
-        if (t.startsWith(QLatin1String("$CATEGORY:"))) {
-            category_ = restored(rawTrimmed(QStringView(t).mid(10)));
+        if (t.startsWith(CategoryMark)) {
+            category_ = restored(rawTrimmed(QStringView(t).mid(CategoryMark.size())));
             categoryLine_ = firstLine;
             bank_.categories.append({category_, firstLine});
+            return;
+        }
+        if (full_)
+            return;
+        if (bank_.questions.size() >= MaxBankQuestions) {
+            problem(firstLine, tooManyQuestions());
+            full_ = true; // the rest is not read
             return;
         }
         BankQuestion q;
@@ -166,7 +187,7 @@ class GiftReader {
             const QStringView raw = withoutFormat(rawTrimmed(QStringView(t).mid(start)), format);
             q.question = textOf(raw, format, firstLine);
             q.otherKind = QStringLiteral("una descripción, sin respuestas");
-            bank_.questions.append(q);
+            bank_.questions.append(std::move(q));
             return;
         }
         if (open < 0 || close < 0 || close < open) {
@@ -182,6 +203,17 @@ class GiftReader {
             const qsizetype second = secondOpen < 0    ? secondClose
                                      : secondClose < 0 ? secondOpen
                                                        : qMin(secondOpen, secondClose);
+            // When the answers end their line and a later line holds a block of its own,
+            // that is the next question, written without the blank line before it.
+            const qsizetype nextLine = t.indexOf(QLatin1Char('\n'), close);
+            if (nextLine >= 0 && nextLine < second &&
+                rawTrimmed(QStringView(t).mid(close + 1, nextLine - close - 1)).isEmpty()) {
+                problem(b.lineAt(nextLine + 1),
+                        QStringLiteral("aquí empieza otra pregunta sin una línea en blanco "
+                                       "antes: una línea en blanco separa cada pregunta de la "
+                                       "anterior"));
+                return;
+            }
             problem(b.lineAt(second), QStringLiteral("la pregunta tiene más de un bloque de "
                                                      "respuestas {…} (escriba \\{ o \\} para ver "
                                                      "una llave en el texto)"));
@@ -226,7 +258,7 @@ class GiftReader {
                 q.otherKind = QStringLiteral("una pregunta de respuesta corta");
         }
         if (!q.otherKind.isEmpty()) {
-            bank_.questions.append(q);
+            bank_.questions.append(std::move(q));
             return;
         }
 
@@ -244,7 +276,7 @@ class GiftReader {
                 marker = answers.at(i);
             pieceStart = i + 1;
         }
-        bank_.questions.append(q);
+        bank_.questions.append(std::move(q));
     }
 
   private:
@@ -280,29 +312,50 @@ class GiftReader {
     Bank& bank_;
     QString category_;
     int categoryLine_ = 0;
+    bool full_ = false;
 };
 
-// The blocks of a file: runs of lines that are not blank, comment lines left out.
-template <typename Each> void forEachBlock(const QStringList& lines, Each each) {
+// The blocks of a text: runs of lines that are not blank, comment lines left out. A
+// "$CATEGORY:" line is a block of its own, also with no blank line around it: the lines
+// after it are the next block, never part of the category's name, and the lines before it
+// a block of their own, never a question holding it.
+template <typename Each> void forEachBlock(QStringView text, Each each) {
     Block block;
     auto flush = [&] {
         if (!block.lines.isEmpty())
             each(block);
-        block = Block();
+        block.text.clear();
+        block.starts.clear();
+        block.lines.clear();
     };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView trimmed = rawTrimmed(lines.at(i));
+    int line = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        ++line;
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') &&
+               text[end] != QLatin1Char('\r'))
+            ++end;
+        const QStringView trimmed = rawTrimmed(text.mid(start, end - start));
+        start = end + 1;
+        if (end < text.size() && text[end] == QLatin1Char('\r') && start < text.size() &&
+            text[start] == QLatin1Char('\n'))
+            ++start;
         if (trimmed.isEmpty()) {
             flush();
             continue;
         }
         if (isCommentLine(trimmed))
             continue;
+        const bool category = trimmed.startsWith(CategoryMark);
+        if (category)
+            flush();
         if (!block.lines.isEmpty())
             block.text += QLatin1Char('\n');
         block.starts.append(block.text.size());
-        block.lines.append(int(i + 1));
-        block.text += withPlaceholders(trimmed);
+        block.lines.append(line);
+        appendWithPlaceholders(block.text, trimmed);
+        if (category)
+            flush();
     }
     flush();
 }
@@ -330,30 +383,40 @@ void escapeText(QString& out, const QString& text) {
 
 Bank readGift(const QByteArray& bytes) {
     Bank bank;
-    const QStringList lines = splitLines(decodeTextFile(bytes, &bank.windows1252));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        for (qsizetype c = 0; c < line.size(); ++c) {
-            if (isPlaceholder(line.at(c))) {
-                bank.problems.append({int(i + 1), notInCodePage(line, c)});
+    const TextFile file = readTextFile(bytes);
+    bank.encoding = file.encoding;
+    if (!file.problem.isEmpty()) {
+        bank.problems.append({file.problemLine, file.problem});
+        return bank;
+    }
+    const QString& text = file.text;
+    // The characters that stand for escaped ones meanwhile cannot be in the file itself.
+    if (hasPlaceholder(text)) {
+        int line = 1;
+        for (qsizetype c = 0; c < text.size(); ++c) {
+            if (isPlaceholder(text.at(c))) {
+                bank.problems.append({line, notInCodePage(text, c)});
                 break;
             }
+            if (text.at(c) == QLatin1Char('\n') ||
+                (text.at(c) == QLatin1Char('\r') &&
+                 !(c + 1 < text.size() && text.at(c + 1) == QLatin1Char('\n'))))
+                ++line;
         }
-    }
-    if (!bank.problems.isEmpty())
         return bank;
+    }
     GiftReader reader(bank);
-    forEachBlock(lines, [&reader](const Block& b) { reader.read(b); });
+    forEachBlock(text, [&reader](const Block& b) { reader.read(b); });
     return bank;
 }
 
-bool looksLikeGift(const QStringList& lines) {
+bool looksLikeGift(const QString& text) {
     bool found = false;
-    forEachBlock(lines, [&found](const Block& b) {
+    forEachBlock(text, [&found](const Block& b) {
         if (found)
             return;
         const QString& t = b.text;
-        if (t.startsWith(QLatin1String("$CATEGORY:")) ||
+        if (t.startsWith(CategoryMark) ||
             (t.startsWith(QLatin1String("::")) && t.indexOf(QLatin1String("::"), 2) > 0)) {
             found = true;
             return;

@@ -11,9 +11,9 @@ namespace trasvelo::temario {
 // multiple choices become topic questions, later.
 Bank readGift(const QByteArray& bytes);
 
-// Whether the lines look like GIFT: a {…} block of answers outside comments, or a line
+// Whether a text looks like GIFT: a {…} block of answers outside comments, or a line
 // beginning with "$CATEGORY:" or "::".
-bool looksLikeGift(const QStringList& lines);
+bool looksLikeGift(const QString& text);
 
 // The questions as GIFT, UTF-8 without a byte-order mark: one block a question, a blank line
 // between them; the question as [plain] text, the right answer with "=", the wrong ones with

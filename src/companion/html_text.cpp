@@ -59,6 +59,138 @@ QString unshowableElement(const char* name) {
     return {};
 }
 
+// Elements of HTML5 and of inline SVG and MathML that libxml2's HTML parser (of HTML 4)
+// does not list, but reads as elements all the same.
+bool isNewerElement(const QByteArray& name) {
+    static const char* const names[] = {
+        "article",  "aside",    "audio",      "bdi",    "canvas",  "data",   "datalist",
+        "details",  "dialog",   "figcaption", "figure", "footer",  "header", "image",
+        "main",     "mark",     "math",       "meter",  "nav",     "output", "picture",
+        "progress", "rp",       "rt",         "ruby",   "section", "source", "summary",
+        "svg",      "template", "time",       "track",  "video",   "wbr",    "lang"};
+    for (const char* n : names) {
+        if (name == n)
+            return true;
+    }
+    return false;
+}
+
+bool isKnownElement(const QByteArray& name) {
+    return htmlTagLookup(reinterpret_cast<const xmlChar*>(name.constData())) ||
+           isNewerElement(name);
+}
+
+bool isAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Where the tag that begins at `at` (a "<") ends, just after its ">"; -1 when another "<"
+// comes first, or the text ends. A ">" or "<" inside a quoted attribute value does not
+// count. (A browser reads "<b y b<c" as one tag up to a ">" however far, hiding the text
+// between; here such a "<" is text, never a cut.)
+qsizetype tagEnd(const QString& html, qsizetype at) {
+    for (qsizetype i = at + 1; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('>'))
+            return i + 1;
+        if (c == QLatin1Char('<'))
+            return -1;
+        if (c != QLatin1Char('"') && c != QLatin1Char('\''))
+            continue;
+        // A quote opens a value only after "=" (and spaces).
+        qsizetype j = i - 1;
+        while (j > at && (html.at(j) == QLatin1Char(' ') || html.at(j) == QLatin1Char('\t') ||
+                          html.at(j) == QLatin1Char('\n') || html.at(j) == QLatin1Char('\r')))
+            --j;
+        if (html.at(j) != QLatin1Char('='))
+            continue;
+        const qsizetype close = html.indexOf(c, i + 1);
+        if (close < 0)
+            return -1;
+        i = close;
+    }
+    return -1;
+}
+
+// Where the markup that begins at `at` (a "<") ends, when the parser reads it as markup: an
+// element it knows, a comment, a declaration or a processing instruction, each closed. -1
+// when the "<" is the sign itself. `lastCommentEnd` is where the text's last "-->" is.
+qsizetype markupEnd(const QString& html, qsizetype at, qsizetype lastCommentEnd) {
+    const QStringView rest = QStringView(html).mid(at);
+    if (rest.startsWith(QLatin1String("<!--"))) {
+        if (lastCommentEnd < at + 4)
+            return -1;
+        return html.indexOf(QLatin1String("-->"), at + 4) + 3;
+    }
+    if (rest.startsWith(QLatin1String("<!")) || rest.startsWith(QLatin1String("<?")))
+        return tagEnd(html, at);
+    qsizetype i = at + 1;
+    if (i < html.size() && html.at(i) == QLatin1Char('/'))
+        ++i;
+    const qsizetype nameStart = i;
+    if (i >= html.size() || !isAsciiLetter(html.at(i)))
+        return -1;
+    while (i < html.size() && (isAsciiLetter(html.at(i)) || html.at(i).isDigit()) &&
+           html.at(i).unicode() < 0x80)
+        ++i;
+    const QByteArray name = html.mid(nameStart, i - nameStart).toLatin1().toLower();
+    return isKnownElement(name) ? tagEnd(html, at) : -1;
+}
+
+// The HTML with every "<" that begins no markup written as "&lt;", so that the parser
+// takes it as the sign it is instead of an element that swallows the text after it. Each
+// part of the text is looked at about once: markup is passed over whole.
+QString strayLessThanEscaped(const QString& html) {
+    qsizetype at = html.indexOf(QLatin1Char('<'));
+    if (at < 0)
+        return html;
+    const qsizetype lastCommentEnd = html.lastIndexOf(QLatin1String("-->"));
+    QString out;
+    out.reserve(html.size() + 16);
+    qsizetype copied = 0;
+    while (at >= 0) {
+        const qsizetype end = markupEnd(html, at, lastCommentEnd);
+        if (end > at) {
+            at = html.indexOf(QLatin1Char('<'), end);
+            continue;
+        }
+        out += QStringView(html).mid(copied, at - copied);
+        out += QLatin1String("&lt;");
+        copied = at + 1;
+        at = html.indexOf(QLatin1Char('<'), at + 1);
+    }
+    out += QStringView(html).mid(copied);
+    return out;
+}
+
+// The code page's superscript of a character, or none.
+QChar superscriptOf(QChar c) {
+    switch (c.unicode()) {
+    case u'1':
+        return QChar(u'\u00B9');
+    case u'2':
+        return QChar(u'\u00B2');
+    case u'3':
+        return QChar(u'\u00B3');
+    case u'a':
+        return QChar(u'\u00AA');
+    case u'o':
+        return QChar(u'\u00BA');
+    default:
+        return QChar();
+    }
+}
+
+QString textContent(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    if (!content)
+        return {};
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return text;
+}
+
 QString attribute(xmlNode* node, const char* name) {
     xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
     if (!value)
@@ -96,6 +228,7 @@ class PlainWriter {
   public:
     QString out;
     QString unshowable;
+    QString notice;
 
     void blockBoundary() {
         if (lineHasContent_) {
@@ -182,13 +315,85 @@ const char* nameOf(xmlNode* node) {
     return reinterpret_cast<const char*>(node->name);
 }
 
+// A variant of the multi-language filter: `<span class="multilang" lang="…">` or
+// `<lang lang="…">`.
+bool isLanguageVariant(xmlNode* node) {
+    if (!node || node->type != XML_ELEMENT_NODE || !node->name)
+        return false;
+    if (std::strcmp(nameOf(node), "lang") == 0)
+        return !attribute(node, "lang").isEmpty();
+    if (std::strcmp(nameOf(node), "span") != 0 || attribute(node, "lang").isEmpty())
+        return false;
+    return attribute(node, "class")
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+        .contains(QLatin1String("multilang"), Qt::CaseInsensitive);
+}
+
+bool isBlankText(xmlNode* node) {
+    return node && node->type == XML_TEXT_NODE &&
+           (!node->content ||
+            QString::fromUtf8(reinterpret_cast<const char*>(node->content)).trimmed().isEmpty());
+}
+
+bool isSpanish(const QString& language) {
+    const QString l = language.trimmed().toLower();
+    return l == QLatin1String("es") || l.startsWith(QLatin1String("es_")) ||
+           l.startsWith(QLatin1String("es-"));
+}
+
+// The variants that follow `first` as its siblings (blank text between them), the one kept
+// and what a report says of the choice. The others, and the blank text between them, are
+// put into `dropped`.
+QString chooseLanguage(xmlNode* first, QList<xmlNode*>& dropped) {
+    QList<xmlNode*> run;
+    for (xmlNode* n = first; n && (isLanguageVariant(n) || isBlankText(n)); n = n->next)
+        run.append(n);
+    while (isBlankText(run.last()))
+        run.removeLast(); // blank text after the last variant is not between them
+    QList<xmlNode*> variants;
+    QList<xmlNode*> between;
+    for (xmlNode* n : run)
+        (isLanguageVariant(n) ? variants : between).append(n);
+    if (variants.size() < 2)
+        return {}; // one language alone is simply the text
+    xmlNode* kept = variants.first();
+    for (xmlNode* v : variants) {
+        if (isSpanish(attribute(v, "lang"))) {
+            kept = v;
+            break;
+        }
+    }
+    QStringList languages;
+    for (xmlNode* v : variants) {
+        languages.append(attribute(v, "lang").trimmed());
+        if (v != kept)
+            dropped.append(v);
+    }
+    for (xmlNode* b : between) {
+        if (b != kept)
+            dropped.append(b);
+    }
+    const QString language = attribute(kept, "lang").trimmed();
+    const QString list = languages.join(QStringLiteral(", "));
+    return isSpanish(language)
+               ? QStringLiteral("tiene el texto en varios idiomas (%1) y se toma el español, "
+                                "«%2»")
+                     .arg(list, language)
+               : QStringLiteral("tiene el texto en varios idiomas (%1), ninguno en español, y se "
+                                "toma el primero, «%2»")
+                     .arg(list, language);
+}
+
 void walk(xmlNode* first, PlainWriter& w) {
     QList<Open> open;
+    QList<xmlNode*> dropped; // language variants left out
     int keepSpaces = 0;
     xmlNode* node = first;
     while (node) {
         bool descend = false;
-        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+        if (!dropped.isEmpty() && dropped.contains(node)) {
+            // another language's variant: not text
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
             if (node->content)
                 w.text(QString::fromUtf8(reinterpret_cast<const char*>(node->content)),
                        keepSpaces > 0);
@@ -200,8 +405,40 @@ void walk(xmlNode* first, PlainWriter& w) {
             if (std::strcmp(name, "a") == 0 && w.unshowable.isEmpty() &&
                 isMediaLink(attribute(node, "href")))
                 w.unshowable = Media;
-            if (std::strcmp(name, "br") == 0) {
+            const bool superscript = std::strcmp(name, "sup") == 0;
+            if (isLanguageVariant(node) &&
+                (node->prev == nullptr || !isLanguageVariant(node->prev)) &&
+                !(isBlankText(node->prev) && isLanguageVariant(node->prev->prev))) {
+                const QString notice = chooseLanguage(node, dropped);
+                if (w.notice.isEmpty())
+                    w.notice = notice;
+            }
+            if (!dropped.isEmpty() && dropped.contains(node)) {
+                // left out above
+            } else if (std::strcmp(name, "br") == 0) {
                 w.lineBreak();
+            } else if (superscript || std::strcmp(name, "sub") == 0) {
+                // A superscript the code page has a sign for becomes it; any other, and a
+                // subscript, would read as another number ("2<sup>10</sup>", "H<sub>2</sub>O").
+                const QString content = textContent(node).simplified();
+                QString signs;
+                for (QChar c : content) {
+                    const QChar sign = superscript ? superscriptOf(c) : QChar();
+                    if (sign.isNull()) {
+                        signs.clear();
+                        break;
+                    }
+                    signs += sign;
+                }
+                if (!content.isEmpty() && signs.isEmpty()) {
+                    if (w.unshowable.isEmpty())
+                        w.unshowable = QStringLiteral("%1 %2").arg(
+                            superscript ? QStringLiteral("el superíndice")
+                                        : QStringLiteral("el subíndice"),
+                            quoted(content));
+                } else {
+                    w.put(signs);
+                }
             } else if (!isHidden(name) && unshowable.isEmpty()) {
                 Open o{node};
                 o.block = isBlock(name);
@@ -257,7 +494,52 @@ void walk(xmlNode* first, PlainWriter& w) {
 
 } // namespace
 
+namespace {
+
+// Whether a text holds no markup, no reference and no character the parser would drop or
+// read otherwise (control characters, a byte-order mark, a surrogate without its pair):
+// then the parser would give one text node of it, and it is made plain without the parser,
+// some hundred times faster.
+bool withoutMarkup(const QString& html) {
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const char16_t c = html.at(i).unicode();
+        if (c == u'<' || c == u'&' ||
+            (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f'))
+            return false;
+        if ((c >= 0x7F && c < 0xA0) || c == 0xFEFF || c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < html.size() &&
+            QChar::isLowSurrogate(html.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
+PlainText finish(const PlainWriter& w) {
+    PlainText result;
+    result.text = w.finished();
+    result.unshowable = w.unshowable;
+    result.notice = w.notice;
+    if (result.unshowable.isEmpty() && !formulaIn(result.text).isEmpty())
+        result.unshowable = Formula;
+    return result;
+}
+
+} // namespace
+
 PlainText htmlToPlainText(const QString& html) {
+    if (!withoutMarkup(html))
+        return parsedHtmlToPlainText(html);
+    PlainWriter w;
+    w.text(html, false);
+    return finish(w);
+}
+
+PlainText parsedHtmlToPlainText(const QString& html) {
     static const bool initialised = [] {
         xmlInitParser();
         return true;
@@ -266,7 +548,7 @@ PlainText htmlToPlainText(const QString& html) {
     PlainText result;
     // A form feed is a space in HTML; libxml2 drops it, with the other control characters,
     // and would join the words around it.
-    QString spaced = html;
+    QString spaced = strayLessThanEscaped(html);
     spaced.replace(QLatin1Char('\f'), QLatin1Char(' '));
     const QByteArray utf8 = spaced.toUtf8();
     if (utf8.isEmpty() || utf8.size() > INT_MAX)
@@ -279,11 +561,7 @@ PlainText htmlToPlainText(const QString& html) {
     PlainWriter w;
     walk(doc->children, w);
     xmlFreeDoc(doc);
-    result.text = w.finished();
-    result.unshowable = w.unshowable;
-    if (result.unshowable.isEmpty() && !formulaIn(result.text).isEmpty())
-        result.unshowable = Formula;
-    return result;
+    return finish(w);
 }
 
 PlainText markdownToPlainText(const QString& markdown) {

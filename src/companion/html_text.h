@@ -8,7 +8,9 @@ namespace trasvelo::temario {
 struct PlainText {
     QString text;       // line breaks as CR LF
     QString unshowable; // what it held that plain text cannot show ("una imagen", "un vídeo o
-                        // un sonido", "una fórmula"), or ""
+                        // un sonido", "una fórmula", "el subíndice «2»"), or ""
+    QString notice;     // what was chosen for it that a report says ("tiene el texto en
+                        // varios idiomas…"), or ""
 };
 
 // HTML to plain text, read by libxml2's HTML parser (it takes what browsers take: unclosed
@@ -23,12 +25,23 @@ struct PlainText {
 // - list items begin with "• ", or with their number ("1. ") in an ordered list; the cells
 //   of a table row are separated by a tab;
 // - scripts, styles, the head and comments are not text;
-// - blank lines at the start and the end go, and so do spaces at the end of each line.
+// - blank lines at the start and the end go, and so do spaces at the end of each line;
+// - a "<" that begins no element the parser knows (a letter, "/", "!" or "?" after it, and
+//   the tag closed by a ">") is the sign itself: "a<b y b<c" stays as it is, never cut;
+// - a superscript of 1, 2, 3, a or o is the code page's own sign (¹ ² ³ ª º); any other
+//   superscript, and every subscript, is unshowable, as its meaning would change;
+// - of the language variants of the platform's multi-language filter (consecutive
+//   `<span class="multilang" lang="…">`, or `<lang lang="…">`), only the Spanish one
+//   ("es", "es_…") is text, else the first; `notice` says which.
 // An image (`img`, `svg`, `picture`, `canvas`, `area`), media (`video`, `audio`, `source`,
 // `track`, `object`, `embed`, `iframe`, `frame`, `applet`, or a link to a sound or a video,
 // which the platform shows as a player) or a formula (`math`, or TeX delimiters in the
 // text) is named in `unshowable`.
 PlainText htmlToPlainText(const QString& html);
+
+// The same, always through the parser: htmlToPlainText makes a text without markup plain
+// by itself, and must give what this gives (the fuzz target compares them).
+PlainText parsedHtmlToPlainText(const QString& html);
 
 // Markdown (CommonMark, with the HTML it holds) to plain text: made HTML by libcmark, then
 // as htmlToPlainText.

@@ -5,17 +5,18 @@
 #include "companion/field_text.h"
 #include "companion/gift_questions.h"
 #include "companion/moodle_xml_questions.h"
+#include "companion/topic_check.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cmath>
+#include <cstring>
 
 namespace trasvelo::temario {
 namespace {
-
-const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 bool fullCredit(double fraction) {
     return std::abs(fraction - 100.0) < 1e-6;
@@ -27,6 +28,15 @@ bool noCredit(double fraction) {
 
 QString plural(int n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+}
+
+// Spaces and line breaks only, or nothing.
+bool isBlank(const QString& text) {
+    for (QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
 }
 
 bool isLineBreak(QChar c) {
@@ -46,6 +56,48 @@ bool hasLoneBreak(const QString& text) {
             return true;
     }
     return false;
+}
+
+bool isHtmlSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || isLineBreak(c);
+}
+
+// The platform's auto-format: HTML in which a line break of the text is a break, but not one
+// next to a tag: white space between tags, or running into one, is a space, as the HTML
+// around it is laid out by its own elements (so "<p>a</p>\n<p>b</p>" is two lines, not
+// four).
+QString autoFormatHtml(const QString& text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString html;
+    html.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isHtmlSpace(text.at(i))) {
+            html += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        bool breaks = false;
+        while (end < text.size() && isHtmlSpace(text.at(end)))
+            breaks = isLineBreak(text.at(end++)) || breaks;
+        const bool byTag = (i > 0 && text.at(i - 1) == QLatin1Char('>')) ||
+                           (end < text.size() && text.at(end) == QLatin1Char('<'));
+        if (!breaks || byTag) {
+            html += breaks ? QStringView(u" ") : QStringView(text).mid(i, end - i);
+        } else {
+            for (qsizetype k = i; k < end; ++k) {
+                const QChar c = text.at(k);
+                if (c == QLatin1Char('\r') && k + 1 < end && text.at(k + 1) == QLatin1Char('\n'))
+                    continue;
+                if (isLineBreak(c))
+                    html += QLatin1String("<br>");
+                else
+                    html += c;
+            }
+        }
+        i = end;
+    }
+    return html;
 }
 
 } // namespace
@@ -97,17 +149,24 @@ BankFormat recogniseFormat(const QByteArray& bytes) {
     // A bank shows its format in its first questions: the first 256 KiB, up to the end of a
     // line, are read, so that a large CSV file is not read three times over.
     constexpr qsizetype Looked = 256 * 1024;
-    qsizetype end = bytes.size();
-    if (end > Looked) {
-        end = bytes.lastIndexOf('\n', Looked);
-        if (end < 0)
-            end = Looked;
+    QByteArray head = bytes;
+    if (bytes.size() > Looked) {
+        qsizetype end = bytes.lastIndexOf('\n', Looked);
+        if (end < 0 || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            end = Looked; // UTF-16 is cut between two of its characters
+        head = bytes.left(end);
     }
-    const QStringList lines = splitLines(decodeTextFile(bytes.left(end)));
-    if (looksLikeAiken(lines))
+    // Read as the reader will read it; a file the reader refuses is looked at all the same.
+    const QString text = readTextFile(head).text;
+    if (beginsWithCsvHeader(text))
+        return BankFormat::Csv;
+    const AikenLook aiken = looksLikeAiken(text);
+    if (aiken == AikenLook::Answered)
         return BankFormat::Aiken;
-    if (looksLikeGift(lines))
+    if (looksLikeGift(text))
         return BankFormat::Gift;
+    if (aiken == AikenLook::Lettered)
+        return BankFormat::Aiken;
     return BankFormat::Csv;
 }
 
@@ -120,23 +179,9 @@ Bank readBank(BankFormat format, const QByteArray& bytes) {
 PlainText plainTextOf(const QString& text, TextFormat format) {
     switch (format) {
     case TextFormat::Plain:
-        return {text, formulaIn(text).isEmpty() ? QString() : QStringLiteral("una fórmula")};
-    case TextFormat::Moodle: {
-        // The platform's auto-format is HTML in which a line break of the text is a break.
-        QString html;
-        html.reserve(text.size() + 16);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char('\n'))
-                continue;
-            if (isLineBreak(c))
-                html += QStringLiteral("<br>");
-            else
-                html += c;
-        }
-        return htmlToPlainText(html);
-    }
+        return {text, formulaIn(text).isEmpty() ? QString() : QStringLiteral("una fórmula"), {}};
+    case TextFormat::Moodle:
+        return htmlToPlainText(autoFormatHtml(text));
     case TextFormat::Html:
         return htmlToPlainText(text);
     case TextFormat::Markdown:
@@ -146,6 +191,12 @@ PlainText plainTextOf(const QString& text, TextFormat format) {
 }
 
 // ---- Reports ------------------------------------------------------------------------------
+
+QString tooManyQuestions() {
+    return QStringLiteral("el banco tiene más de %1 preguntas, y no se lee más: divídalo en "
+                          "varios archivos")
+        .arg(MaxBankQuestions);
+}
 
 Extras& Extras::operator+=(const Extras& o) {
     feedback += o.feedback;
@@ -205,12 +256,13 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
     BankImport out;
     QHash<QString, qsizetype> topicOf; // category path to its place in out.topics
     for (const BankQuestion& q : bank.questions) {
-        const QString label = q.label();
+        // How reports name the question; made only for a report.
+        auto label = [&q] { return q.label(); };
         auto refuse = [&](int line, const QString& text) { out.problems.append({line, text}); };
 
         QString other = q.otherKind;
         qsizetype correct = -1;
-        QList<qsizetype> wrong;
+        QVarLengthArray<qsizetype, 4> wrong;
         if (other.isEmpty()) {
             int full = 0;
             bool partial = false;
@@ -241,11 +293,11 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
         if (!other.isEmpty()) {
             if (options.skipOthers)
                 out.notices.append(
-                    {q.line, QStringLiteral("se omite %1: es %2").arg(label, other)});
+                    {q.line, QStringLiteral("se omite %1: es %2").arg(label(), other)});
             else
                 refuse(q.line, QStringLiteral("%1 es %2, que un temario no guarda (--omitir-otras "
                                               "la omite)")
-                                   .arg(label, other));
+                                   .arg(label(), other));
             continue;
         }
 
@@ -260,10 +312,10 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
                                                 "mostrar")
                                      .arg(fieldName(f), texts[f]->unshowable);
             if (options.skipOthers)
-                out.notices.append({q.line, QStringLiteral("se omite %1: %2").arg(label, what)});
+                out.notices.append({q.line, QStringLiteral("se omite %1: %2").arg(label(), what)});
             else
                 refuse(texts[f]->line,
-                       QStringLiteral("%1: %2 (--omitir-otras la omite)").arg(label, what));
+                       QStringLiteral("%1: %2 (--omitir-otras la omite)").arg(label(), what));
             skipped = true;
         }
         if (skipped)
@@ -273,25 +325,48 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             if (!options.twoWrong) {
                 refuse(q.line, QStringLiteral("%1 tiene %2 respuestas incorrectas y un temario "
                                               "guarda 2 (--dos-falsas deja las dos primeras)")
-                                   .arg(label, QString::number(wrong.size())));
+                                   .arg(label(), QString::number(wrong.size())));
             } else {
                 for (qsizetype i = 2; i < wrong.size(); ++i) {
                     const BankText& dropped = q.answers.at(wrong.at(i)).text;
                     out.notices.append(
                         {dropped.line, QStringLiteral("%1: se deja la respuesta incorrecta %2")
-                                           .arg(label, quoted(dropped.text))});
+                                           .arg(label(), quoted(dropped.text))});
                 }
             }
         }
-        if (q.question.text.trimmed().isEmpty())
-            refuse(q.question.line, QStringLiteral("%1: la pregunta está en blanco").arg(label));
+        if (isBlank(q.question.text))
+            refuse(q.question.line, QStringLiteral("%1: la pregunta está en blanco").arg(label()));
+        char record[RegPre::RecordLength];
+        bool stored = true;
         for (int f = 0; f < 4; ++f) {
-            if (const QString problem = fieldProblem(texts[f]->text); !problem.isEmpty())
+            if (const QString problem =
+                    storeField(texts[f]->text, record + f * RegPre::FieldLength);
+                !problem.isEmpty()) {
                 refuse(texts[f]->line,
-                       QStringLiteral("%1, %2: %3").arg(label, fieldName(f), problem));
+                       QStringLiteral("%1, %2: %3").arg(label(), fieldName(f), problem));
+                stored = false;
+            }
+        }
+        // Answers that read differently in the file may come out the same once made plain
+        // ("<p>" and "<br>" as HTML are both nothing): a question with its right answer
+        // among the wrong ones could never be answered right.
+        for (int f = 2; f < 4 && stored; ++f) {
+            if (std::memcmp(record + RegPre::FieldLength, record + f * RegPre::FieldLength,
+                            RegPre::FieldLength) == 0)
+                refuse(texts[f]->line,
+                       QStringLiteral("%1: la respuesta correcta y %2 quedan iguales, %3, y la "
+                                      "pregunta no tendría una sola respuesta correcta")
+                           .arg(label(), fieldName(f), quoted(texts[1]->text)));
         }
         if (!out.problems.isEmpty())
             continue; // once anything is refused, nothing is built
+        for (int f = 0; f < 4; ++f) {
+            if (!texts[f]->notice.isEmpty())
+                out.notices.append(
+                    {texts[f]->line,
+                     QStringLiteral("%1: %2 %3").arg(label(), fieldName(f), texts[f]->notice)});
+        }
 
         Extras extras = q.extras;
         for (int f = 2; f < 4; ++f) {
@@ -307,9 +382,23 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             out.topics.append({key, options.byCategory ? q.categoryLine : 0, q.line, {}, 0});
         }
         TopicPart& topic = out.topics[at];
-        for (const BankText* t : texts)
-            topic.records += storedField(t->text);
+        // A topic holds 32767 questions: the records of more are never made, only counted.
+        if (topic.count < MaxQuestionsInFile)
+            appendGrowing(topic.records, QByteArrayView(record, RegPre::RecordLength));
         ++topic.count;
+    }
+    for (const TopicPart& topic : out.topics) {
+        if (topic.count <= MaxQuestionsInFile)
+            continue;
+        const QString origin =
+            !options.byCategory ? QStringLiteral("el banco tiene")
+            : topic.category.isEmpty()
+                ? QStringLiteral("las preguntas sin categoría son")
+                : QStringLiteral("la categoría %1 tiene").arg(quoted(topic.category, 60));
+        out.problems.append(
+            {topic.category.isEmpty() ? topic.firstLine : topic.line,
+             QStringLiteral("%1 %2 y un temario no puede tener más de %3")
+                 .arg(origin, questionCount(topic.count), QString::number(MaxQuestionsInFile))});
     }
     if (!out.problems.isEmpty())
         out.topics.clear();
@@ -339,32 +428,6 @@ QString categoryLastPart(const QString& path) {
     return {};
 }
 
-QString decodeTextFile(const QByteArray& input, bool* windows1252) {
-    const QByteArrayView bytes = input.startsWith(Utf8Bom)
-                                     ? QByteArrayView(input).sliced(Utf8Bom.size())
-                                     : QByteArrayView(input);
-    const bool utf8 = bytes.isValidUtf8();
-    if (windows1252)
-        *windows1252 = !utf8;
-    return utf8 ? QString::fromUtf8(bytes) : cp1252::decode(bytes.toByteArray());
-}
-
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text.at(i)))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() &&
-            text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    lines.append(text.mid(start));
-    return lines;
-}
-
 // ---- Export -------------------------------------------------------------------------------
 
 QList<TopicTexts> topicTexts(const QByteArray& topic) {
@@ -390,7 +453,10 @@ QList<TopicTexts> topicTexts(const QByteArray& topic) {
 QStringList exportProblems(const TopicTexts& question, BankFormat format, bool joinLines) {
     QStringList problems;
     const QString title = formatTitle(format);
-    const bool trims = format == BankFormat::Gift || format == BankFormat::Aiken;
+    // GIFT and Aiken trim spaces and tabs around a text; the platform trims every text of
+    // Moodle XML of its line breaks too, and so does the import. A GIFT line break is
+    // written "\n", which nothing trims.
+    const bool trimsBreaks = format != BankFormat::Gift;
     for (int f = 0; f < 4; ++f) {
         const QString& text = question[size_t(f)];
         const QString name = fieldName(f);
@@ -420,19 +486,17 @@ QStringList exportProblems(const TopicTexts& question, BankFormat format, bool j
             problems << QStringLiteral("%1 tiene saltos de línea, que Aiken no admite "
                                        "(--unir-lineas los cambia por espacios)")
                             .arg(name);
-        if (trims) {
-            const QChar first = text.at(0);
-            if (first == QLatin1Char(' ') || first == QLatin1Char('\t') ||
-                (format == BankFormat::Aiken && isLineBreak(first)))
-                problems << QStringLiteral("%1 empieza por un espacio, un tabulador o un salto de "
-                                           "línea, que %2 no guarda")
-                                .arg(name, title);
-            const QChar last = text.at(text.size() - 1);
-            if (last == QLatin1Char('\t') || (format == BankFormat::Aiken && isLineBreak(last)))
-                problems << QStringLiteral("%1 acaba en un tabulador o un salto de línea, que %2 "
-                                           "no guarda")
-                                .arg(name, title);
-        }
+        const QChar first = text.at(0);
+        if (first == QLatin1Char(' ') || first == QLatin1Char('\t') ||
+            (trimsBreaks && isLineBreak(first)))
+            problems << QStringLiteral("%1 empieza por un espacio, un tabulador o un salto de "
+                                       "línea, que %2 no guarda")
+                            .arg(name, title);
+        const QChar last = text.at(text.size() - 1);
+        if (last == QLatin1Char('\t') || (trimsBreaks && isLineBreak(last)))
+            problems << QStringLiteral("%1 acaba en un tabulador o un salto de línea, que %2 "
+                                       "no guarda")
+                            .arg(name, title);
         if (format == BankFormat::Aiken && f == 0) {
             const QString firstLine = text.section(QLatin1Char('\r'), 0, 0).trimmed();
             if (isAikenOption(firstLine))
@@ -443,6 +507,12 @@ QStringList exportProblems(const TopicTexts& question, BankFormat format, bool j
                 problems << QStringLiteral("la pregunta empieza por «ANSWER:», la línea de la "
                                            "respuesta de Aiken");
         }
+    }
+    for (size_t f = 2; f < 4; ++f) {
+        if (!question[1].trimmed().isEmpty() && question[1] == question[f])
+            problems << QStringLiteral("la respuesta correcta y %1 son iguales, y la importación "
+                                       "no admite una pregunta así")
+                            .arg(fieldName(int(f)));
     }
     return problems;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/html_text.h"
+#include "companion/text_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,9 +23,11 @@ QString formatTitle(BankFormat format);
 bool formatFromWord(const QString& word, BankFormat& format);
 
 // The format of a file by its content: Moodle XML when it is XML (a `<quiz>` root, or an
-// XML declaration), Aiken when an "ANSWER:" line follows lettered options, GIFT when a
-// `{…}` block holds answers (or a "$CATEGORY:" or "::name::" line begins a question),
-// CSV otherwise. Aiken and GIFT are looked for in the first 256 KiB.
+// XML declaration); CSV when its first row is a header of the CSV import (its cells may
+// then hold any code); Aiken when an "ANSWER:" line follows lettered options; GIFT when a
+// `{…}` block holds answers (or a "$CATEGORY:" or "::name::" line begins a question);
+// Aiken when a line of text is followed by options A and B; CSV otherwise. All but XML
+// are looked for in the first 256 KiB.
 BankFormat recogniseFormat(const QByteArray& bytes);
 
 // How a text of a bank is written: GIFT's [plain], [moodle], [html] and [markdown], Moodle
@@ -61,6 +64,7 @@ struct BankText {
     QString text;       // plain, any line breaks (stored as CR LF)
     int line = 0;       // where it begins in the file
     QString unshowable; // what it held that plain text cannot show; "" when none
+    QString notice;     // what was chosen in making it plain, for a report; "" when nothing
 };
 
 struct BankAnswer {
@@ -90,12 +94,19 @@ struct BankCategory {
     int line = 0;
 };
 
+// The most questions, of any kind, a bank may hold: twice a full topic. A few MB of the
+// smallest questions would otherwise take gigabytes to read and to make into records.
+constexpr int MaxBankQuestions = 65536;
+
+// Why a bank of more questions is not read.
+QString tooManyQuestions();
+
 // What a reader makes of a bank file.
 struct Bank {
     QList<BankQuestion> questions;
-    QList<BankCategory> categories; // as they come, repeated ones too
-    QList<LineNote> problems;       // what keeps the file from being read as its format
-    bool windows1252 = false;       // not UTF-8: read as Windows-1252
+    QList<BankCategory> categories;             // as they come, repeated ones too
+    QList<LineNote> problems;                   // what keeps the file from being read as its format
+    TextEncoding encoding = TextEncoding::Utf8; // of GIFT and Aiken
 };
 
 // The bank in GIFT, Aiken or Moodle XML read by that format's reader.
@@ -118,7 +129,7 @@ struct TopicPart {
 
 struct BankImport {
     QList<TopicPart> topics;  // in the order their categories come; none empty
-    QList<LineNote> notices;  // questions skipped, answers dropped
+    QList<LineNote> notices;  // questions skipped, answers dropped, language variants chosen
     QList<LineNote> problems; // questions refused
     Extras dropped;           // of the questions kept
 };
@@ -129,13 +140,6 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options);
 // The last part of a category's path ("$course$/top/Historia" gives "Historia"); "//" is a
 // "/" of the name.
 QString categoryLastPart(const QString& path);
-
-// Bytes of a text file as text: without a UTF-8 byte-order mark, UTF-8 when valid, else
-// Windows-1252.
-QString decodeTextFile(const QByteArray& bytes, bool* windows1252 = nullptr);
-
-// The lines of a text, each without its line break (CR LF, LF or a lone CR).
-QStringList splitLines(const QString& text);
 
 // ---- Export -------------------------------------------------------------------------------
 
@@ -150,6 +154,8 @@ QString fieldName(int field);
 
 // Why a question cannot be written in a format so that it reads back the same, one line
 // per problem; with `joinLines` (Aiken only) line breaks are no problem. Empty when it fits.
+// A right answer equal to a wrong one is a problem in every format, as the import refuses
+// such a question.
 QStringList exportProblems(const TopicTexts& question, BankFormat format, bool joinLines);
 
 // The questions written by the writer of GIFT, Aiken or Moodle XML. The texts must fit

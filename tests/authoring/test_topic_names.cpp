@@ -24,6 +24,9 @@ void TestTopicNames::namesAreMade_data() {
                                          << "Geografia de España y Pinguinos";
     QTest::newRow("capitals with accents") << "ÁLGEBRA ÉTICA ÜÑ"
                                            << "ALGEBRA ETICA UÑ";
+    QTest::newRow("letters and accents as two characters")
+        << QStringLiteral("Geografi\u0301a de Espan\u0303a") << "Geografia de España";
+    QTest::newRow("an accent of its own") << QStringLiteral("Tema \u0301 uno") << "Tema uno";
     QTest::newRow("a number") << "Tema 1"
                               << "Tema uno";
     QTest::newRow("a number of two digits") << "Tema 12"

@@ -54,8 +54,9 @@ TemarioRun runProgram(const QString& executable, const QStringList& arguments,
 } // namespace
 
 TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder, Output output,
-                      qint64 maxFileSize) {
-    return runProgram(temarioExecutable(), arguments, workingFolder, output, maxFileSize, {});
+                      qint64 maxFileSize, const QStringList& variables) {
+    return runProgram(temarioExecutable(), arguments, workingFolder, output, maxFileSize,
+                      variables);
 }
 
 TemarioRun runTemarioAt(const QString& executable, const QStringList& arguments,

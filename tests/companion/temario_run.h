@@ -23,9 +23,11 @@ enum class Output {
 };
 
 // Runs trasvelo-temario with these arguments in `workingFolder`, and waits for its end.
-// `maxFileSize`, when given, is the most bytes the run may write to any file.
+// `maxFileSize`, when given, is the most bytes the run may write to any file; `variables`
+// ("NAME=value") are set in its environment.
 TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder = {},
-                      Output output = Output::Captured, qint64 maxFileSize = -1);
+                      Output output = Output::Captured, qint64 maxFileSize = -1,
+                      const QStringList& variables = {});
 
 // The trasvelo-temario executable of the build.
 QString temarioExecutable();

@@ -88,10 +88,14 @@ class TestBankFormats : public QObject {
   private slots:
     void htmlMadePlain_data();
     void htmlMadePlain();
+    void languageVariants_data();
+    void languageVariants();
     void otherFormatsMadePlain_data();
     void otherFormatsMadePlain();
     void aFullTopicComesBack_data();
     void aFullTopicComesBack();
+    void aTopicOfMoreThanItHoldsIsRefused_data();
+    void aTopicOfMoreThanItHoldsIsRefused();
 };
 
 void TestBankFormats::htmlMadePlain_data() {
@@ -187,6 +191,37 @@ void TestBankFormats::htmlMadePlain_data() {
     QTest::newRow("one dollar sign is money") << "Cuesta $$5"
                                               << "Cuesta $$5"
                                               << "";
+    // A "<" that opens no element the parser knows is the sign itself, never a cut.
+    QTest::newRow("a < before letters that are no element") << "¿Es cierto que a<b y b<c?"
+                                                            << "¿Es cierto que a<b y b<c?"
+                                                            << "";
+    QTest::newRow("a < of an element never closed") << "x<p y, <b"
+                                                    << "x<p y, <b"
+                                                    << "";
+    QTest::newRow("a < of an unknown element") << "si x<y>z"
+                                               << "si x<y>z"
+                                               << "";
+    QTest::newRow("a < whose tag another < interrupts") << "¿a<b y b<c? <p>Elija.</p>"
+                                                        << "¿a<b y b<c?\r\nElija."
+                                                        << "";
+    QTest::newRow("signs inside a quoted value") << "<span title=\"a<b>c\">d</span> e"
+                                                 << "d e"
+                                                 << "";
+    // Each "<" is looked at once: thousands of them that close nothing take no time.
+    QTest::newRow("many a < that closes nothing")
+        << QString("<b x='").repeated(20000) << QString("<b x='").repeated(20000) << "";
+    QTest::newRow("known elements, closed, stay elements")
+        << "a<b>b</b> <span title=\"1 > 0\">c</span> <!-- d --> <video src=\"v.mp4\"></video>"
+        << "ab c" << Media;
+    QTest::newRow("superscripts the code page has") << "x<sup>2</sup> y<sup>3</sup> 1<sup>a</sup>"
+                                                    << "x² y³ 1ª"
+                                                    << "";
+    QTest::newRow("a superscript it has not") << "2<sup>10</sup>"
+                                              << "2"
+                                              << "el superíndice «10»";
+    QTest::newRow("a subscript") << "H<sub>2</sub>O"
+                                 << "HO"
+                                 << "el subíndice «2»";
 }
 
 void TestBankFormats::htmlMadePlain() {
@@ -196,6 +231,47 @@ void TestBankFormats::htmlMadePlain() {
     const PlainText plain = htmlToPlainText(html);
     QCOMPARE(plain.text, text);
     QCOMPARE(plain.unshowable, unshowable);
+    QCOMPARE(plain.notice, QString());
+}
+
+void TestBankFormats::languageVariants_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("the Spanish one")
+        << "<p><span class=\"multilang\" lang=\"en\">Hello</span>\n<span class=\"multilang\" "
+           "lang=\"es\">Hola</span></p>"
+        << "Hola"
+        << "tiene el texto en varios idiomas (en, es) y se toma el español, «es»";
+    QTest::newRow("the old element of the filter, Spanish of a country")
+        << "<lang lang=\"en\">Hello</lang><lang lang=\"es_mx\">Hola</lang>, amigo"
+        << "Hola, amigo"
+        << "tiene el texto en varios idiomas (en, es_mx) y se toma el español, «es_mx»";
+    QTest::newRow("none Spanish: the first")
+        << "<span lang=\"fr\" class=\"multilang other\">Bonjour</span><span lang=\"en\" "
+           "class=\"multilang\">Hello</span>"
+        << "Bonjour"
+        << "tiene el texto en varios idiomas (fr, en), ninguno en español, y se toma el primero, "
+           "«fr»";
+    QTest::newRow("one alone is the text")
+        << "<span class=\"multilang\" lang=\"en\">Hello</span> amigo"
+        << "Hello amigo"
+        << "";
+    QTest::newRow("a span of a language without the filter's class")
+        << "<span lang=\"en\">Hello</span> <span lang=\"es\">Hola</span>"
+        << "Hello Hola"
+        << "";
+}
+
+// The variants of the platform's multi-language filter: never the concatenation.
+void TestBankFormats::languageVariants() {
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    const PlainText plain = htmlToPlainText(html);
+    QCOMPARE(plain.text, text);
+    QCOMPARE(plain.notice, notice);
+    QCOMPARE(plain.unshowable, QString());
 }
 
 void TestBankFormats::otherFormatsMadePlain_data() {
@@ -212,8 +288,17 @@ void TestBankFormats::otherFormatsMadePlain_data() {
     QTest::newRow("plain text with a formula") << plain << "\\[x\\]"
                                                << "\\[x\\]" << Formula;
     QTest::newRow("auto-format: its line breaks are breaks, its HTML is HTML")
-        << moodle << "a\nb <b>c</b>\r\n\r\nd"
-        << "a\r\nb c\r\n\r\nd"
+        << moodle << "a\nb <b>c</b> d\r\n\r\ne"
+        << "a\r\nb c d\r\n\r\ne"
+        << "";
+    // A line break next to a tag is a space, and the tags' own layout makes the lines.
+    QTest::newRow("auto-format: a line break next to a tag is a space")
+        << moodle << "<b>a</b>\nb\n<i>c</i>\r\n\r\nd"
+        << "a b c d"
+        << "";
+    QTest::newRow("auto-format: paragraphs on lines of their own")
+        << moodle << "<p>Lea:</p>\n<p>¿Qué río?</p>\n\n<ul>\n  <li>uno</li>\n  <li>dos</li>\n</ul>"
+        << "Lea:\r\n¿Qué río?\r\n• uno\r\n• dos"
         << "";
     QTest::newRow("Markdown") << markdown << "**a** y *b*\nc"
                               << "a y b c"
@@ -272,6 +357,47 @@ void TestBankFormats::aFullTopicComesBack() {
     QCOMPARE(back.topics.first().count, MaxQuestionsInFile);
     QVERIFY(back.topics.first().records == topic);
     QCOMPARE(recogniseFormat(written), f);
+}
+
+void TestBankFormats::aTopicOfMoreThanItHoldsIsRefused_data() {
+    QTest::addColumn<bool>("byCategory");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("one topic") << false
+                               << "el banco tiene 32768 preguntas y un temario no puede tener "
+                                  "más de 32767";
+    QTest::newRow("a category") << true
+                                << "la categoría «Grande» tiene 32768 preguntas y un temario no "
+                                   "puede tener más de 32767";
+}
+
+// A topic holds 32,767 questions: a bank that would give one more is refused, at the line of
+// its first question (or of its category), and no records of the questions past the limit
+// are ever made.
+void TestBankFormats::aTopicOfMoreThanItHoldsIsRefused() {
+    QFETCH(bool, byCategory);
+    QFETCH(QString, problem);
+    Bank bank;
+    BankQuestion q;
+    q.category = QStringLiteral("Grande");
+    q.categoryLine = 1;
+    q.question.text = QStringLiteral("Q");
+    for (const char* answer : {"a", "b", "c"}) {
+        BankAnswer a;
+        a.text.text = QLatin1String(answer);
+        a.fraction = q.answers.isEmpty() ? 100 : 0;
+        q.answers.append(a);
+    }
+    for (int i = 0; i <= MaxQuestionsInFile; ++i) {
+        q.line = q.question.line = i + 2;
+        bank.questions.append(q);
+    }
+    BankOptions options;
+    options.byCategory = byCategory;
+    const BankImport im = assembleTopics(bank, options);
+    QCOMPARE(im.problems.size(), 1);
+    QCOMPARE(im.problems.first().line, byCategory ? 1 : 2);
+    QCOMPARE(im.problems.first().text, problem);
+    QCOMPARE(im.topics.size(), 0);
 }
 
 QTEST_MAIN(TestBankFormats)

@@ -91,6 +91,26 @@ QString attributeOf(xmlNode* node, const char* name) {
     return text;
 }
 
+// The text in UTF-16, little-endian or big-endian, after its byte-order mark when `marked`.
+QByteArray utf16(const QString& text, bool littleEndian, bool marked = true) {
+    QByteArray out = marked ? QByteArray(littleEndian ? "\xFF\xFE" : "\xFE\xFF") : QByteArray();
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        out += littleEndian ? low : high;
+        out += littleEndian ? high : low;
+    }
+    return out;
+}
+
+// A Moodle XML bank of one multiple choice: its question text element and answers as given.
+QByteArray xmlQuestion(const QByteArray& questionText, const QByteArray& answers,
+                       const QByteArray& more = {}, const QByteArray& prolog = {}) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog +
+           "<quiz>\n<question type=\"multichoice\">\n" + more + questionText + "\n" + answers +
+           "</question>\n</quiz>\n";
+}
+
 } // namespace
 
 class TestTemarioBanks : public QObject {
@@ -118,6 +138,10 @@ class TestTemarioBanks : public QObject {
     void categoriesMakeTopics();
     void aBankAddsToATopic();
     void topicsWrittenBeforeAFailureAreRemoved();
+    void whatTheTeacherWroteOrNothing_data();
+    void whatTheTeacherWroteOrNothing();
+    void aFlatEntityExpansionIsRefusedInBoundedMemory();
+    void aBankOfTooManyQuestionsIsRefusedInBoundedMemory();
 };
 
 void TestTemarioBanks::goldenBanks_data() {
@@ -243,6 +267,18 @@ void TestTemarioBanks::exportRefusesWhatDoesNotFit_data() {
                                title + " no guarda") +
                    Refused;
     }
+    // The platform trims every text of Moodle XML, line breaks too; GIFT writes those "\n".
+    QTest::newRow("Moodle XML: spaces and line breaks at the ends")
+        << record(" Un espacio", "a\r\n", "\r\nb", "c\t") << QStringList{"--formato", "moodle-xml"}
+        << line(1, "la pregunta empieza por un espacio, un tabulador o un salto de línea, que "
+                   "Moodle XML no guarda") +
+               line(1, "la respuesta correcta acaba en un tabulador o un salto de línea, que "
+                       "Moodle XML no guarda") +
+               line(1, "la respuesta incorrecta 1 empieza por un espacio, un tabulador o un salto "
+                       "de línea, que Moodle XML no guarda") +
+               line(1, "la respuesta incorrecta 2 acaba en un tabulador o un salto de línea, que "
+                       "Moodle XML no guarda") +
+               Refused;
     for (const char* format : {"gift", "aiken", "moodle-xml"}) {
         const QString title = QLatin1String(format) == QLatin1String("gift")    ? "GIFT"
                               : QLatin1String(format) == QLatin1String("aiken") ? "Aiken"
@@ -262,6 +298,12 @@ void TestTemarioBanks::exportRefusesWhatDoesNotFit_data() {
                    (title == "Aiken" ? line(4, "la pregunta tiene saltos de línea, que Aiken no "
                                                "admite (--unir-lineas los cambia por espacios)")
                                      : QString()) +
+                   Refused;
+        // The import refuses a question whose right answer is among the wrong ones.
+        QTest::newRow(qPrintable(title + ": the right answer among the wrong ones"))
+            << fine + record("Q", "Sí", "No", "Sí") << QStringList{"--formato", format}
+            << line(2, "la respuesta correcta y la respuesta incorrecta 2 son iguales, y la "
+                       "importación no admite una pregunta así") +
                    Refused;
     }
 }
@@ -338,7 +380,7 @@ void TestTemarioBanks::moodleXmlExportIsReadByAnotherParser() {
     ProgramFolder folder;
     const QList<std::array<QString, 4>> questions{
         {"¿Qué es <b> & \"esto\" en 'HTML'?\r\nSegunda línea", "Una etiqueta <b>", "]]> & <",
-         "\t€ ‰ ñ"},
+         "€\t‰ ñ"},
         {"Una pregunta con un nombre demasiado largo para ser el nombre entero de ella", "a", "b",
          "c"},
     };
@@ -400,7 +442,10 @@ void TestTemarioBanks::formatsAreRecognisedOrGiven_data() {
         << one;
     QTest::newRow("Aiken, Windows-1252 with CR LF")
         << QByteArray("\xBFS\xED?\r\nA) S\xED\r\nB) No\r\nC) Quiz\xE1\r\nANSWER: A\r\n")
-        << QStringList{} << recognised("banco", "Aiken") << one;
+        << QStringList{}
+        << recognised("banco", "Aiken") +
+               "trasvelo-temario: banco: no es UTF-8 y se lee como Windows-1252\n"
+        << one;
     QTest::newRow("Moodle XML with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF<quiz><question type=\"multichoice\"><questiontext "
                       "format=\"plain_text\"><text>¿Sí?</text></questiontext><answer "
@@ -480,6 +525,24 @@ void TestTemarioBanks::wrongCommandLines_data() {
         << QStringList{"importar", "b.gift"}
         << "trasvelo-temario: faltan argumentos de «importar»\n«trasvelo-temario importar "
            "--help» explica la orden.\n";
+    // The options of banks with a CSV file: named, implied by a separator, or recognised.
+    const QString help = "«trasvelo-temario importar --help» explica la orden.\n";
+    QTest::newRow("two wrong answers for CSV")
+        << QStringList{"importar", "b.gift", "Tema", "--formato", "csv", "--dos-falsas"}
+        << "trasvelo-temario: --dos-falsas solo vale para GIFT, Aiken y Moodle XML, y el formato "
+           "es CSV\n" +
+               help;
+    QTest::newRow("skipping others with a separator")
+        << QStringList{"importar", "b.gift",         "Tema",        "--separador",
+                       ";",        "--omitir-otras", "--dos-falsas"}
+        << "trasvelo-temario: --dos-falsas y --omitir-otras solo valen para GIFT, Aiken y Moodle "
+           "XML, y el formato es CSV\n" +
+               help;
+    QTest::newRow("categories of a file recognised as CSV")
+        << QStringList{"importar", "c.csv", "--por-categoria"}
+        << "trasvelo-temario: c.csv es CSV, por su contenido, y --por-categoria solo vale para "
+           "GIFT, Aiken y Moodle XML (--formato fija el formato)\n" +
+               help;
 }
 
 void TestTemarioBanks::wrongCommandLines() {
@@ -487,12 +550,13 @@ void TestTemarioBanks::wrongCommandLines() {
     QFETCH(QString, err);
     ProgramFolder folder;
     folder.writeBytes("b.gift", "¿Sí?{=Sí~No~Quizá}");
+    folder.writeBytes("c.csv", "¿Sí?;Sí;No;Quizá\r\n");
     folder.writeBytes("Tema.pre", record("a", "b", "c", "d"));
     const TemarioRun r = run(folder, arguments);
     QCOMPARE(r.err, err);
     QCOMPARE(r.code, 2);
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(entries(folder), (QStringList{"Tema.pre", "b.gift"}));
+    QCOMPARE(entries(folder), (QStringList{"Tema.pre", "b.gift", "c.csv"}));
 }
 
 void TestTemarioBanks::banksThatCannotBeRead_data() {
@@ -509,7 +573,7 @@ void TestTemarioBanks::banksThatCannotBeRead_data() {
         << "gift" << QByteArray("Mal } y {=a ~b ~c")
         << at(1, "una llave «}» no tiene su pareja (escriba \\{ o \\} para verla en el texto)");
     QTest::newRow("GIFT: two answer blocks")
-        << "gift" << QByteArray("// dos\nUna {=a ~b ~c}\ny otra {=d ~e ~f}")
+        << "gift" << QByteArray("// dos\nUna {=a ~b ~c} y otra\n{=d ~e ~f}")
         << at(3, "la pregunta tiene más de un bloque de respuestas {…} (escriba \\{ o \\} para "
                  "ver una llave en el texto)");
     QTest::newRow("GIFT: a name never closed")
@@ -531,7 +595,8 @@ void TestTemarioBanks::banksThatCannotBeRead_data() {
     QTest::newRow("Moodle XML: not well-formed")
         << "moodle-xml"
         << QByteArray("<quiz>\n<question type=\"multichoice\">\n<name><text>a</name>\n</quiz>")
-        << at(3, "el XML no está bien formado (Opening and ending tag mismatch.)");
+        << at(3, "el XML no está bien formado: </name> cierra un elemento, pero el abierto es "
+                 "<text>");
     QTest::newRow("Moodle XML: cut short")
         << "moodle-xml" << QByteArray("<quiz>\n<question type=\"multichoice\">\n")
         << at(3, "el archivo acaba antes de cerrar sus elementos");
@@ -540,7 +605,8 @@ void TestTemarioBanks::banksThatCannotBeRead_data() {
         << at(3, "la raíz es <banco> y la de un banco Moodle XML es <quiz>");
     QTest::newRow("Moodle XML: an entity of HTML")
         << "moodle-xml" << QByteArray("<quiz>\n<question type=\"multichoice\"><text>a&nbsp;b")
-        << at(2, "el XML no está bien formado (Entity 'nbsp' not declared.)");
+        << at(2, "la entidad «&nbsp;» no está definida en el archivo (en XML, el HTML de un "
+                 "texto va escapado, &amp;nbsp;, o en una sección CDATA)");
     QTest::newRow("Moodle XML: a type, a format and a fraction that are wrong")
         << "moodle-xml"
         << QByteArray("<quiz>\n<question>\n</question>\n<question type=\"multichoice\">\n"
@@ -666,8 +732,8 @@ void TestTemarioBanks::declaredEncodingsAreHonoured_data() {
     QTest::newRow("UTF-16 with a byte-order mark") << utf16 << QString();
     QTest::newRow("an encoding that does not exist")
         << "<?xml version=\"1.0\" encoding=\"x-trasvelo\"?>\n" + body
-        << "banco.xml, línea 1: el XML no está bien formado (Encoding x-trasvelo is "
-           "unsupported)\n" +
+        << "banco.xml, línea 1: la codificación que declara el archivo, «x-trasvelo», no se "
+           "conoce\n" +
                Refused;
 }
 
@@ -713,10 +779,39 @@ void TestTemarioBanks::categoriesMakeTopics_data() {
     QTest::newRow("questions before any category go to the name given")
         << q + categories << QStringList{"Sueltas", "--por-categoria"} << 0 << QString()
         << QStringList{"Sueltas.pre 1", "Uno.pre 2", "Dos.pre 2"};
-    QTest::newRow("a category whose last part is no topic name")
-        << "$CATEGORY: Ciencias/Matemáticas 1\n\n" + q << QStringList{"--por-categoria"} << 1
-        << at(1, "la categoría «Ciencias/Matemáticas 1» no da nombre de temario: «Matemáticas "
-                 "1» no sigue la regla de 1 a 40 letras (A-Z, a-z, ñ, Ñ) y espacios") +
+    // A category's last part gives a topic name: letters without accents, numbers in
+    // words, other signs as spaces, cut at a whole word.
+    QTest::newRow("a category's name with accents and a number")
+        << "$CATEGORY: Ciencias/Matemáticas 1\n\n" + q << QStringList{"--por-categoria"} << 0
+        << at(1, "la categoría «Ciencias/Matemáticas 1» da el temario «Matematicas uno»")
+        << QStringList{"Matematicas uno.pre 1"};
+    QTest::newRow("Spanish categories")
+        << "$CATEGORY: $course$/top/Geografía\n\n" + q +
+               "$CATEGORY: $course$/top/Física y Química: 2º ESO\n\n" + q +
+               "$CATEGORY: $course$/top/Tema 12\n\n" + q +
+               "$CATEGORY: $course$/top/Ciencias de la naturaleza y del medio ambiente\n\n" + q +
+               "$CATEGORY: $course$/top/Historia de España\n\n" + q
+        << QStringList{"--por-categoria"} << 0
+        << at(1, "la categoría «$course$/top/Geografía» da el temario «Geografia»") +
+               at(5, "la categoría «$course$/top/Física y Química: 2º ESO» da el temario «Fisica "
+                     "y Quimica dos ESO»") +
+               at(9, "la categoría «$course$/top/Tema 12» da el temario «Tema doce»") +
+               at(13, "la categoría «$course$/top/Ciencias de la naturaleza y del medio ambiente» "
+                      "da el temario «Ciencias de la naturaleza y del medio»")
+        << QStringList{"Geografia.pre 1", "Fisica y Quimica dos ESO.pre 1", "Tema doce.pre 1",
+                       "Ciencias de la naturaleza y del medio.pre 1", "Historia de España.pre 1"};
+    QTest::newRow("two categories that give one name")
+        << "$CATEGORY: A/Física\n\n" + q + "$CATEGORY: B/Fisica\n\n" + q
+        << QStringList{"--por-categoria"} << 1
+        << at(1, "la categoría «A/Física» da el temario «Fisica»") +
+               at(5, "la categoría «B/Fisica» daría el mismo temario, Fisica.pre, que la "
+                     "categoría «A/Física»") +
+               Refused
+        << QStringList{};
+    QTest::newRow("a category that gives no name")
+        << "$CATEGORY: Signos/¿?\n\n" + q << QStringList{"--por-categoria"} << 1
+        << at(1, "la categoría «Signos/¿?» no da nombre de temario: a «¿?» no le queda ninguna "
+                 "letra") +
                Refused
         << QStringList{};
     QTest::newRow("two categories, one topic")
@@ -810,6 +905,371 @@ void TestTemarioBanks::topicsWrittenBeforeAFailureAreRemoved() {
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(entries(folder), QStringList{"banco.gift"});
+}
+
+void TestTemarioBanks::whatTheTeacherWroteOrNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options"); // after the file
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("topics"); // the files made, none when refused
+    QTest::addColumn<QByteArrayList>("contents");
+    auto at = [](int line, const QString& text) {
+        return QStringLiteral("banco, línea %1: %2\n").arg(QString::number(line), text);
+    };
+    const QString gift = recognised("banco", "GIFT");
+    const QString aiken = recognised("banco", "Aiken");
+    const QString xml = recognised("banco", "Moodle XML");
+    const QString cp1252 = "trasvelo-temario: banco: no es UTF-8 y se lee como Windows-1252\n";
+    const QStringList tema{"Tema.pre"};
+    const QByteArray rio = record("¿Qué río?", "El Ebro", "El Tajo", "El Duero");
+    const QByteArray abc = record("Q", "a", "b", "c");
+
+    // Files of another encoding than UTF-8 or Windows-1252.
+    const QString riverGift = "[plain]¿Qué río? {=El Ebro ~El Tajo ~El Duero}\r\n";
+    const QString riverAiken =
+        "¿Qué río?\r\nA) El Ebro\r\nB) El Tajo\r\nC) El Duero\r\nANSWER: A\r\n";
+    QTest::newRow("GIFT in UTF-16, as Notepad saves it")
+        << utf16(riverGift, true) << QStringList{"Tema"} << gift << 0 << tema
+        << QByteArrayList{rio};
+    QTest::newRow("Aiken in UTF-16, the other byte order")
+        << utf16(riverAiken, false) << QStringList{"Tema"} << aiken << 0 << tema
+        << QByteArrayList{rio};
+    QTest::newRow("CSV in UTF-16")
+        << utf16("¿Qué río?;El Ebro;El Tajo;El Duero\r\n", true) << QStringList{"Tema"}
+        << "trasvelo-temario: banco: separador «;»; sin cabecera: la línea 1 ya es la primera "
+           "pregunta: «¿Qué río?»\n"
+        << 0 << tema << QByteArrayList{rio};
+    QTest::newRow("UTF-16 Aiken refused: its message has no zero byte")
+        << utf16("¿Qué río?\r\nA) El Ebro\r\nB) El Tajo\r\nANSWER: C\r\n", true)
+        << QStringList{"Tema"}
+        << aiken + at(4, "«ANSWER: C» no nombra una de las opciones de la pregunta (AB)") + Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("UTF-16 without its mark is refused")
+        << utf16(riverAiken, true, false) << QStringList{"Tema"}
+        << at(1, "el archivo tiene bytes nulos uno sí y otro no, como el UTF-16 sin marca de orden "
+                 "de bytes: guárdelo en UTF-8 (o en UTF-16 con su marca)") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+
+    // A line of Windows-1252 pasted into UTF-8.
+    const QByteArray peru = "\xBF"
+                            "Cu\xE1l es la capital de Per\xFA? {=Lima ~Quito ~Bogot\xE1}\n";
+    QTest::newRow("GIFT: UTF-8 with a line of Windows-1252")
+        << "¿Qué río? {=El Ebro ~El Tajo ~El Duero}\n\n" + peru << QStringList{"Tema"}
+        << gift +
+               at(3, "la línea 3 no es UTF-8 y otras sí lo son (la 1, por ejemplo): guarde el "
+                     "archivo entero en UTF-8") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Aiken: UTF-8 with a line of Windows-1252")
+        << QByteArray(
+               "¿Qué río?\nA) El Ebro\nB) El Tajo\nC) El Duero\nANSWER: A\n\n\xBFQu\xE9?\nA) a\nB) "
+               "b\nC) c\nANSWER: A\n")
+        << QStringList{"Tema"}
+        << aiken +
+               at(7, "la línea 7 no es UTF-8 y otras sí lo son (la 1, por ejemplo): guarde "
+                     "el archivo entero en UTF-8") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("CSV: UTF-8 with a line of Windows-1252")
+        << QByteArray("¿Qué río?;El Ebro;El Tajo;El Duero\r\n\xBFQu\xE9?;a;b;c\r\n")
+        << QStringList{"Tema"}
+        << at(2, "la línea 2 no es UTF-8 y otras sí lo son (la 1, por ejemplo): guarde el "
+                 "archivo entero en UTF-8") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("GIFT of Windows-1252 says so")
+        << peru << QStringList{"Tema"} << gift + cp1252 << 0 << tema
+        << QByteArrayList{record("¿Cuál es la capital de Perú?", "Lima", "Quito", "Bogotá")};
+
+    // A category line glued to a question.
+    QTest::newRow("GIFT: a category and its question without a blank line")
+        << QByteArray("$CATEGORY: $course$/top/Rios\n¿Qué río? {=El Ebro ~El Tajo ~El Duero}\n")
+        << QStringList{"--por-categoria"} << gift << 0 << QStringList{"Rios.pre"}
+        << QByteArrayList{rio};
+    QTest::newRow("GIFT: a question and the next category without a blank line")
+        << QByteArray("Q {=a ~b ~c}\n$CATEGORY: $course$/top/Rios\n\n¿Qué río? {=El Ebro ~El "
+                      "Tajo ~El Duero}\n")
+        << QStringList{"Tema", "--por-categoria"} << gift << 0
+        << QStringList{"Tema.pre", "Rios.pre"} << QByteArrayList{abc, rio};
+
+    // HTML whose meaning would change.
+    QTest::newRow("a superscript the code page has")
+        << QByteArray("[html]¿Cuánto es 3<sup>2</sup>? {=9 ~6 ~5}") << QStringList{"Tema"} << gift
+        << 0 << tema << QByteArrayList{record("¿Cuánto es 3²?", "9", "6", "5")};
+    QTest::newRow("a superscript it has not")
+        << QByteArray("[html]¿Cuánto es 2<sup>10</sup>? {=1024 ~20 ~210}") << QStringList{"Tema"}
+        << gift +
+               at(1, "«¿Cuánto es 2?»: la pregunta tiene el superíndice «10», que el texto de "
+                     "un temario no puede mostrar (--omitir-otras la omite)") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("a subscript, skipped")
+        << QByteArray("[html]¿Qué es H<sub>2</sub>O? {=Agua ~Sal ~Aire}\n\nQ {=a ~b ~c}")
+        << QStringList{"Tema", "--omitir-otras"}
+        << gift + at(1, "se omite «¿Qué es HO?»: la pregunta tiene el subíndice «2», que el texto "
+                        "de un temario no puede mostrar")
+        << 0 << tema << QByteArrayList{abc};
+    QTest::newRow("languages: the Spanish one")
+        << QByteArray("[html]<span class=\"multilang\" lang=\"en\">Which river?</span> <span "
+                      "class=\"multilang\" lang=\"es_mx\">¿Qué río?</span> {=El Ebro ~El Tajo ~El "
+                      "Duero}")
+        << QStringList{"Tema"}
+        << gift + at(1, "«¿Qué río?»: la pregunta tiene el texto en varios idiomas (en, es_mx) y "
+                        "se toma el español, «es_mx»")
+        << 0 << tema << QByteArrayList{rio};
+    QTest::newRow("languages: none Spanish, the first")
+        << QByteArray("[html]<span lang=\"ca\" class=\"multilang\">Quin riu?</span><span "
+                      "lang=\"en\" class=\"multilang\">Which river?</span> {=El Ebro ~El Tajo ~El "
+                      "Duero}")
+        << QStringList{"Tema"}
+        << gift + at(1, "«Quin riu?»: la pregunta tiene el texto en varios idiomas (ca, en), "
+                        "ninguno en español, y se toma el primero, «ca»")
+        << 0 << tema << QByteArrayList{record("Quin riu?", "El Ebro", "El Tajo", "El Duero")};
+
+    // Moodle XML's own defaults.
+    const QByteArray tags = "<answer fraction=\"100\"><text>La etiqueta &lt;p&gt;</text></answer>\n"
+                            "<answer fraction=\"0\"><text>La etiqueta &lt;br&gt;</text></answer>\n"
+                            "<answer fraction=\"0\"><text>Ninguna</text></answer>\n";
+    QTest::newRow("Moodle XML: answers take the question's format")
+        << xmlQuestion("<questiontext format=\"plain_text\"><text>¿Qué etiqueta abre un "
+                       "párrafo?</text></questiontext>",
+                       tags)
+        << QStringList{"Tema"} << xml << 0 << tema
+        << QByteArrayList{record("¿Qué etiqueta abre un párrafo?", "La etiqueta <p>",
+                                 "La etiqueta <br>", "Ninguna")};
+    QTest::newRow("Moodle XML: a question's text is HTML by default")
+        << xmlQuestion("<questiontext><text>&lt;p&gt;¿Qué río?&lt;/p&gt;\n&lt;p&gt;Elija "
+                       "uno.&lt;/p&gt;</text></questiontext>",
+                       "<answer fraction=\"100\"><text>El Ebro</text></answer><answer "
+                       "fraction=\"0\"><text>El Tajo</text></answer><answer "
+                       "fraction=\"0\"><text>El Duero</text></answer>\n")
+        << QStringList{"Tema"} << xml << 0 << tema
+        << QByteArrayList{record("¿Qué río?\r\nElija uno.", "El Ebro", "El Tajo", "El Duero")};
+    QTest::newRow("Moodle XML: answers that come out the same")
+        << xmlQuestion("<questiontext format=\"html\"><text>¿Qué etiqueta abre un "
+                       "párrafo?</text></questiontext>",
+                       tags)
+        << QStringList{"Tema"}
+        << xml +
+               at(6, "«¿Qué etiqueta abre un párrafo?»: la respuesta correcta y la respuesta "
+                     "incorrecta 1 quedan iguales, «La etiqueta», y la pregunta no tendría una "
+                     "sola respuesta correcta") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: an indented text is trimmed")
+        << xmlQuestion("<questiontext format=\"plain_text\">\n      <text>\n        ¿Cuánto es 2 "
+                       "+ 2?\n      </text>\n    </questiontext>",
+                       "<answer fraction=\"100\" format=\"plain_text\"><text> 4 </text></answer>"
+                       "<answer fraction=\"0\"><text>\t5\n</text></answer><answer "
+                       "fraction=\"0\"><text>22</text></answer>\n")
+        << QStringList{"Tema"} << xml << 0 << tema
+        << QByteArrayList{record("¿Cuánto es 2 + 2?", "4", "5", "22")};
+
+    // Entities.
+    const QByteArray cafe = "<answer fraction=\"100\"><text>Caf&e;</text></answer><answer "
+                            "fraction=\"0\"><text>T&#233;</text></answer><answer "
+                            "fraction=\"0\"><text>Agua</text></answer>\n";
+    const QByteArray question = "<questiontext format=\"plain_text\"><text>¿Qué se "
+                                "toma?</text></questiontext>";
+    QTest::newRow("Moodle XML: an entity of the file is its text")
+        << xmlQuestion(question, cafe, {}, "<!DOCTYPE quiz [<!ENTITY e \"&#233;\">]>\n")
+        << QStringList{"Tema"} << xml << 0 << tema
+        << QByteArrayList{record("¿Qué se toma?", "Café", "Té", "Agua")};
+    QTest::newRow("Moodle XML: an entity from a file outside")
+        << xmlQuestion(question, cafe, {},
+                       "<!DOCTYPE quiz [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n")
+        << QStringList{"Tema"}
+        << xml +
+               at(2, "la entidad «e» se define fuera del archivo («file:///etc/passwd»), y "
+                     "nada de fuera se lee: escriba su texto en el archivo") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: an entity of a document type outside")
+        << xmlQuestion(question,
+                       "<answer fraction=\"100\"><text>Caf&eacute;</text></answer><answer "
+                       "fraction=\"0\"><text>T&#233;</text></answer><answer "
+                       "fraction=\"0\"><text>Agua</text></answer>\n",
+                       {}, "<!DOCTYPE quiz SYSTEM \"moodle.dtd\">\n")
+        << QStringList{"Tema"}
+        << xml +
+               at(6, "la entidad «&eacute;» no está definida en el archivo (en XML, el HTML de "
+                     "un texto va escapado, &amp;eacute;, o en una sección CDATA)") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+
+    // HTML's white space, and signs that are no markup.
+    QTest::newRow("GIFT: paragraphs on lines of their own")
+        << QByteArray(
+               "<p>Lea:</p>\n<p>¿Qué río pasa por Zaragoza?</p>\n{=El Ebro ~El Tajo ~El Duero}")
+        << QStringList{"Tema"} << gift << 0 << tema
+        << QByteArrayList{
+               record("Lea:\r\n¿Qué río pasa por Zaragoza?", "El Ebro", "El Tajo", "El Duero")};
+    QTest::newRow("Moodle XML: auto-format's paragraphs on lines of their own")
+        << xmlQuestion("<questiontext format=\"moodle_auto_format\"><text>&lt;p&gt;Lea:&lt;/p&gt;\n"
+                       "&lt;p&gt;¿Qué río?&lt;/p&gt;\nUno.</text></questiontext>",
+                       "<answer fraction=\"100\"><text>El Ebro</text></answer><answer "
+                       "fraction=\"0\"><text>El Tajo</text></answer><answer "
+                       "fraction=\"0\"><text>El Duero</text></answer>\n")
+        << QStringList{"Tema"} << xml << 0 << tema
+        << QByteArrayList{record("Lea:\r\n¿Qué río?\r\nUno.", "El Ebro", "El Tajo", "El Duero")};
+    QTest::newRow("GIFT: a < that begins no element")
+        << QByteArray("[html]¿Es cierto que a<b y b<c? {=Sí ~No ~A veces}\n\n¿Y que 3<4? {=Sí "
+                      "~No ~Nunca}")
+        << QStringList{"Tema"} << gift << 0 << tema
+        << QByteArrayList{record("¿Es cierto que a<b y b<c?", "Sí", "No", "A veces") +
+                          record("¿Y que 3<4?", "Sí", "No", "Nunca")};
+
+    // More text than any bank has, and places in the file.
+    QByteArray late = "<quiz>\n";
+    for (int line = 2; line < 14005; ++line)
+        late += "<!-- línea -->\n";
+    late += "<question "
+            "type=\"multichoice\"><questiontext><text>Caf\xE9</text></questiontext>\n</"
+            "question>\n</quiz>\n";
+    QTest::newRow("Moodle XML: a byte that is not UTF-8, at its line")
+        << late << QStringList{"Tema"}
+        << xml +
+               at(14005, "esta línea no es UTF-8 válido, y el archivo no declara otra "
+                         "codificación (encoding=\"…\" en <?xml …?>)") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: an entity never declared, in Spanish")
+        << xmlQuestion(question, "<answer><text>a&b</text></answer>\n") << QStringList{"Tema"}
+        << xml +
+               at(5, "el XML no está bien formado: un «&» que no empieza ninguna referencia (en "
+                     "el texto se escribe &amp;)") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+
+    // What decides the format.
+    QTest::newRow("CSV headed by the captions, with code in its cells")
+        << QByteArray("Pregunta,Respuesta correcta,Respuesta falsa uno,Respuesta falsa dos\r\n"
+                      "\"¿Cuánto vale s?\",\"for(i=0;i<3;i++) {s+=i;}\",\"s = 3\",\"{s=0}\"\r\n")
+        << QStringList{"Tema"}
+        << "trasvelo-temario: banco: separador «,»; la línea 1 es la cabecera y no se importa: "
+           "«Pregunta», «Respuesta correcta», «Respuesta falsa uno», «Respuesta falsa dos»\n"
+        << 0 << tema
+        << QByteArrayList{record("¿Cuánto vale s?", "for(i=0;i<3;i++) {s+=i;}", "s = 3", "{s=0}")};
+    QTest::newRow("Aiken without its answer line is Aiken")
+        << QByteArray("¿Qué río?\nA) El Ebro\nB) El Tajo\nC) El Duero\n") << QStringList{"Tema"}
+        << aiken + at(1, "a la pregunta «¿Qué río?» le falta su línea «ANSWER: letra»") + Refused
+        << 1 << QStringList{} << QByteArrayList{};
+
+    // Messages that say what is wrong.
+    QTest::newRow("GIFT: two questions without a blank line")
+        << QByteArray("¿Qué río? {=El Ebro ~El Tajo ~El Duero}\nQ {=a ~b ~c}\n")
+        << QStringList{"Tema"}
+        << gift +
+               at(2, "aquí empieza otra pregunta sin una línea en blanco antes: una línea en "
+                     "blanco separa cada pregunta de la anterior") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Aiken: options in lower case")
+        << QByteArray("¿Qué río?\na) El Ebro\nb) El Tajo\nc) El Duero\nANSWER: A\n")
+        << QStringList{"Tema"}
+        << aiken +
+               at(2, "la opción «a)» tiene su letra en minúscula, y las letras de las "
+                     "opciones de Aiken van en mayúscula («A)»)") +
+               Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: the platform's own grade and penalty are not dropped")
+        << xmlQuestion("<questiontext format=\"plain_text\"><text>Q</text></questiontext>",
+                       "<answer fraction=\"100\"><text>a</text></answer><answer "
+                       "fraction=\"0\"><text>b</text></answer><answer "
+                       "fraction=\"0\"><text>c</text></answer>\n",
+                       "<name><text>Uno</text></name><defaultgrade>1.0000000</defaultgrade>"
+                       "<penalty>0.3333333</penalty>\n")
+        << QStringList{"Tema"}
+        << xml + "trasvelo-temario: banco: un temario no tiene sitio para esto, que se deja: 1 "
+                 "nombre de pregunta\n"
+        << 0 << tema << QByteArrayList{abc};
+    QTest::newRow("Moodle XML: other grades and penalties are")
+        << xmlQuestion("<questiontext format=\"plain_text\"><text>Q</text></questiontext>",
+                       "<answer fraction=\"100\"><text>a</text></answer><answer "
+                       "fraction=\"0\"><text>b</text></answer><answer "
+                       "fraction=\"0\"><text>c</text></answer>\n",
+                       "<defaultgrade>2</defaultgrade><penalty>0.5</penalty>\n")
+        << QStringList{"Tema"}
+        << xml + "trasvelo-temario: banco: un temario no tiene sitio para esto, que se deja: 1 "
+                 "puntuación, 1 penalización\n"
+        << 0 << tema << QByteArrayList{abc};
+    QTest::newRow("an existing topic is refused first")
+        << QByteArray("$CATEGORY: a\n\nQ {=a ~b ~c ~d}\n") << QStringList{"Existe", "--dos-falsas"}
+        << "trasvelo-temario: ya existe el temario Existe.pre y no se reemplaza; --añadir pone "
+           "las preguntas a continuación de las suyas\n"
+        << 1 << QStringList{} << QByteArrayList{};
+}
+
+// A bank comes in whole, each question as the teacher wrote it, or nothing is written and
+// the message says why.
+void TestTemarioBanks::whatTheTeacherWroteOrNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(QString, err);
+    QFETCH(int, code);
+    QFETCH(QStringList, topics);
+    QFETCH(QByteArrayList, contents);
+    ProgramFolder folder;
+    folder.writeBytes("banco", bytes);
+    const QByteArray existing = record("Vieja", "a", "b", "c");
+    folder.writeBytes("Existe.pre", existing);
+    const TemarioRun r = import(folder, "banco", options);
+    QCOMPARE(r.err, err);
+    QVERIFY(!r.err.contains(QChar(0)));
+    QCOMPARE(r.code, code);
+    QStringList expected{"Existe.pre", "banco"};
+    for (qsizetype i = 0; i < topics.size(); ++i) {
+        QCOMPARE(folder.readBytes(topics.at(i)), contents.at(i));
+        expected.append(topics.at(i));
+    }
+    expected.sort();
+    QCOMPARE(entries(folder), expected);
+    QCOMPARE(folder.readBytes("Existe.pre"), existing);
+}
+
+// An entity of 4,000 characters referenced 150,000 times, a file of 454 KB that would give
+// 600 million characters: refused once the text passes the limit, within a small memory.
+void TestTemarioBanks::aFlatEntityExpansionIsRefusedInBoundedMemory() {
+    ProgramFolder folder;
+    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [<!ENTITY e \"" +
+                      QByteArray(4000, 'x') +
+                      "\">]>\n<quiz>\n<question type=\"multichoice\"><questiontext "
+                      "format=\"plain_text\"><text>";
+    for (int i = 0; i < 150000; ++i)
+        bomb += "&e;";
+    bomb += "</text></questiontext></question>\n</quiz>\n";
+    folder.writeBytes("bomba.xml", bomb);
+    // The sanitizer, its quarantine of freed memory aside, ends the run past 300 MB.
+    const TemarioRun r = runTemario(
+        {"importar", "bomba.xml", "Tema", "--carpeta", "."}, folder.path(), Output::Captured, -1,
+        {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+    QCOMPARE(r.err, recognised("bomba.xml", "Moodle XML") +
+                        "bomba.xml, línea 4: el archivo da más de 64 MiB de texto con sus "
+                        "entidades, y se deja de leer (caben 200 veces su tamaño, hasta 64 MiB)\n" +
+                        Refused);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(entries(folder), QStringList{"bomba.xml"});
+}
+
+// 65,537 of the smallest Aiken questions, 1.6 MB that would make 157 MB of records and a
+// bank of as much again: the reading stops at the 65,537th, within a small memory.
+void TestTemarioBanks::aBankOfTooManyQuestionsIsRefusedInBoundedMemory() {
+    ProgramFolder folder;
+    QByteArray aiken;
+    for (int i = 0; i < 65537; ++i)
+        aiken += "Q\nA) a\nB) b\nC) c\nANSWER: A\n\n";
+    folder.writeBytes("banco.txt", aiken);
+    const TemarioRun r = runTemario(
+        {"importar", "banco.txt", "Tema", "--carpeta", "."}, folder.path(), Output::Captured, -1,
+        {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+    QCOMPARE(r.err, recognised("banco.txt", "Aiken") +
+                        "banco.txt, línea 393217: el banco tiene más de 65536 preguntas, y no se "
+                        "lee más: divídalo en varios archivos\n" +
+                        Refused);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(entries(folder), QStringList{"banco.txt"});
 }
 
 QTEST_MAIN(TestTemarioBanks)

@@ -366,11 +366,15 @@ void TestTemarioCli::spanishSpreadsheet() {
                                       "o el Miño\"\r\n"
                                       "¿Cuánto es 1 €?;100 céntimos;10 céntimos;1.000 céntimos\r\n"
                                       ";;;\r\n;;;\r\n")));
-    const TemarioRun run = import(folder, "hoja.csv", "Geografía de España");
-    QCOMPARE(run.code, 2); // "í" is not a letter a topic name may have
-    const TemarioRun ok = import(folder, "hoja.csv", "Geografia de España");
-    QCOMPARE(ok.err, said(folder.file("hoja.csv"), ";",
-                          headerRow(1, {"Pregunta", "Correcta", "Incorrecta 1", "Incorrecta 2"})));
+    // "í" is not a letter a topic name may have: the name is given without its accent.
+    const TemarioRun ok = import(folder, "hoja.csv", "Geografía de España");
+    QCOMPARE(ok.err,
+             "trasvelo-temario: el nombre «Geografía de España» lleva acentos, que un "
+             "nombre de temario no tiene: el temario es «Geografia de España»\n"
+             "trasvelo-temario: " +
+                 folder.file("hoja.csv") + ": no es UTF-8 y se lee como Windows-1252\n" +
+                 said(folder.file("hoja.csv"), ";",
+                      headerRow(1, {"Pregunta", "Correcta", "Incorrecta 1", "Incorrecta 2"})));
     QCOMPARE(ok.code, 0);
     QCOMPARE(
         QString::fromUtf8(ok.out),
@@ -389,43 +393,46 @@ void TestTemarioCli::separatorAndEncoding_data() {
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("firstRow"); // what is said of it
     QTest::addColumn<QByteArray>("topic");
+    QTest::addColumn<bool>("windows1252"); // said on the standard error
     const QByteArray one = record("¿Sí, o no?", "Sí", "No", "Quizá");
     QTest::newRow("UTF-8 with a byte-order mark, commas, header")
         << QByteArray("\xEF\xBB\xBFpregunta,correcta,incorrecta1,incorrecta2\n"
                       "\"\xC2\xBFS\xC3\xAD, o no?\",S\xC3\xAD,No,Quiz\xC3\xA1\n")
-        << QStringList{} << "," << headerRow(1, ExportHeader) << one;
+        << QStringList{} << "," << headerRow(1, ExportHeader) << one << false;
     QTest::newRow("UTF-8 without a mark or header")
         << QByteArray("\"\xC2\xBFS\xC3\xAD, o no?\",S\xC3\xAD,No,Quiz\xC3\xA1") << QStringList{}
-        << "," << firstQuestion(1, "¿Sí, o no?") << one;
+        << "," << firstQuestion(1, "¿Sí, o no?") << one << false;
     QTest::newRow("Windows-1252, semicolons")
         << QByteArray("\xBFS\xED, o no?;S\xED;No;Quiz\xE1\r\n") << QStringList{} << ";"
-        << firstQuestion(1, "¿Sí, o no?") << one;
+        << firstQuestion(1, "¿Sí, o no?") << one << true;
     QTest::newRow("semicolons forced over a row of commas")
         << QByteArray("a, b, c, d, e;S\xED;No;Quiz\xE1\r\n") << QStringList{"--separador", ";"}
-        << ";" << firstQuestion(1, "a, b, c, d, e") << record("a, b, c, d, e", "Sí", "No", "Quizá");
+        << ";" << firstQuestion(1, "a, b, c, d, e") << record("a, b, c, d, e", "Sí", "No", "Quizá")
+        << true;
     QTest::newRow("commas forced where both would do")
         << QByteArray("a;b,c;d,e;f,g;h\r\n") << QStringList{"--separador", ","} << ","
-        << firstQuestion(1, "a;b") << record("a;b", "c;d", "e;f", "g;h");
+        << firstQuestion(1, "a;b") << record("a;b", "c;d", "e;f", "g;h") << false;
     QTest::newRow("tabs") << QByteArray("\xBFS\xED, o no?\tS\xED\tNo\tQuiz\xE1\r\n")
                           << QStringList{"--separador", "tab"} << "tab"
-                          << firstQuestion(1, "¿Sí, o no?") << one;
+                          << firstQuestion(1, "¿Sí, o no?") << one << true;
     QTest::newRow("spaces around cells are kept")
         << QByteArray(" a , b ,c,d\n") << QStringList{} << "," << firstQuestion(1, " a ")
-        << record(" a", " b", "c", "d");
+        << record(" a", " b", "c", "d") << false;
     QTest::newRow("lone CR rows and line breaks")
         << QByteArray("a,b,c,\"x\ry\"\rb,c,d,e") << QStringList{} << "," << firstQuestion(1, "a")
-        << record("a", "b", "c", "x\r\ny") + record("b", "c", "d", "e");
+        << record("a", "b", "c", "x\r\ny") + record("b", "c", "d", "e") << false;
     QTest::newRow("a long first question is cut where it is said")
         << QByteArray("\"Una pregunta\r\nmuy larga que no cabe en una l\xC3\xAD"
                       "nea del aviso\",b,c,d\r\n")
         << QStringList{} << "," << firstQuestion(1, "Una pregunta muy larga que no cabe en un…")
-        << record("Una pregunta\r\nmuy larga que no cabe en una línea del aviso", "b", "c", "d");
+        << record("Una pregunta\r\nmuy larga que no cabe en una línea del aviso", "b", "c", "d")
+        << false;
     // A line separator (U+2028) is a line break as well: one line where it is said.
     QTest::newRow("a line separator in the first question")
         << QByteArray("\"Una\xE2\x80\xA8"
                       "dos\",b,c,d\r\n")
         << QStringList{} << "," << firstQuestion(1, "Una dos")
-        << record("Una\r\ndos", "b", "c", "d");
+        << record("Una\r\ndos", "b", "c", "d") << false;
 }
 
 void TestTemarioCli::separatorAndEncoding() {
@@ -434,10 +441,14 @@ void TestTemarioCli::separatorAndEncoding() {
     QFETCH(QString, separator);
     QFETCH(QString, firstRow);
     QFETCH(QByteArray, topic);
+    QFETCH(bool, windows1252);
     ProgramFolder folder;
     folder.writeBytes("entrada.csv", csv);
     const TemarioRun run = importHere(folder, options);
-    QCOMPARE(run.err, said("entrada.csv", separator, firstRow));
+    QCOMPARE(run.err, (windows1252 ? QStringLiteral("trasvelo-temario: entrada.csv: no es UTF-8 y "
+                                                    "se lee como Windows-1252\n")
+                                   : QString()) +
+                          said("entrada.csv", separator, firstRow));
     QCOMPARE(run.code, 0);
     QCOMPARE(folder.readBytes("Tema.pre"), topic);
 }
@@ -533,7 +544,10 @@ void TestTemarioCli::separatorAndHeaderChoice_data() {
     QTest::newRow("header: quoted, Windows-1252, after blank rows")
         << QByteArray(";;;\r\n\r\n\"pregunta\";\"correcta\";\"incorrecta1\";\"incorrecta2\"\r\n"
                       "S\xED;b;c;d\r\n")
-        << 0 << said("entrada.csv", ";", headerRow(3, ExportHeader)) << record("Sí", "b", "c", "d");
+        << 0
+        << "trasvelo-temario: entrada.csv: no es UTF-8 y se lee como Windows-1252\n" +
+               said("entrada.csv", ";", headerRow(3, ExportHeader))
+        << record("Sí", "b", "c", "d");
     QTest::newRow("header only") << csv("pregunta;correcta;incorrecta1;incorrecta2\r\n") << 1
                                  << said("entrada.csv", ";", headerRow(1, ExportHeader)) +
                                         "trasvelo-temario: entrada.csv no tiene preguntas; no "
@@ -586,10 +600,15 @@ void TestTemarioCli::namesFollowTheMainWindowsRule_data() {
                                         << "Historia de España.pre";
     QTest::newRow("40 letters") << QString(40, 'a') << QString(40, 'a') + ".pre";
     QTest::newRow("41 letters") << QString(41, 'a') << QString();
-    QTest::newRow("accent") << "Matemáticas" << QString();
+    // A name typed with accents is given them dropped, with a notice.
+    QTest::newRow("accent") << "Matemáticas"
+                            << "Matematicas.pre";
+    QTest::newRow("diaeresis") << "Pingüino"
+                               << "Pinguino.pre";
+    QTest::newRow("accents and a number") << "Matemáticas 1"
+                                          << "Matematicas uno.pre";
     QTest::newRow("digit") << "Tema 1" << QString();
     QTest::newRow("hyphen") << "Tema-uno" << QString();
-    QTest::newRow("diaeresis") << "Pingüino" << QString();
     QTest::newRow("with .pre") << "Historia.pre" << QString();
     QTest::newRow("a path") << "../Historia" << QString();
     QTest::newRow("spaces only") << "   " << QString();
@@ -611,6 +630,13 @@ void TestTemarioCli::namesFollowTheMainWindowsRule() {
     } else {
         QCOMPARE(run.code, 0);
         QCOMPARE(folder.readBytes(fileName), record("a", "b", "c", "d"));
+        const QString name = fileName.chopped(4);
+        if (name != typed.trimmed())
+            QVERIFY2(run.err.startsWith(QStringLiteral("trasvelo-temario: el nombre «%1» lleva "
+                                                       "acentos, que un nombre de temario no "
+                                                       "tiene: el temario es «%2»\n")
+                                            .arg(typed, name)),
+                     qPrintable(run.err));
     }
 }
 
@@ -680,24 +706,31 @@ void TestTemarioCli::addingUpToTheLimit() {
 void TestTemarioCli::aFileInTheWayIsNeverOverwritten_data() {
     QTest::addColumn<QString>("inTheWay");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("read"); // the file was read before the refusal
+    // An existing topic is refused before the file is read, so nothing of it is said first.
     QTest::newRow("same name") << "Historia.pre"
                                << "trasvelo-temario: ya existe el temario Historia.pre y no se "
                                   "reemplaza; --añadir pone las preguntas a continuación de las "
-                                  "suyas\n";
+                                  "suyas\n"
+                               << false;
     QTest::newRow("other letter case")
         << "HISTORIA.PRE"
         << "trasvelo-temario: ya existe el temario HISTORIA.PRE y no se reemplaza; --añadir pone "
-           "las preguntas a continuación de las suyas\n";
+           "las preguntas a continuación de las suyas\n"
+        << false;
     QTest::newRow("a folder") << "Historia.pre/"
-                              << "trasvelo-temario: no se ha escrito Historia.pre: ya existe\n";
+                              << "trasvelo-temario: no se ha escrito Historia.pre: ya existe\n"
+                              << true;
     QTest::newRow("a dangling link")
         << "Historia.pre@"
-        << "trasvelo-temario: no se ha escrito Historia.pre: ya existe\n";
+        << "trasvelo-temario: no se ha escrito Historia.pre: ya existe\n"
+        << true;
 }
 
 void TestTemarioCli::aFileInTheWayIsNeverOverwritten() {
     QFETCH(QString, inTheWay);
     QFETCH(QString, message);
+    QFETCH(bool, read);
     ProgramFolder folder;
     folder.writeBytes("entrada.csv", "a,b,c,d\n");
     const QByteArray old = record("Vieja", "b", "c", "d");
@@ -713,7 +746,9 @@ void TestTemarioCli::aFileInTheWayIsNeverOverwritten() {
     }
     const QStringList before = entries(folder);
     const TemarioRun run = import(folder, "entrada.csv", "Historia");
-    QCOMPARE(run.err, said(folder.file("entrada.csv"), ",", firstQuestion(1, "a")) + message);
+    QCOMPARE(run.err,
+             (read ? said(folder.file("entrada.csv"), ",", firstQuestion(1, "a")) : QString()) +
+                 message);
     QCOMPARE(run.code, 1);
     QCOMPARE(entries(folder), before);
     if (!inTheWay.endsWith('/') && !inTheWay.endsWith('@'))

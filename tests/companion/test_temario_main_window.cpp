@@ -38,7 +38,9 @@ void TestTemarioMainWindow::importedTopicIsAskedAndEdited() {
     h.folder.writeBytes("hoja.csv", cp1252::encode(kSheet));
     const TemarioRun run = runTemario({"importar", h.folder.file("hoja.csv"), "Geografia de España",
                                        "--carpeta", h.folder.path()});
-    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: %1: separador «;»; la línea 1 es la "
+    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: %1: no es UTF-8 y se lee como "
+                                     "Windows-1252\n"
+                                     "trasvelo-temario: %1: separador «;»; la línea 1 es la "
                                      "cabecera y no se importa: «Pregunta», «Correcta», "
                                      "«Incorrecta 1», «Incorrecta 2»\n")
                           .arg(h.folder.file("hoja.csv")));

@@ -17,7 +17,7 @@ void check(const QByteArray& csv, char separator) {
     // A separator named is taken; one left open is taken only when it alone gives every row
     // four cells, and a file read with an unsettled one lists what is wrong with it.
     const bool given = first.choice == SeparatorChoice::Given;
-    if (given != (separator != 0) ||
+    if ((first.choice != SeparatorChoice::NotText && given != (separator != 0)) ||
         (first.choice == SeparatorChoice::Unclear && first.problems.isEmpty()))
         std::abort();
     if (first.choice == SeparatorChoice::Ambiguous &&
@@ -25,12 +25,14 @@ void check(const QByteArray& csv, char separator) {
         std::abort();
     if (!first.sound() && !first.records.isEmpty())
         std::abort();
-    // A line of the input; a column no further than one past the row's last cell.
+    // A line of the input; a column no further than one past the row's last cell, or 0 for
+    // the one problem of a file that is no text of any one encoding.
     const int lines = int(csv.count('\n') + csv.count('\r')) + 1;
     const int columns = int(csv.count(first.separator)) + 2;
     for (const CsvProblem& p : first.problems) {
-        if (p.line < 1 || p.line > lines || p.column < 1 || p.column > qMax(columns, 5) ||
-            p.text.isEmpty())
+        if (p.line < 1 || p.line > lines || p.column < 0 || p.column > qMax(columns, 5) ||
+            p.text.isEmpty() || (p.column == 0) != (first.choice == SeparatorChoice::NotText) ||
+            (p.column == 0 && first.problems.size() != 1))
             std::abort();
     }
     if (!first.problems.isEmpty()) {

@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a Moodle XML question bank to import (bank_fuzz_check.h says what
 // must hold), and as HTML and Markdown texts made plain: line breaks only as CR LF, no blank
 // line at either end, no space at the end of a line. Text without markup keeps every word,
-// behind an image or a line break too.
+// a "<" that opens no element included, behind an image or a line break too.
 #include "bank_fuzz_check.h"
 #include "companion/html_text.h"
 
@@ -34,15 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     fuzz::checkBank(bytes, BankFormat::MoodleXml);
     const QString text = QString::fromUtf8(bytes);
-    checkPlain(htmlToPlainText(text));
+    const PlainText plain = htmlToPlainText(text);
+    checkPlain(plain);
+    // A text made plain without the parser reads as the parser reads it.
+    const PlainText parsed = parsedHtmlToPlainText(text);
+    if (plain.text != parsed.text || plain.unshowable != parsed.unshowable ||
+        plain.notice != parsed.notice)
+        std::abort();
     checkPlain(markdownToPlainText(text));
 
-    // The bytes as printable ASCII without markup: its words, one space between them.
+    // The bytes as printable ASCII without markup: its words, one space between them. A "<"
+    // before a digit or a space opens no element, and is a word's sign like any other.
     QString words;
-    for (const char c : bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        const char next = i + 1 < bytes.size() ? bytes.at(i + 1) : '\0';
         const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-        words += space || (c > ' ' && c < 0x7F && c != '<' && c != '&') ? QChar(QLatin1Char(c))
-                                                                        : QChar(u'x');
+        const bool sign = c == '<' && ((next >= '0' && next <= '9') || next == ' ');
+        words += space || sign || (c > ' ' && c < 0x7F && c != '<' && c != '&')
+                     ? QChar(QLatin1Char(c))
+                     : QChar(u'x');
     }
     QString simple = words;
     for (QChar& c : simple) {
