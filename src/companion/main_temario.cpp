@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
@@ -13,7 +15,13 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     DescriptorOutput out(STDOUT_FILENO);
     DescriptorOutput err(STDERR_FILENO);
-    const int code = runTemario(QCoreApplication::arguments(), out, err,
-                                trasvelo::startupProgramFolders().program);
+    // The user's folder of an installed program is made and filled only for a command that
+    // works in it: a help, a version or a mistyped command leaves the home folder alone.
+    std::optional<QString> programFolder;
+    const int code = runTemario(QCoreApplication::arguments(), out, err, [&programFolder] {
+        if (!programFolder)
+            programFolder = trasvelo::startupProgramFolders().program;
+        return *programFolder;
+    });
     return exitAfterOutput(code, out.finish(), err);
 }

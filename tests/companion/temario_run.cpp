@@ -16,8 +16,11 @@
 
 namespace trasvelo::testing {
 
-TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder, Output output,
-                      qint64 maxFileSize) {
+namespace {
+
+TemarioRun runProgram(const QString& executable, const QStringList& arguments,
+                      const QString& workingFolder, Output output, qint64 maxFileSize,
+                      const QStringList& variables) {
     QProcess process;
     if (output == Output::DevFull)
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
@@ -33,10 +36,12 @@ TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder
     });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    for (const QString& v : variables)
+        env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(env);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(TRASVELO_TEMARIO_EXE), arguments);
+    process.start(executable, arguments);
     TemarioRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -44,6 +49,22 @@ TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder
     run.out = process.readAllStandardOutput();
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+} // namespace
+
+TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder, Output output,
+                      qint64 maxFileSize) {
+    return runProgram(temarioExecutable(), arguments, workingFolder, output, maxFileSize, {});
+}
+
+TemarioRun runTemarioAt(const QString& executable, const QStringList& arguments,
+                        const QStringList& variables) {
+    return runProgram(executable, arguments, {}, Output::Captured, -1, variables);
+}
+
+QString temarioExecutable() {
+    return QStringLiteral(TRASVELO_TEMARIO_EXE);
 }
 
 QString goldenDir() {

@@ -27,6 +27,14 @@ enum class Output {
 TemarioRun runTemario(const QStringList& arguments, const QString& workingFolder = {},
                       Output output = Output::Captured, qint64 maxFileSize = -1);
 
+// The trasvelo-temario executable of the build.
+QString temarioExecutable();
+
+// Runs `executable` (a copy of trasvelo-temario placed elsewhere) with these arguments, in
+// the test's environment with `variables` ("NAME=value") set, and waits for its end.
+TemarioRun runTemarioAt(const QString& executable, const QStringList& arguments,
+                        const QStringList& variables);
+
 // The folder of the committed golden topics and their CSV files, with a final '/'.
 QString goldenDir();
 

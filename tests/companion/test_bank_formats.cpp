@@ -19,7 +19,8 @@ const QString Media = QStringLiteral("un vídeo o un sonido");
 const QString Formula = QStringLiteral("una fórmula");
 
 // A text of up to `longest` characters of letters, the signs the formats escape or mark up,
-// the code page's own letters and, with `breaks`, line breaks.
+// the code page's own letters and, with `breaks`, line breaks; it begins and ends with a
+// letter, since spaces and line breaks at the ends are what no format keeps.
 QString randomText(std::mt19937& random, int longest, bool breaks) {
     static const QString alphabet = QStringLiteral(
         "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 ~=#{}:\\%<>&\"'/"
@@ -32,12 +33,14 @@ QString randomText(std::mt19937& random, int longest, bool breaks) {
         else
             text += alphabet.at(qsizetype(random() % unsigned(alphabet.size())));
     }
-    return text.left(longest);
+    text = text.left(longest).trimmed();
+    return text.isEmpty() ? QStringLiteral("a") : text;
 }
 
 // A full topic of varied questions, every one of which the three formats hold (Aiken too,
-// without `breaks`): the few texts that one of them cannot hold are drawn again, and
-// `drawn` counts every question drawn, so that a test sees how many were drawn again.
+// without `breaks`): the few texts that one of them cannot hold (those that happen to hold a
+// formula's marks) are drawn again, and `drawn` counts every question drawn, so that a test
+// sees how many were drawn again.
 struct GeneratedTopic {
     QByteArray records;
     int drawn = 0;
@@ -250,9 +253,9 @@ void TestBankFormats::aFullTopicComesBack() {
     const GeneratedTopic& generated = generatedTopic(f != BankFormat::Aiken);
     const QByteArray& topic = generated.records;
     // The texts are picked with the export's own check: were it to refuse more than the few
-    // texts a format truly cannot hold, the ones it refuses would drop out of the test unseen.
-    qDebug() << "drawn" << generated.drawn;
-    QVERIFY2(generated.drawn <= MaxQuestionsInFile + MaxQuestionsInFile / 10,
+    // texts a format truly cannot hold (the rare ones with a formula's marks, some twenty),
+    // the ones it refuses would drop out of the test unseen.
+    QVERIFY2(generated.drawn <= MaxQuestionsInFile + MaxQuestionsInFile / 1000,
              qPrintable(QStringLiteral("%1 questions drawn for %2 kept")
                             .arg(generated.drawn)
                             .arg(MaxQuestionsInFile)));

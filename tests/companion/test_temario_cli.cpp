@@ -2,11 +2,14 @@
 #include "harness.h"
 #include "temario_run.h"
 
+#include "help/version.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -67,8 +70,12 @@ class TestTemarioCli : public QObject {
   private slots:
     void helpOnEveryCommand_data();
     void helpOnEveryCommand();
+    void versionOnTheCommandLine_data();
+    void versionOnTheCommandLine();
     void wrongCommandLines_data();
     void wrongCommandLines();
+    void theUsersFolderIsMadeOnlyForAFolderCommand_data();
+    void theUsersFolderIsMadeOnlyForAFolderCommand();
     void goldenRoundTrip_data();
     void goldenRoundTrip();
     void exportKeepsToWhatTheProgramSees();
@@ -127,6 +134,21 @@ void TestTemarioCli::helpOnEveryCommand() {
     }
 }
 
+void TestTemarioCli::versionOnTheCommandLine_data() {
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("-v") << "-v";
+}
+
+void TestTemarioCli::versionOnTheCommandLine() {
+    QFETCH(QString, option);
+    const TemarioRun run = runTemario({option});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("trasvelo-temario (TRASVELO) %1\n").arg(version::text()));
+    QCOMPARE(run.err, QString());
+}
+
 void TestTemarioCli::wrongCommandLines_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("firstLine");
@@ -156,6 +178,51 @@ void TestTemarioCli::wrongCommandLines() {
     QCOMPARE(run.code, 2);
     QCOMPARE(run.err.section(QLatin1Char('\n'), 0, 0), firstLine);
     QCOMPARE(run.out, QByteArray());
+}
+
+void TestTemarioCli::theUsersFolderIsMadeOnlyForAFolderCommand_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << false;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << false;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << false;
+    QTest::newRow("a mistyped command") << QStringList{"lsitar"} << 2 << false;
+    QTest::newRow("no command") << QStringList{} << 2 << false;
+    QTest::newRow("a command's help") << QStringList{"listar", "--help"} << 0 << false;
+    QTest::newRow("a wrong option")
+        << QStringList{"importar", "a.csv", "Tema", "--todo"} << 2 << false;
+    QTest::newRow("listar works in it") << QStringList{"listar"} << 0 << true;
+}
+
+// Installed, the program folder is each user's own, made and filled with the shipped files
+// by the first run that works in it; a help, the version or a mistyped command does not.
+void TestTemarioCli::theUsersFolderIsMadeOnlyForAFolderCommand() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(bool, made);
+    // An installed layout: the program in bin/, the shipped files in share/trasvelo/.
+    static QTemporaryDir installed;
+    const QString program = installed.filePath("usr/bin/trasvelo-temario");
+    if (!QFile::exists(program)) {
+        QVERIFY(QDir().mkpath(installed.filePath("usr/bin")));
+        QVERIFY(QDir().mkpath(installed.filePath("usr/share/trasvelo")));
+        QVERIFY(QFile::copy(temarioExecutable(), program));
+        QFile shipped(installed.filePath("usr/share/trasvelo/Cultura general.pre"));
+        QVERIFY(shipped.open(QIODevice::WriteOnly));
+        shipped.write(record("Q", "a", "b", "c"));
+    }
+    QTemporaryDir home;
+    const QString data = home.filePath("datos");
+    const TemarioRun run =
+        runTemarioAt(program, arguments, {"HOME=" + home.path(), "XDG_DATA_HOME=" + data});
+    QCOMPARE(run.code, code);
+    QCOMPARE(QFileInfo::exists(data), made);
+    if (made) {
+        QCOMPARE(QDir(data + "/trasvelo").entryList(QDir::Files),
+                 QStringList{"Cultura general.pre"});
+        QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("Cultura general.pre: 1 pregunta\n"));
+    }
 }
 
 void TestTemarioCli::goldenRoundTrip_data() {

@@ -1,0 +1,126 @@
+#include "companion/command_line.h"
+
+#include <QFileInfo>
+
+namespace trasvelo::temario {
+
+const QString Program = QStringLiteral("trasvelo-temario");
+
+void write(QIODevice& to, const QString& text) {
+    to.write(text.toUtf8());
+}
+
+void fail(QIODevice& err, const QString& text) {
+    write(err, Program + QStringLiteral(": ") + text + QLatin1Char('\n'));
+}
+
+QString helpText(const QString& usage, const QString& description, QList<OptionHelp> options) {
+    options.append({QStringLiteral("-h, --help"), QStringLiteral("Muestra esta ayuda.")});
+    QString out = QStringLiteral("Uso: ") + Program + QLatin1Char(' ') + usage +
+                  QStringLiteral("\n\n") + description + QStringLiteral("\n\nOpciones:\n");
+    for (const OptionHelp& o : options)
+        out += QStringLiteral("  %1\n      %2\n").arg(o.names, o.text);
+    return out;
+}
+
+CommandLine::CommandLine(const QString& command, const QString& help)
+    : command_(command), help_(help) {
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.addOption(helpOption_);
+}
+
+int CommandLine::usageError(QIODevice& err, const QString& text) const {
+    fail(err, text);
+    write(err, QStringLiteral("«%1 %2 --help» explica la orden.\n").arg(Program, command_));
+    return ExitUsage;
+}
+
+int CommandLine::parse(const CommandRun& run, int minPositional, int maxPositional) {
+    QStringList args = run.arguments;
+    args.removeAt(1); // the command: the parser takes the program's name only
+    if (!parser.parse(args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return usageError(
+            run.err,
+            unknown.isEmpty()
+                ? QStringLiteral("falta el valor de una opción de «%1»").arg(command_)
+                : QStringLiteral("opción desconocida de «%1»: %2").arg(command_, unknown.first()));
+    }
+    if (parser.isSet(helpOption_)) {
+        write(run.out, help_);
+        return ExitOk;
+    }
+    const qsizetype n = parser.positionalArguments().size();
+    if (n < minPositional || n > maxPositional)
+        return usageError(run.err, n < minPositional
+                                       ? QStringLiteral("faltan argumentos de «%1»").arg(command_)
+                                       : QStringLiteral("sobran argumentos en «%1»").arg(command_));
+    return -1;
+}
+
+void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems) {
+    for (qsizetype i = 0; i < problems.size() && i < ProblemsListed; ++i)
+        write(err, QStringLiteral("%1: %2\n").arg(problems.at(i).first, problems.at(i).second));
+    if (problems.size() > ProblemsListed)
+        write(err, QStringLiteral("… y %1 problemas más\n")
+                       .arg(QString::number(problems.size() - ProblemsListed)));
+}
+
+namespace {
+
+// The separator named on the command line: ',' ';' or "tab"; 0 when it is none of them.
+char separatorFrom(const QString& value) {
+    if (value == QLatin1String(","))
+        return ',';
+    if (value == QLatin1String(";"))
+        return ';';
+    if (value == QLatin1String("tab") || value == QLatin1String("\t"))
+        return '\t';
+    return 0;
+}
+
+const QString FormatWords = QStringLiteral("csv, gift, aiken o moodle-xml");
+
+QString folderWithSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& option,
+                    QIODevice& err, char& separator) {
+    if (!parser.isSet(option))
+        return true;
+    separator = separatorFrom(parser.value(option));
+    if (!separator) {
+        fail(err, QStringLiteral("separador no válido: «%1» (use «,», «;» o «tab»)")
+                      .arg(parser.value(option)));
+        return false;
+    }
+    return true;
+}
+
+bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
+                 BankFormat& format) {
+    if (!parser.isSet(option))
+        return true;
+    if (!formatFromWord(parser.value(option), format)) {
+        fail(err, QStringLiteral("formato no válido: «%1» (use %2)")
+                      .arg(parser.value(option), FormatWords));
+        return false;
+    }
+    return true;
+}
+
+QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& folderOption,
+                    const CommandRun& run) {
+    const QString folder = folderWithSeparator(
+        parser.isSet(folderOption) ? parser.value(folderOption) : run.programFolder());
+    if (!QFileInfo(folder).isDir()) {
+        fail(run.err, QStringLiteral("no existe la carpeta %1").arg(folder));
+        return QString();
+    }
+    return folder;
+}
+
+} // namespace trasvelo::temario

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "companion/question_bank.h"
+
+#include <QCommandLineParser>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+namespace trasvelo::temario {
+
+// What the command line parsing and the help of every command of trasvelo-temario share.
+
+// Exit codes of trasvelo-temario.
+constexpr int ExitOk = 0;      // done; every file checked is sound
+constexpr int ExitRefused = 1; // a problem found, an import refused, a file unreadable
+constexpr int ExitUsage = 2;   // a wrong command line
+
+// The program's name, as messages and help begin.
+extern const QString Program;
+
+// What a command is run with: the whole command line (the program's name first, then the
+// command), the standard output and error, and the program folder. The folder is found,
+// and an installed program's folder of the user made and filled, only when a command asks
+// for it, so a command that needs no topic folder (or a help) never touches it.
+struct CommandRun {
+    const QStringList& arguments;
+    QIODevice& out;
+    QIODevice& err;
+    const std::function<QString()>& programFolder;
+};
+
+void write(QIODevice& to, const QString& text);
+
+// "trasvelo-temario: text" and a line end, on `err`.
+void fail(QIODevice& err, const QString& text);
+
+struct OptionHelp {
+    QString names;
+    QString text;
+};
+
+// One command's help, in Spanish: usage line, what it does, its options (and -h, --help).
+QString helpText(const QString& usage, const QString& description, QList<OptionHelp> options);
+
+// A command's parser with the Spanish help option; parse failures and --help are handled
+// by `parse`.
+class CommandLine {
+  public:
+    CommandLine(const QString& command, const QString& help);
+
+    QCommandLineParser parser;
+
+    // Parses the arguments after the command. Returns -1 to go on, or the exit code.
+    int parse(const CommandRun& run, int minPositional, int maxPositional);
+
+    // Says on `err` that the command line is wrong, and where its help is. ExitUsage.
+    int usageError(QIODevice& err, const QString& text) const;
+
+  private:
+    QString command_;
+    QString help_;
+    QCommandLineOption helpOption_{{QStringLiteral("h"), QStringLiteral("help")}};
+};
+
+// The most problems listed; the rest are counted.
+constexpr int ProblemsListed = 50;
+
+// Lists the problems (the first ProblemsListed, then their count), each after its place.
+void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems);
+
+// Reads --separador into `separator` when it is given (',' ';' or '\t'); false after saying
+// so when it names no separator.
+bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& option,
+                    QIODevice& err, char& separator);
+
+// Reads --formato into `format` when it is given; false after saying so when it names none.
+bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
+                 BankFormat& format);
+
+// The folder of the topics: the one --carpeta names, else the program's, ending in the
+// separator. "" after saying so when it is not a folder.
+QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& folderOption,
+                    const CommandRun& run);
+
+} // namespace trasvelo::temario
