@@ -95,7 +95,8 @@ int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFig
 // The Monday on or before a day (days since 1970-01-01, a Thursday).
 qint64 mondayOf(qint64 day);
 
-// The median of the times (the lower of the two middle ones for an even count); -1 for none.
+// The median of the times (for an even count, the mean of the two middle ones, rounded
+// down); -1 for none.
 qint64 medianOf(std::vector<qint64>& times);
 
 } // namespace trasvelo::temario
