@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -434,6 +435,14 @@ void TestJournal::theJournalIsMadeOnFirstUseOnly() {
     h.main->MenSes->trigger();
     QCOMPARE(listed, QStringList{Topic});
     QVERIFY(QFile::exists(j.path() + QStringLiteral("-wal")));
+    // A complete backup copies the topic alone, not the journal nor its -wal and -shm files.
+    QTemporaryDir drive;
+    qputenv("TRASVELO_UNIDAD_A", QFile::encodeName(drive.path()));
+    h.prompter.expectInput(msg(44), QStringLiteral("A"));
+    h.prompter.expectMessage(msg(15), MsgButtons::OkCancel, MsgIcon::Information);
+    h.main->MenCopTot->trigger();
+    qunsetenv("TRASVELO_UNIDAD_A");
+    QCOMPARE(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Topic});
     QCOMPARE(h.prompter.verify(), QString());
     QCOMPARE(j.warnings, QStringList());
 }
