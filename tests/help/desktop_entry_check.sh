@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop entry that ./dev install writes passes desktop-file-validate, also for a home
 # folder whose name holds spaces and quotes; the installed one starts the program by its name.
+# Each opens topic files given as paths and names the program's window class.
 # Its action "Estadísticas de estudio" starts the companion beside the program the same way.
 set -euo pipefail
 entry_tool="$1"
@@ -19,12 +20,12 @@ check_exec() { # check_exec <program> <Exec line expected> <the action's Exec li
     exit 1
   }
 }
-check_exec trasvelo 'Exec=trasvelo' 'Exec=trasvelo-temario estadisticas --abrir'
-check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo' \
+check_exec trasvelo 'Exec=trasvelo %F' 'Exec=trasvelo-temario estadisticas --abrir'
+check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo %F' \
   'Exec=/home/ana/.local/share/trasvelo/trasvelo-temario estadisticas --abrir'
-check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo"' \
+check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo" %F' \
   'Exec="/home/ana maría/trasvelo-temario" estadisticas --abrir'
-check_exec '/home/o"b $x/100%/trasvelo' 'Exec="/home/o\\"b \\$x/100%%/trasvelo"' \
+check_exec '/home/o"b $x/100%/trasvelo' 'Exec="/home/o\\"b \\$x/100%%/trasvelo" %F' \
   'Exec="/home/o\\"b \\$x/100%%/trasvelo-temario" estadisticas --abrir'
 [ ! -e "$work/written.desktop.tmp" ] || { echo "temporary entry left behind" >&2; exit 1; }
 
@@ -37,6 +38,8 @@ for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
   grep -qx 'Icon=trasvelo' "$work/trasvelo.desktop"
   grep -q '^Categories=.*Education;' "$work/trasvelo.desktop"
   grep -q '^Comment=Programa de estudio' "$work/trasvelo.desktop"
+  grep -qx 'StartupWMClass=trasvelo' "$work/trasvelo.desktop"
+  grep -qx 'MimeType=application/x-trasvelo-temario;' "$work/trasvelo.desktop"
   grep -qx 'Actions=estadisticas;' "$work/trasvelo.desktop"
   sed -n '/^\[Desktop Action estadisticas\]$/,$p' "$work/trasvelo.desktop" |
     grep -qx 'Name=Estadísticas de estudio'
