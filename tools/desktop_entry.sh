@@ -8,20 +8,31 @@
 # The entry opens topic files (%F: the files chosen, as paths), and names the window class of
 # the program (WM_CLASS, from the executable's name) so that docks tie its window to it;
 # the program gives the entry's id as its desktop file name for the shells that ask for that.
+# Its action "Estadísticas de estudio" runs the companion trasvelo-temario beside the program
+# (or on the PATH, for a bare name).
 set -euo pipefail
 program="$1"
 target="${2:-}"
 
-if [[ "$program" =~ ^[A-Za-z0-9/._+-]+$ ]]; then
-  exec_value="$program"
+exec_of() { # the Exec value that starts the program file $1
+  local quoted
+  if [[ "$1" =~ ^[A-Za-z0-9/._+-]+$ ]]; then
+    printf '%s' "$1"
+  else
+    quoted=${1//\\/\\\\}
+    quoted=${quoted//\"/\\\"}
+    quoted=${quoted//\`/\\\`}
+    quoted=${quoted//\$/\\\$}
+    quoted=${quoted//\\/\\\\} # the string escape, applied before the quoting
+    quoted=${quoted//%/%%}
+    printf '"%s"' "$quoted"
+  fi
+}
+exec_value=$(exec_of "$program")
+if [[ "$program" == */* ]]; then
+  companion_value=$(exec_of "${program%/*}/trasvelo-temario")
 else
-  quoted=${program//\\/\\\\}
-  quoted=${quoted//\"/\\\"}
-  quoted=${quoted//\`/\\\`}
-  quoted=${quoted//\$/\\\$}
-  quoted=${quoted//\\/\\\\} # the string escape, applied before the quoting
-  quoted=${quoted//%/%%}
-  exec_value="\"$quoted\""
+  companion_value=trasvelo-temario
 fi
 
 entry() {
@@ -39,6 +50,11 @@ StartupWMClass=trasvelo
 MimeType=application/x-trasvelo-temario;
 Categories=Education;
 Keywords=estudio;examen;preguntas;temario;test;
+Actions=estadisticas;
+
+[Desktop Action estadisticas]
+Name=Estadísticas de estudio
+Exec=$companion_value estadisticas --abrir
 ENTRY
 }
 

@@ -1,6 +1,7 @@
 // The commands of trasvelo-temario and the general help made from them.
 #include "companion/temario_commands.h"
 
+#include "companion/command_estadisticas.h"
 #include "companion/command_line.h"
 #include "companion/standard_streams.h"
 #include "help/version.h"
@@ -32,6 +33,10 @@ const Command Commands[] = {
      "crea el temario NOMBRE.pre desde un CSV o un banco de\npreguntas GIFT, Aiken o Moodle XML",
      importar},
     {"listar", "listar", "los temarios de la carpeta con sus preguntas", listar},
+    {"estadisticas", "estadisticas [TEMARIO…]",
+     "el estudio guardado en el historial: aciertos, días\nde estudio, las preguntas más "
+     "falladas",
+     estadisticas},
 };
 
 // Where the summaries of the general help begin.
@@ -41,7 +46,7 @@ QString generalHelp() {
     QString help = QStringLiteral("Uso: trasvelo-temario ORDEN [opciones] …\n"
                                   "\n"
                                   "Comprueba, exporta e importa temarios (archivos .pre) de "
-                                  "Trasvelo.\n"
+                                  "Trasvelo,\ne informa del estudio guardado en su historial.\n"
                                   "\n"
                                   "Órdenes:\n");
     for (const Command& c : Commands) {
