@@ -10,8 +10,8 @@
 namespace trasvelo {
 
 Program::Program(Services& services, ModArch& arch)
-    : services_(services), arch_(arch), form_(services, arch), session_(form_), authoring_(form_),
-      help_(form_), maintenance_(form_) {
+    : services_(services), arch_(arch), journal_(arch.RutaApp), form_(services, arch),
+      session_(form_, journal_), authoring_(form_, journal_), help_(form_), maintenance_(form_) {
     wire();
 }
 

@@ -2,6 +2,7 @@
 
 #include "authoring/authoring_controller.h"
 #include "help/help_controller.h"
+#include "journal/study_journal.h"
 #include "maintenance/maintenance_controller.h"
 #include "session/session_controller.h"
 #include "window/frm_pr.h"
@@ -37,6 +38,7 @@ class Program {
     AuthoringController& authoring() { return authoring_; }
     MaintenanceController& maintenance() { return maintenance_; }
     HelpController& help() { return help_; }
+    StudyJournal& journal() { return journal_; }
 
     // An answer with box `index`, as a click on it or F2/F3/F4 gives it.
     void TxbReClick(int index);
@@ -51,7 +53,8 @@ class Program {
 
     Services& services_;
     ModArch& arch_;
-    // The window first: the controllers work on it and go before it.
+    // The study journal and the window first: the controllers work on them and go before them.
+    StudyJournal journal_;
     FrmPr form_;
     SessionController session_;
     AuthoringController authoring_;

@@ -56,7 +56,8 @@ void Program::wire() {
     on(f.CmdGuaPre, authoring_, &Authoring::CmdGuaPreClick);
     on(f.CmdSeguir, authoring_, &Authoring::CmdSeguirClick);
     on(f.CmdHlp, help_, &Help::CmdHlpClick);
-    on(f.CmdSalir, f, &FrmPr::CmdSalirClick); // Esc clicks it from anywhere in the window
+    on(f.CmdSalir, f, &FrmPr::CmdSalirClick);         // Esc clicks it from anywhere in the window
+    on(f.CmdSalir, session_, &Session::activityLeft); // then the journal hears of it
 
     // Answer boxes and keys
     // A click on TxbRe(i), or F2, F3, F4 during a session.

@@ -1,6 +1,7 @@
 #include "authoring/authoring_controller.h"
 
 #include "authoring/frm_imp_box.h"
+#include "journal/study_journal.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
@@ -16,8 +17,8 @@
 
 namespace trasvelo {
 
-AuthoringController::AuthoringController(FrmPr& main)
-    : main_(main), arch_(main.arch()), prompter_(main.services().prompter) {}
+AuthoringController::AuthoringController(FrmPr& main, StudyJournal& journal)
+    : main_(main), journal_(journal), arch_(main.arch()), prompter_(main.services().prompter) {}
 
 // --- Topic creation -------------------------------------------------------------------
 
@@ -166,12 +167,14 @@ void AuthoringController::CmdSeguirClick() {
             return;
         }
         // Boxes left untouched go back into the record exactly as they were read.
+        const QuestionIdentity before = questionIdentity(arch_.Reg);
         arch_.Reg = recordToSave(texts, arch_.Reg);
         if (arch_.writeRecord(numPre) != 0) {
             prompter_.messageBox(saveFailureText(), MsgButtons::Ok, MsgIcon::Critical);
             arch_.close();
             return; // the same question stays on screen with the user's texts
         }
+        journal_.recordIdentityChange(arch_.NomTem, numPre, before, questionIdentity(arch_.Reg));
     }
 
     ++numPre;

@@ -7,6 +7,7 @@ namespace trasvelo {
 class FrmPr;
 class ModArch;
 class Prompter;
+class StudyJournal;
 
 // Creating topics, adding questions and editing question texts.
 //
@@ -14,10 +15,12 @@ class Prompter;
 // whole one; editing (Modo = ModoModificar) walks the records in order and rewrites the one
 // on screen in place when the user confirms a change. The topic file is opened and closed
 // within each click, and the boxes are cleared or refilled only once a write has succeeded,
-// so a failed save never loses what the user typed.
+// so a failed save never loses what the user typed. A saved change of a question's text or
+// right answer changes its identity, which the study journal records so that the question's
+// history follows it.
 class AuthoringController {
   public:
-    explicit AuthoringController(FrmPr& main);
+    AuthoringController(FrmPr& main, StudyJournal& journal);
 
     // "&Nuevo...": asks for a topic name and enters the adding mode for it.
     void MenCTClick();
@@ -42,6 +45,7 @@ class AuthoringController {
     void endEditing();
 
     FrmPr& main_;
+    StudyJournal& journal_;
     ModArch& arch_;
     Prompter& prompter_;
 };

@@ -1,5 +1,6 @@
 #include "session/session_controller.h"
 
+#include "journal/study_journal.h"
 #include "platform/file_system.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -18,7 +19,26 @@
 
 namespace trasvelo {
 
-SessionController::SessionController(FrmPr& main) : main_(main) {}
+namespace {
+
+// The answer in box `box` (0 top) when the right one stands at PosCor: the placement table
+// says which field the box shows.
+ChosenAnswer chosenAnswer(int PosCor, int box) {
+    switch (placementTable(PosCor)[box]) {
+    case AnswerField::ResCor:
+        return ChosenAnswer::Right;
+    case AnswerField::ResFal1:
+        return ChosenAnswer::FirstWrong;
+    case AnswerField::ResFal2:
+        return ChosenAnswer::SecondWrong;
+    }
+    return ChosenAnswer::Right;
+}
+
+} // namespace
+
+SessionController::SessionController(FrmPr& main, StudyJournal& journal)
+    : main_(main), journal_(journal) {}
 
 void SessionController::MenSesClick() {
     ModArch& arch = main_.arch();
@@ -36,6 +56,7 @@ void SessionController::MenSesClick() {
     ses.IndFal = 0;
     main_.CuaInt->hide();
     findSoundFiles();
+    journal_.beginSession(StudyKind::Session, arch.TemSes);
     // The mode comes before the first draw, so an empty topic ends like any other session.
     main_.Modo = ModoSesion;
     SacarNuevaPreg();
@@ -53,6 +74,7 @@ bool SessionController::SacarNuevaPreg() {
     main_.services().random.reseedFromTimeOfDay();
     ++ses.NumPre;
     if (ses.NumPre == n + 1) {
+        journal_.endSession(SessionEnd::Finished);
         showFrmStp(main_.services().prompter, main_.dialogContext());
         arch.close();
         main_.CmdSalirClick();
@@ -94,6 +116,8 @@ void SessionController::showRecord() {
     const std::array<QString, 3> boxes = placeAnswers(reg, ses.PosCor);
     for (int i = 0; i < 3; ++i)
         main_.TxbRe[i]->setText(boxes[i]);
+    shownQuestion_ = questionIdentity(reg);
+    shownAtMs_ = journal_.clock().steadyMs();
 }
 
 void SessionController::TxbReClick(int index) {
@@ -104,6 +128,9 @@ void SessionController::TxbReClick(int index) {
     ModArch& arch = main_.arch();
     SessionState& ses = main_.Ses;
     Prompter& prompter = main_.services().prompter;
+    // In the journal before the student sees it taken: a program killed from now on keeps it.
+    journal_.recordAnswer(ses.NumPre, shownQuestion_, chosenAnswer(ses.PosCor, index), index + 1,
+                          journal_.clock().steadyMs() - shownAtMs_);
     if (ses.PosCor == index + 1) {
         Sonido(RightSound);
         showFrmMB(prompter, main_.dialogContext(), 4, 0);
@@ -125,6 +152,7 @@ void SessionController::TxbReClick(int index) {
         return;
     }
     // The last failed question has been answered.
+    journal_.endSession(SessionEnd::Finished);
     showFrmStp(prompter, main_.dialogContext());
     ses.IndFal = 0;
     main_.setBackground(colours::White);
@@ -167,9 +195,15 @@ void SessionController::MenRepFalClick() {
     main_.HabMenus(false, true);
     main_.CuaInt->hide();
     findSoundFiles();
+    journal_.beginSession(StudyKind::Repetition, arch.TemSes);
     if (!SacarPregFalladas())
         return;
     main_.Modo = ModoSesion;
+}
+
+void SessionController::activityLeft() {
+    if (journal_.sessionOpen() && main_.Modo != ModoSesion)
+        journal_.endSession(SessionEnd::Left);
 }
 
 void SessionController::MenGrfClick() {

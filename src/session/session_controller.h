@@ -1,16 +1,21 @@
 #pragma once
 
+#include "journal/question_identity.h"
+
 #include <QString>
 
 namespace trasvelo {
 
 class FrmPr;
+class StudyJournal;
 
 // Question sessions, answers, the repetition of failed questions and the chart: the
 // handlers of the main window's menus "Estudio" and "Estadística" and of its answer boxes.
+// Every answer of a session or a repetition also goes into the study journal, beside what
+// the session does and never changing it.
 class SessionController {
   public:
-    explicit SessionController(FrmPr& main);
+    SessionController(FrmPr& main, StudyJournal& journal);
 
     // "Sesión de preguntas...": choose a topic, reset the session, draw the first question.
     void MenSesClick();
@@ -28,6 +33,9 @@ class SessionController {
     // Ends any sound still playing and starts the wave file `name` of the program folder,
     // stored under that name in any letter case.
     void Sonido(const QString& name);
+    // The main window's CmdSalir has been clicked (by itself, or by Esc): a session or a
+    // repetition it left ends in the journal.
+    void activityLeft();
 
   private:
     // Looks up where the two answer sounds are stored, once for a session or a repetition:
@@ -38,6 +46,10 @@ class SessionController {
     // Writes the record buffer's question and its answers, placed by PosCor, into the boxes.
     void showRecord();
     FrmPr& main_;
+    StudyJournal& journal_;
+    // The question on screen, for its answer's row in the journal.
+    QuestionIdentity shownQuestion_ = 0;
+    qint64 shownAtMs_ = 0; // on the journal's steady clock
     // The answer sounds as findSoundFiles found them: name -> path ("" while not looked up).
     QString rightSoundPath_;
     QString wrongSoundPath_;

@@ -4,7 +4,8 @@
 #   platform      the services and their real implementations (includes nothing of ours)
 #   resources     the message catalogue, colours, pictures
 #   topics        topic records and files, the placement of a record's answers
-#   window        the main window (a form) and what every activity shares with it
+#   window  journal   the main window (a form) and what every activity shares with it;
+#                     beside it, the study journal, which knows no window
 #   session  authoring  maintenance  help      the activities, side by side
 #   app (with main.cpp)  companion             the programs
 #
@@ -34,6 +35,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     awk -v folders="$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')" '
     BEGIN {
         layer["platform"] = 0; layer["resources"] = 1; layer["topics"] = 2; layer["window"] = 3
+        layer["journal"] = 3
         layer["session"] = 4; layer["authoring"] = 4; layer["maintenance"] = 4; layer["help"] = 4
         layer["app"] = 5; layer["companion"] = 5
         n = split(folders, list, " ")
@@ -70,7 +72,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     }
     END {
         if (problems > 0) {
-            print problems " include(s) against the direction resources, platform, topics, window, activities, programs"
+            print problems " include(s) against the direction resources, platform, topics, window and journal, activities, programs"
             exit 1
         }
         print "every include keeps the direction"

@@ -12,7 +12,7 @@ failures=0
 case_() {
     local file=$1 line=$2 want=$3 tree
     tree=$(mktemp -d "$work/tree.XXXX")
-    for d in resources platform topics window session authoring maintenance help app companion; do
+    for d in resources platform topics window journal session authoring maintenance help app companion; do
         mkdir -p "$tree/$d"
         printf '#pragma once\n' >"$tree/$d/some.h"
     done
@@ -45,13 +45,27 @@ case_ topics/frm_cuadro_lista.h '#include "window/program_dialog.h"' fail
 case_ platform/qt_prompter.cpp '#include "topics/modarch.h"' fail
 case_ platform/qt_prompter.cpp '#include "resources/pictures.h"' fail
 case_ topics/regpre.cpp '#include "companion/csv_questions.h"' fail
+# The journal knows no window, no activity and no program, and the window knows no journal.
+case_ journal/study_journal.cpp '#include "window/frm_pr.h"' fail
+case_ window/frm_pr.h '#include "journal/study_journal.h"' fail
+case_ journal/study_journal.h '#include "session/session_controller.h"' fail
+case_ journal/journal_reader.cpp '#include "companion/some.h"' fail
+case_ journal/journal_file.cpp '#include "app/program.h"' fail
+case_ topics/modarch.cpp '#include "journal/question_identity.h"' fail
 # Neither program includes the other.
 case_ companion/main_temario.cpp '#include "app/program.h"' fail
 case_ app/program.cpp '#include "companion/some.h"' fail
 # A folder of src/ outside every layer.
 case_ extras/thing.cpp '#include "topics/regpre.h"' fail
 case_ extras/thing.h '#pragma once' fail
-# Downward and within a folder is what the layers are for.
+# Downward and within a folder is what the layers are for: the session activity, editing and
+# the companion use the journal, which uses the topic files and the services.
+case_ session/session_controller.cpp '#include "journal/study_journal.h"' pass
+case_ authoring/authoring_controller.cpp '#include "journal/study_journal.h"' pass
+case_ companion/estadisticas.cpp '#include "journal/journal_reader.h"' pass
+case_ app/program.h '#include "journal/study_journal.h"' pass
+case_ journal/question_identity.cpp '#include "topics/cp1252.h"' pass
+case_ journal/journal_file.cpp '#include "platform/file_system.h"' pass
 case_ session/session_controller.cpp '#include "window/frm_pr.h"' pass
 case_ window/frm_pr.cpp '#include "topics/modarch.h"' pass
 case_ resources/pictures.cpp '#include "platform/services.h"' pass

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journal_clock.h"
 #include "platform/file_maintenance.h"
 #include "platform/file_system.h"
 #include "platform/help_viewer.h"
@@ -201,6 +202,19 @@ class FaultyFileMaintenance : public FileMaintenance {
     QStringList removals;
     int removeError = 0;
     FolderFlushFault real;
+};
+
+// The journal's clocks, set and moved on by a test: the time of day in UTC with a fixed
+// local offset, and the steady clock moving with it.
+class FakeJournalClock : public JournalClock {
+  public:
+    FakeJournalClock(qint64 utcMs, int offsetMinutes) : now(utcMs), offset(offsetMinutes) {}
+    qint64 utcMs() override { return now; }
+    int utcOffsetMinutes(qint64) override { return offset; }
+    qint64 steadyMs() override { return now; }
+    void advance(qint64 ms) { now += ms; }
+    qint64 now;
+    int offset;
 };
 
 } // namespace trasvelo::testing

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "journal/sqlite_database.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace trasvelo {
+
+// The study journal's file: its name, its layout (the schema and its version), opening it
+// with its migration, and setting a damaged one aside. docs/history.md describes the
+// tables.
+
+// The file in the user's program folder.
+inline const QString JournalFileName = QStringLiteral("historial.sqlite");
+// The layout this program writes and reads. Version 1 kept the topic's file name in every
+// row; version 2 keeps the topics in a table of their own and adds the changes of identity
+// that editing records and the gaps of what may be missing.
+constexpr int JournalSchemaVersion = 2;
+// The file's application id (SQLite's header field): "Trsv".
+constexpr qint64 JournalApplicationId = 0x54727376;
+
+// What a session or a repetition was, in the rows of the journal.
+enum class StudyKind { Session = 1, Repetition = 2 };
+// The answer chosen, by the field that stood in the box.
+enum class ChosenAnswer { Right = 0, FirstWrong = 1, SecondWrong = 2 };
+// How a session or a repetition ended: at the end of its questions, or left (Esc, "Salir").
+enum class SessionEnd { Finished = 1, Left = 2 };
+
+enum class JournalAccess {
+    Record, // the program: a missing journal is made (mode 600)
+    Read,   // a report: a missing journal is not made
+};
+
+// The outcome of opening a journal.
+struct JournalOpening {
+    enum State {
+        Ready,   // open, at the current version (made, or migrated, if need be)
+        Missing, // no journal there (reading only)
+        Newer,   // of a later version than this program knows: not touched
+        Damaged, // not an SQLite file, its structure broken, or not a journal
+        Failed,  // cannot be opened, made or migrated (a folder that cannot be written,
+                 // a full disk, locked for too long...)
+    };
+    State state = Failed;
+    int version = 0;      // the file's schema version as found
+    int code = 0;         // SQLite's result code of a failure
+    int systemError = 0;  // the errno behind it, when there is one
+    QString detail;       // SQLite's own words on a failure
+    bool created = false; // a new journal was made
+    int migratedFrom = 0; // the version a migration started from; 0 for none
+};
+
+// Opens the journal at `path` on `db`: WAL mode, synchronous=NORMAL, a busy timeout of
+// `busyTimeoutMs`. A journal of an older version is migrated in one transaction; one of a
+// newer version is left as it is. `db` is open only when the result is Ready.
+JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAccess access,
+                           int busyTimeoutMs);
+
+// Why a journal could not be opened or written, in Spanish, from SQLite's result code and
+// the errno behind it ("el disco está lleno", "la carpeta no admite escritura (Permiso
+// denegado)"...). `busyTimeoutMs` is said for a journal locked for too long.
+QString journalFailureReason(int code, int systemError, const QString& detail, int busyTimeoutMs);
+QString journalFailureReason(const JournalOpening& opening, int busyTimeoutMs);
+// What is wrong with a damaged journal, in Spanish, from SQLite's code and words.
+QString damageDescription(int code, const QString& sqliteWords);
+
+// The name a damaged journal is set aside under: "historial.sqlite.dañado-AAAAMMDD-HHMMSS"
+// at the given local time.
+QString damagedJournalName(qint64 utcMs, int utcOffsetMinutes);
+
+// Sets the damaged journal at `path` aside under `damagedJournalName` (its -wal and -shm
+// files beside it, under that name with their endings), never replacing a file: when the
+// name is taken, "-2", "-3"... follow it. Nothing is deleted. Returns the new name (no
+// folder), or "" with `error` set when it could not be renamed.
+QString setAsideDamagedJournal(const QString& path, qint64 utcMs, int utcOffsetMinutes,
+                               QString* error);
+
+} // namespace trasvelo

@@ -1,0 +1,163 @@
+#include "journal/journal_reader.h"
+
+#include <sqlite3.h>
+
+namespace trasvelo {
+
+namespace {
+
+constexpr char AnswerColumns[] = "SELECT time_ms, utc_offset_min, session, kind, topic, record, "
+                                 "question, chosen, position, answer_ms FROM answers ";
+
+JournalAnswer answerOf(const SqliteStatement& s) {
+    JournalAnswer a;
+    a.timeMs = s.int64(0);
+    a.utcOffsetMinutes = int(s.int64(1));
+    a.session = s.int64(2);
+    a.kind = StudyKind(s.int64(3));
+    a.topic = s.int64(4);
+    a.record = int(s.int64(5));
+    a.question = s.int64(6);
+    a.chosen = ChosenAnswer(s.int64(7));
+    a.position = int(s.int64(8));
+    a.answerMs = s.int64(9);
+    return a;
+}
+
+} // namespace
+
+JournalOpening JournalReader::open(const QString& path, int busyTimeoutMs) {
+    busyTimeoutMs_ = busyTimeoutMs;
+    return openJournal(db_, path, JournalAccess::Read, busyTimeoutMs);
+}
+
+int JournalReader::beginRead() {
+    // A read transaction starts at its first read: the count makes it start here.
+    qint64 ignored = 0;
+    if (const int rc = db_.exec("BEGIN"); rc != SQLITE_OK)
+        return rc;
+    return db_.queryInt("SELECT count(*) FROM topics", ignored);
+}
+
+void JournalReader::endRead() {
+    db_.exec("COMMIT");
+}
+
+int JournalReader::topicNames(QHash<qint64, QString>& out) {
+    SqliteStatement s;
+    if (const int rc = db_.prepare("SELECT id, file_name FROM topics", s); rc != SQLITE_OK)
+        return rc;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.insert(s.int64(0), s.text(1));
+    return rc;
+}
+
+int JournalReader::answers(SqliteStatement& s,
+                           const std::function<void(const JournalAnswer&)>& visit) {
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        visit(answerOf(s));
+    return rc;
+}
+
+int JournalReader::forEachAnswer(qint64 sinceMs,
+                                 const std::function<void(const JournalAnswer&)>& visit) {
+    SqliteStatement s;
+    const QByteArray sql = QByteArray(AnswerColumns) + "WHERE time_ms >= ?1 ORDER BY id";
+    if (const int rc = db_.prepare(sql.constData(), s); rc != SQLITE_OK)
+        return rc;
+    s.bind(1, sinceMs);
+    return answers(s, visit);
+}
+
+int JournalReader::answersTo(QuestionIdentity question, std::vector<JournalAnswer>& out) {
+    SqliteStatement s;
+    const QByteArray sql = QByteArray(AnswerColumns) + "WHERE question = ?1 ORDER BY time_ms, id";
+    if (const int rc = db_.prepare(sql.constData(), s); rc != SQLITE_OK)
+        return rc;
+    s.bind(1, question);
+    return answers(s, [&out](const JournalAnswer& a) { out.push_back(a); });
+}
+
+int JournalReader::answersOfSession(qint64 session, std::vector<JournalAnswer>& out) {
+    SqliteStatement s;
+    const QByteArray sql = QByteArray(AnswerColumns) + "WHERE session = ?1 ORDER BY id";
+    if (const int rc = db_.prepare(sql.constData(), s); rc != SQLITE_OK)
+        return rc;
+    s.bind(1, session);
+    return answers(s, [&out](const JournalAnswer& a) { out.push_back(a); });
+}
+
+int JournalReader::sessions(std::vector<JournalSession>& out) {
+    SqliteStatement s;
+    if (const int rc = db_.prepare("SELECT id, kind, topic, started_ms, utc_offset_min, ended_ms, "
+                                   "end_reason FROM sessions ORDER BY id",
+                                   s);
+        rc != SQLITE_OK)
+        return rc;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.push_back({s.int64(0), StudyKind(s.int64(1)), s.int64(2), s.int64(3), int(s.int64(4)),
+                       s.isNull(5) ? 0 : s.int64(5), s.isNull(6) ? 0 : int(s.int64(6))});
+    return rc;
+}
+
+int JournalReader::identityChanges(std::vector<JournalIdentityChange>& out) {
+    SqliteStatement s;
+    if (const int rc = db_.prepare("SELECT time_ms, utc_offset_min, topic, record, old_question, "
+                                   "new_question FROM identity_changes ORDER BY id",
+                                   s);
+        rc != SQLITE_OK)
+        return rc;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.push_back(
+            {s.int64(0), int(s.int64(1)), s.int64(2), int(s.int64(3)), s.int64(4), s.int64(5)});
+    return rc;
+}
+
+int JournalReader::gaps(std::vector<JournalGap>& out) {
+    SqliteStatement s;
+    if (const int rc =
+            db_.prepare("SELECT from_ms, to_ms, utc_offset_min, reason FROM gaps ORDER BY id", s);
+        rc != SQLITE_OK)
+        return rc;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.push_back({s.isNull(0) ? 0 : s.int64(0), s.int64(1), int(s.int64(2)), s.text(3)});
+    return rc;
+}
+
+IdentityResolver::IdentityResolver(const std::vector<JournalIdentityChange>& changes) {
+    int order = 0;
+    for (const JournalIdentityChange& c : changes) {
+        if (c.before != c.after)
+            changes_[c.before].push_back({c.timeMs, order, c.after});
+        ++order;
+    }
+}
+
+QuestionIdentity IdentityResolver::current(QuestionIdentity question, qint64 atMs) const {
+    if (changes_.isEmpty())
+        return question;
+    int after = -1; // the last change followed, by its order; each later one counts
+    for (;;) {
+        const auto it = changes_.constFind(question);
+        if (it == changes_.constEnd())
+            return question;
+        const Step* next = nullptr;
+        for (const Step& s : *it) {
+            if (s.timeMs > atMs && s.order > after) { // every later change is after atMs too
+                next = &s;
+                break;
+            }
+        }
+        if (!next)
+            return question;
+        question = next->after;
+        after = next->order;
+    }
+}
+
+} // namespace trasvelo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "journal/journal_file.h"
+#include "journal/question_identity.h"
+#include "journal/sqlite_database.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace trasvelo {
+
+// One answer of the journal.
+struct JournalAnswer {
+    qint64 timeMs = 0; // UTC
+    int utcOffsetMinutes = 0;
+    qint64 session = 0;
+    StudyKind kind = StudyKind::Session;
+    qint64 topic = 0; // its id in topicNames()
+    int record = 0;
+    QuestionIdentity question = 0;
+    ChosenAnswer chosen = ChosenAnswer::Right;
+    int position = 1;
+    qint64 answerMs = 0;
+    bool right() const { return chosen == ChosenAnswer::Right; }
+};
+
+struct JournalSession {
+    qint64 id = 0;
+    StudyKind kind = StudyKind::Session;
+    qint64 topic = 0;
+    qint64 startedMs = 0;
+    int utcOffsetMinutes = 0;
+    qint64 endedMs = 0; // 0 while it has no end (still open, or the program ended in it)
+    int endReason = 0;  // SessionEnd, 0 for none
+};
+
+struct JournalIdentityChange {
+    qint64 timeMs = 0;
+    int utcOffsetMinutes = 0;
+    qint64 topic = 0;
+    int record = 0;
+    QuestionIdentity before = 0;
+    QuestionIdentity after = 0;
+};
+
+// A time in which answers may be missing from the journal.
+struct JournalGap {
+    qint64 fromMs = 0; // 0: from the start (the journal before was set aside)
+    qint64 toMs = 0;   // when the journal could be written again
+    int utcOffsetMinutes = 0;
+    QString reason;
+};
+
+// Reads a journal: the report's and the scheduler's way in. Every list comes in the order
+// it was recorded, which is the order of time. Read between beginRead() and endRead(), the
+// lists are of one moment of the journal, whatever the program writes meanwhile.
+class JournalReader {
+  public:
+    // Opens the journal at `path` for reading: never made; an older one is migrated (in
+    // one transaction) when it can be written. Ready when it can be read.
+    JournalOpening open(const QString& path, int busyTimeoutMs = 5000);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
+    int beginRead();
+    void endRead();
+
+    // The topics' file names by their id.
+    int topicNames(QHash<qint64, QString>& out);
+    // Every answer given at or after `sinceMs` (UTC), in the order recorded. Returns
+    // SQLITE_DONE, or SQLite's code of a failure.
+    int forEachAnswer(qint64 sinceMs, const std::function<void(const JournalAnswer&)>& visit);
+    // The answers to one question identity, in the order of time (by its index).
+    int answersTo(QuestionIdentity question, std::vector<JournalAnswer>& out);
+    // The answers of one session or repetition, in order.
+    int answersOfSession(qint64 session, std::vector<JournalAnswer>& out);
+    int sessions(std::vector<JournalSession>& out);
+    int identityChanges(std::vector<JournalIdentityChange>& out);
+    int gaps(std::vector<JournalGap>& out);
+
+    QString errorText() const { return db_.errorText(); }
+    int systemError() const { return db_.systemError(); }
+
+  private:
+    int answers(SqliteStatement& s, const std::function<void(const JournalAnswer&)>& visit);
+    SqliteDatabase db_;
+    int busyTimeoutMs_ = 5000;
+};
+
+// Follows a question through the changes of identity that editing recorded: the identity it
+// has now, from the identity an answer at a given time recorded. A change counts for the
+// answers given before it only, so an old text that another question takes later is not
+// mixed up with it.
+class IdentityResolver {
+  public:
+    explicit IdentityResolver(const std::vector<JournalIdentityChange>& changes);
+    QuestionIdentity current(QuestionIdentity question, qint64 atMs) const;
+    bool empty() const { return changes_.isEmpty(); }
+
+  private:
+    struct Step {
+        qint64 timeMs;
+        int order;
+        QuestionIdentity after;
+    };
+    QHash<QuestionIdentity, std::vector<Step>> changes_;
+};
+
+} // namespace trasvelo

@@ -1,0 +1,31 @@
+#include "journal/question_identity.h"
+
+#include "topics/cp1252.h"
+
+#include <QCryptographicHash>
+
+namespace trasvelo {
+
+namespace {
+
+constexpr int IdentityBytes = 2 * RegPre::FieldLength; // the question and the right answer
+
+} // namespace
+
+QuestionIdentity questionIdentity(const QByteArray& record) {
+    QByteArray bytes = record.left(IdentityBytes);
+    if (bytes.size() < IdentityBytes)
+        bytes.append(IdentityBytes - bytes.size(), ' ');
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | quint8(digest.at(i));
+    return QuestionIdentity(value & 0x7fff'ffff'ffff'ffffULL);
+}
+
+QuestionIdentity questionIdentity(const RegPre& reg) {
+    return questionIdentity(cp1252::encode(RegPre::fixed(reg.TexPre)) +
+                            cp1252::encode(RegPre::fixed(reg.ResCor)));
+}
+
+} // namespace trasvelo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace trasvelo {
+
+// A prepared SQL statement of one connection: bind, step, read columns, reset. Freed with
+// its owner. Column and parameter numbers as SQLite counts them (columns from 0,
+// parameters from 1).
+class SqliteStatement {
+  public:
+    SqliteStatement() = default;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+    ~SqliteStatement();
+
+    bool isValid() const { return stmt_ != nullptr; }
+    void bind(int parameter, qint64 value);
+    void bindNull(int parameter);
+    void bind(int parameter, const QString& text);
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+    // Ready to run again with new parameters.
+    void reset();
+    qint64 int64(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    // Runs it to its end (a statement that returns no rows); SQLITE_DONE or an error code.
+    // The statement is reset afterwards, also when it failed.
+    int run();
+
+  private:
+    friend class SqliteDatabase;
+    explicit SqliteStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One connection to an SQLite database (Debian's libsqlite3), closed with its owner.
+// Results are SQLite's codes (extended ones); `errorText` says the last failure as SQLite
+// words it, `systemError` the errno behind it when there is one.
+class SqliteDatabase {
+  public:
+    SqliteDatabase() = default;
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+    ~SqliteDatabase();
+
+    // Opens `path` with SQLite's open flags; closes a connection already open first.
+    int open(const QString& path, int flags);
+    bool isOpen() const { return db_ != nullptr; }
+    // Closes the connection (its statements must be gone first).
+    void close();
+    // Runs one or more statements that return no rows.
+    int exec(const char* sql);
+    // Prepares one statement; `out` stays invalid on a failure.
+    int prepare(const char* sql, SqliteStatement& out);
+    // The single integer the statement gives (a PRAGMA, a count); `value` unchanged when it
+    // gives none.
+    int queryInt(const char* sql, qint64& value);
+    void setBusyTimeout(int milliseconds);
+    // Stops a statement running in another thread at its next step.
+    void interrupt();
+    qint64 lastInsertId() const;
+    QString errorText() const;
+    int systemError() const;
+    sqlite3* handle() const { return db_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// Whether an SQLite result code says that the file is damaged or is not a database.
+bool isDamage(int code);
+
+} // namespace trasvelo

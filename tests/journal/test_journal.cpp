@@ -1,0 +1,804 @@
+// The study journal: the rows a real session writes through the program's main window, the
+// identity of a question, the change that editing records, and every way the journal can
+// fail without the session noticing: an older journal migrated, a newer one left alone, a
+// damaged one set aside, a folder that cannot be written, a journal locked by another
+// program, a full disk.
+#include "harness.h"
+
+#include "journal/journal_file.h"
+#include "journal/journal_reader.h"
+#include "journal/question_identity.h"
+#include "journal/study_journal.h"
+#include "resources/catalogue.h"
+#include "topics/regpre.h"
+#include "window/text_box.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace trasvelo;
+using namespace trasvelo::testing;
+
+namespace {
+
+// 17 dic 2026, 10:30:00 in Madrid (UTC+1).
+constexpr qint64 Start = Q_INT64_C(1797499800000);
+constexpr int Madrid = 60;
+const QString Topic = QStringLiteral("Tema.pre");
+
+// The answers as "kind|record|chosen|position|answer_ms|topic", in the order recorded.
+const char AnswersSql[] =
+    "SELECT a.kind, a.record, a.chosen, a.position, a.answer_ms, t.file_name FROM answers a "
+    "JOIN topics t ON t.id = a.topic ORDER BY a.id";
+// The sessions as "kind|topic|ended|end_reason" (ended: 1 when it has an end).
+const char SessionsSql[] = "SELECT s.kind, t.file_name, s.ended_ms IS NOT NULL, s.end_reason "
+                           "FROM sessions s JOIN topics t ON t.id = s.topic ORDER BY s.id";
+
+// Each row of `sql` on the journal at `path`, read with the test's own SQL, its columns joined
+// by "|" (NULL as "-").
+QStringList sqlRows(const QString& path, const char* sql) {
+    SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return {QStringLiteral("cannot open ") + path};
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return {QStringLiteral("error: ") + db.errorText()};
+    QStringList out;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            cells << (sqlite3_column_type(stmt, c) == SQLITE_NULL
+                          ? QStringLiteral("-")
+                          : QString::fromUtf8(
+                                reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))));
+        out << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+qint64 sqlNumber(const QString& path, const char* sql) {
+    const QStringList r = sqlRows(path, sql);
+    bool ok = false;
+    const qint64 v = r.value(0).toLongLong(&ok);
+    return ok ? v : -1;
+}
+
+void execSql(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const QString text = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+}
+
+// The journal's words for the user, collected; and its clock, set by the test.
+struct Journal {
+    explicit Journal(Harness& h) : h(h), journal(h.program->journal()) {
+        journal.setClock(&clock);
+        journal.setWarningSink([this](const QString& text) { warnings << text; });
+    }
+    QString path() const { return journal.path(); }
+    Harness& h;
+    StudyJournal& journal;
+    FakeJournalClock clock{Start, Madrid};
+    QStringList warnings;
+};
+
+void expectChooser(Harness& h, const QString& topic) {
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"), user::chooseEntry(topic));
+}
+
+void expectFeedback(Harness& h) {
+    h.prompter.expectDialog(QStringLiteral("FrmMB"), user::pressKey(Qt::Key_Return));
+}
+
+void expectEnd(Harness& h) {
+    h.prompter.expectDialog(QStringLiteral("FrmStp"), user::pressKey(Qt::Key_Escape));
+}
+
+void clickBox(Harness& h, int index) {
+    QTest::mouseClick(h.main->TxbRe[index]->viewport(), Qt::LeftButton);
+}
+
+void pressEsc(Harness& h) {
+    h.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.main));
+    QTest::keyClick(h.main->TxbPe, Qt::Key_Escape);
+}
+
+// What a session did, as the student and the chart see it: the prompts, the sounds, the
+// counts and the failures. A failing journal must leave all of it as a sound one does.
+QString sessionTrace(Harness& h) {
+    QStringList t;
+    for (const ScriptedPrompter::Shown& s : h.prompter.log())
+        t << QStringLiteral("prompt %1 %2").arg(int(s.kind)).arg(s.text);
+    for (const QString& c : h.sound.calls)
+        t << QStringLiteral("sound ") + QString(c).remove(h.arch.RutaApp);
+    t << QStringLiteral("NuSac %1 NuFal %2 RepFal %3 IndFal %4 Modo %5")
+             .arg(h.arch.NuSac)
+             .arg(h.arch.NuFal)
+             .arg(h.main->Ses.RepFal)
+             .arg(h.main->Ses.IndFal)
+             .arg(h.main->Modo);
+    QStringList failed;
+    for (int i = 1; i <= h.arch.NuFal; ++i)
+        failed << QString::number(h.main->Ses.fallada(i));
+    t << QStringLiteral("Falladas ") + failed.join(QLatin1Char(','));
+    t << QStringLiteral("topic opens %1, open now %2").arg(h.files.opens).arg(h.files.openNow);
+    return t.join(QLatin1Char('\n'));
+}
+
+// The session every failure case runs: a topic of three questions with the right answer
+// at positions 1, 2 and 3, each answered with the top box (right, first wrong, second
+// wrong), 1.5 s after it shows; `afterStart` runs once the first question is on screen.
+void standardSession(Harness& h, Journal& j, const std::function<void()>& afterStart = {}) {
+    h.random.queuePosition(1);
+    h.random.queuePosition(2);
+    h.random.queuePosition(3);
+    expectChooser(h, Topic);
+    h.main->MenSes->trigger();
+    if (afterStart)
+        afterStart();
+    for (int i = 0; i < 3; ++i) {
+        j.clock.advance(1500);
+        expectFeedback(h);
+        if (i == 2)
+            expectEnd(h);
+        clickBox(h, 0);
+    }
+}
+
+const QStringList StandardAnswers = {"1|1|0|1|1500|Tema.pre", "1|2|1|1|1500|Tema.pre",
+                                     "1|3|2|1|1500|Tema.pre"};
+
+// A version-1 journal as the first layout wrote it: the topic's name in every row.
+void writeVersion1(const QString& path) {
+    execSql(path, R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA application_id = 1416786806;
+PRAGMA user_version = 1;
+CREATE TABLE sessions(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, topic TEXT NOT NULL,
+  started_ms INTEGER NOT NULL, utc_offset_min INTEGER NOT NULL, ended_ms INTEGER,
+  end_reason INTEGER);
+CREATE TABLE answers(id INTEGER PRIMARY KEY, time_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL, session INTEGER NOT NULL, kind INTEGER NOT NULL,
+  topic TEXT NOT NULL, record INTEGER NOT NULL, question INTEGER NOT NULL,
+  chosen INTEGER NOT NULL, position INTEGER NOT NULL, answer_ms INTEGER NOT NULL);
+INSERT INTO sessions VALUES (1, 1, 'Historia.pre', 1797300000000, 60, 1797300060000, 2);
+INSERT INTO sessions VALUES (2, 2, 'Historia.pre', 1797300100000, 60, 1797300160000, 1);
+INSERT INTO sessions VALUES (3, 1, 'Tema.pre', 1797400000000, 60, NULL, NULL);
+INSERT INTO answers VALUES (1, 1797300010000, 60, 1, 1, 'Historia.pre', 1, 11, 0, 2, 4100);
+INSERT INTO answers VALUES (2, 1797300020000, 60, 1, 1, 'Historia.pre', 2, 22, 1, 3, 5200);
+INSERT INTO answers VALUES (3, 1797300110000, 60, 2, 2, 'Historia.pre', 2, 22, 0, 1, 2300);
+INSERT INTO answers VALUES (4, 1797400010000, 60, 3, 1, 'Tema.pre', 1, 33, 2, 1, 900);
+)sql");
+}
+
+enum class Fault { ReadOnlyFolder, Locked, Newer, NotSqlite, DamagedPage, FullDisk };
+
+// A sound journal of `answers` answers in `path`, its -wal file moved into it.
+void writeJournalOf(const QString& path, int answers) {
+    SqliteDatabase db;
+    QCOMPARE(int(openJournal(db, path, JournalAccess::Record, 1000).state),
+             int(JournalOpening::Ready));
+    QCOMPARE(db.exec("BEGIN;"
+                     "INSERT INTO topics(file_name) VALUES ('Viejo.pre');"
+                     "INSERT INTO sessions(kind, topic, started_ms, utc_offset_min) "
+                     "VALUES (1, 1, 1797000000000, 60);"),
+             SQLITE_OK);
+    SqliteStatement insert;
+    QCOMPARE(db.prepare("INSERT INTO answers(time_ms, utc_offset_min, session, kind, topic, "
+                        "record, question, chosen, position, answer_ms) "
+                        "VALUES (?1, 60, 1, 1, 1, ?2, ?3, ?2 % 3, 1 + ?2 % 3, 1000)",
+                        insert),
+             SQLITE_OK);
+    for (int i = 1; i <= answers; ++i) {
+        insert.bind(1, 1797000000000 + i * 1000);
+        insert.bind(2, i);
+        insert.bind(3, qint64((Q_UINT64_C(0x9E3779B97F4A7C15) * quint64(i)) >> 1));
+        QCOMPARE(insert.run(), SQLITE_DONE);
+    }
+    insert = SqliteStatement();
+    QCOMPARE(db.exec("COMMIT"), SQLITE_OK);
+    db.close(); // the last connection moves the -wal file into the journal
+}
+
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+  private slots:
+    void identityOfAQuestion_data();
+    void identityOfAQuestion();
+    void identityIgnoresTheWrongAnswers();
+    void rowsOfARealSession_data();
+    void rowsOfARealSession();
+    void theJournalIsMadeOnFirstUseOnly();
+    void editingRecordsTheIdentityChange();
+    void theHistoryFollowsAnEditedQuestion();
+    void olderJournalIsMigrated();
+    void failureNeverTouchesTheSession_data();
+    void failureNeverTouchesTheSession();
+    void aSetAsideNameIsNeverReused();
+    void aBrokenMigrationChangesNothing();
+};
+
+void TestJournal::identityOfAQuestion_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<qint64>("identity");
+    // From tests/journal/identity_vectors.py (Python's hashlib).
+    auto row = [](const char* q, const char* r, qint64 id) {
+        QTest::addRow("%s", q) << QString::fromUtf8(q) << QString::fromUtf8(r) << id;
+    };
+    row("Pregunta 1", "Correcta 1", Q_INT64_C(8964956022302692986));
+    row("¿Cuál es la capital de Perú?", "Lima", Q_INT64_C(1525757843611363312));
+    row("", "", Q_INT64_C(8080529637430798288));
+    row("Línea uno\r\nLínea dos", "Sí", Q_INT64_C(4747664175107827621));
+}
+
+void TestJournal::identityOfAQuestion() {
+    QFETCH(QString, question);
+    QFETCH(QString, right);
+    QFETCH(qint64, identity);
+    RegPre reg;
+    reg.set(question, right, QStringLiteral("Falsa uno"), QStringLiteral("Falsa dos"));
+    QCOMPARE(questionIdentity(reg), identity);
+    // From the bytes of the record as a topic file holds them, too.
+    QCOMPARE(questionIdentity(reg.toBytes()), identity);
+    // A short record reads as a read of the topic file gives it: padded with spaces.
+    if (question.isEmpty() && right.isEmpty())
+        QCOMPARE(questionIdentity(QByteArray()), identity);
+}
+
+void TestJournal::identityIgnoresTheWrongAnswers() {
+    RegPre a, b, c;
+    a.set(QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("x"), QStringLiteral("y"));
+    b.set(QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("otra"), QStringLiteral("más"));
+    c.set(QStringLiteral("P"), QStringLiteral("R "), QStringLiteral("x"), QStringLiteral("y"));
+    QCOMPARE(questionIdentity(a), questionIdentity(b));
+    // A trailing space is padding either way; a letter case is not.
+    QCOMPARE(questionIdentity(a), questionIdentity(c));
+    RegPre d = a;
+    d.TexPre = RegPre::fixed(QStringLiteral("p"));
+    QVERIFY(questionIdentity(a) != questionIdentity(d));
+    RegPre e = a;
+    e.ResCor = RegPre::fixed(QStringLiteral("r"));
+    QVERIFY(questionIdentity(a) != questionIdentity(e));
+}
+
+void TestJournal::rowsOfARealSession_data() {
+    // `steps`: "p<N>" queues the right answer at position N for the next draw, "b<N>" answers
+    // with box N (0 top; F-keys for "f<N>"), "esc" leaves, "rep" starts a repetition, "ses"
+    // a session; "end" expects the end dialog with the next answer.
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("answers");  // kind|record|chosen|position
+    QTest::addColumn<QStringList>("sessions"); // kind|ended|end_reason
+
+    QTest::newRow("right answers to the end")
+        << 2 << QStringList{"p1", "p3", "ses", "b0", "end", "b2"}
+        << QStringList{"1|1|0|1", "1|2|0|3"} << QStringList{"1|1|1"};
+    QTest::newRow("wrong answers name the field chosen and its box")
+        << 3 << QStringList{"p1", "p2", "p3", "ses", "b1", "f1", "end", "b1"}
+        << QStringList{"1|1|1|2", "1|2|0|2", "1|3|1|2"} << QStringList{"1|1|1"};
+    QTest::newRow("position 3 puts the second wrong answer on top")
+        << 1 << QStringList{"p3", "ses", "end", "b0"} << QStringList{"1|1|2|1"}
+        << QStringList{"1|1|1"};
+    QTest::newRow("Esc part-way keeps the answers and the end")
+        << 5 << QStringList{"p1", "p1", "ses", "b1", "b0", "esc"}
+        << QStringList{"1|1|1|2", "1|2|0|1"} << QStringList{"1|1|2"};
+    QTest::newRow("left before any answer")
+        << 5 << QStringList{"ses", "esc"} << QStringList{} << QStringList{"1|1|2"};
+    QTest::newRow("a topic without questions")
+        << 0 << QStringList{"ses-empty"} << QStringList{} << QStringList{"1|1|1"};
+    QTest::newRow("repetition of the failures")
+        << 3 << QStringList{"p1", "p1", "p1", "ses", "b1", "b0",  "end",
+                            "b2", "p2", "p3", "rep", "b1", "end", "b0"}
+        << QStringList{"1|1|1|2", "1|2|0|1", "1|3|2|3", "2|1|0|2", "2|3|2|1"}
+        << QStringList{"1|1|1", "2|1|1"};
+    QTest::newRow("repetition left with Esc")
+        << 2 << QStringList{"p1", "p1", "ses", "b1", "end", "b1", "p1", "rep", "b0", "esc"}
+        << QStringList{"1|1|1|2", "1|2|1|2", "2|1|0|1"} << QStringList{"1|1|1", "2|1|2"};
+    QTest::newRow("two sessions in a row")
+        << 1 << QStringList{"p2", "ses", "end", "b1", "p1", "ses", "end", "b2"}
+        << QStringList{"1|1|0|2", "1|1|2|3"} << QStringList{"1|1|1", "1|1|1"};
+}
+
+void TestJournal::rowsOfARealSession() {
+    QFETCH(int, questions);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, sessions);
+    Harness h;
+    QVERIFY(h.start());
+    Journal j(h);
+    h.folder.writeNumberedTopic(Topic, questions);
+    bool endNext = false;
+    for (const QString& step : steps) {
+        if (step.startsWith(QLatin1Char('p'))) {
+            h.random.queuePosition(step.mid(1).toInt());
+        } else if (step == QLatin1String("ses") || step == QLatin1String("ses-empty")) {
+            expectChooser(h, Topic);
+            if (step == QLatin1String("ses-empty"))
+                expectEnd(h);
+            h.main->MenSes->trigger();
+        } else if (step == QLatin1String("rep")) {
+            h.main->MenRepFal->trigger();
+        } else if (step == QLatin1String("end")) {
+            endNext = true;
+        } else if (step == QLatin1String("esc")) {
+            pressEsc(h);
+        } else {
+            j.clock.advance(2000);
+            expectFeedback(h);
+            if (endNext)
+                expectEnd(h);
+            endNext = false;
+            const int box = step.mid(1).toInt();
+            if (step.startsWith(QLatin1Char('f')))
+                QTest::keyClick(h.main->TxbPe, Qt::Key(Qt::Key_F2 + box));
+            else
+                clickBox(h, box);
+        }
+        QCOMPARE(h.prompter.verify(), QString());
+    }
+    QCOMPARE(h.main->Modo, int(ModoInactivo));
+    QCOMPARE(j.warnings, QStringList());
+    QStringList got;
+    for (const QString& row : sqlRows(j.path(), AnswersSql))
+        got << row.section(QLatin1Char('|'), 0, 3);
+    QCOMPARE(got, answers);
+    QCOMPARE(
+        sqlRows(j.path(), SessionsSql).replaceInStrings(QStringLiteral("|Tema.pre"), QString()),
+        sessions);
+    // Every answer names the topic, its question's identity, the time from the question
+    // shown (the clock moved 2 s) and the moment in UTC with the offset.
+    const QStringList details = sqlRows(
+        j.path(), "SELECT DISTINCT t.file_name, a.answer_ms, a.utc_offset_min FROM answers a "
+                  "JOIN topics t ON t.id = a.topic");
+    if (!answers.isEmpty())
+        QCOMPARE(details, QStringList{"Tema.pre|2000|60"});
+    int n = 0;
+    for (const QString& row : sqlRows(j.path(), "SELECT record, question, time_ms FROM answers "
+                                                "ORDER BY id")) {
+        ++n;
+        const QStringList cells = row.split(QLatin1Char('|'));
+        const Question q = numberedQuestion(cells[0].toInt());
+        RegPre reg;
+        reg.set(q[0], q[1], q[2], q[3]);
+        QCOMPARE(cells[1].toLongLong(), questionIdentity(reg));
+        QVERIFY(cells[2].toLongLong() > Start && cells[2].toLongLong() <= j.clock.now);
+    }
+    QCOMPARE(n, answers.size());
+    QFileInfo info(j.path());
+    QCOMPARE(info.permissions() &
+                 ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions());
+}
+
+void TestJournal::theJournalIsMadeOnFirstUseOnly() {
+    Harness h;
+    QVERIFY(h.start());
+    Journal j(h);
+    h.folder.writeNumberedTopic(Topic, 2);
+    // Start-up, the chart's refusal and a cancelled chooser make no journal.
+    QVERIFY(!QFile::exists(j.path()));
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"), user::pressKey(Qt::Key_Escape));
+    h.main->MenSes->trigger();
+    QVERIFY(!QFile::exists(j.path()));
+    // An edit with no journal to follow makes none either.
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"), user::chooseEntry(Topic));
+    h.main->MenModPre->trigger();
+    h.main->TxbPe->setText(QStringLiteral("Otra pregunta"));
+    h.prompter.expectMessage(QStringLiteral("¿Guardar pregunta?"), MsgButtons::YesNo,
+                             MsgIcon::Question, MsgAnswer::Yes);
+    QTest::mouseClick(h.main->CmdSeguir, Qt::LeftButton);
+    QCOMPARE(h.prompter.verify(), QString());
+    QVERIFY(!QFile::exists(j.path()));
+    pressEsc(h);
+    // The first session makes it, mode 600, and the topic chooser does not list it.
+    expectChooser(h, Topic);
+    h.main->MenSes->trigger();
+    QVERIFY(QFile::exists(j.path()));
+    QCOMPARE(QFileInfo(j.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+    pressEsc(h);
+    QStringList listed;
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
+                            user::inspect(
+                                [&listed](QDialog& d) {
+                                    auto* list =
+                                        d.findChild<QListWidget*>(QStringLiteral("CuadList"));
+                                    QVERIFY(list);
+                                    for (int i = 0; i < list->count(); ++i)
+                                        listed << list->item(i)->text();
+                                },
+                                user::pressKey(Qt::Key_Escape)));
+    h.main->MenSes->trigger();
+    QCOMPARE(listed, QStringList{Topic});
+    QVERIFY(QFile::exists(j.path() + QStringLiteral("-wal")));
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(j.warnings, QStringList());
+}
+
+void TestJournal::editingRecordsTheIdentityChange() {
+    Harness h;
+    QVERIFY(h.start());
+    Journal j(h);
+    h.folder.writeNumberedTopic(Topic, 3);
+    h.random.fallback = 0.0;
+    // A session makes the journal.
+    expectChooser(h, Topic);
+    h.main->MenSes->trigger();
+    pressEsc(h);
+
+    // Record 1: the question changes; record 2: only a wrong answer; record 3: the right one.
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"), user::chooseEntry(Topic));
+    h.main->MenModPre->trigger();
+    const QString save = QStringLiteral("¿Guardar pregunta?");
+    h.main->TxbPe->setText(QStringLiteral("Pregunta uno"));
+    h.prompter.expectMessage(save, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    j.clock.advance(60000);
+    QTest::mouseClick(h.main->CmdSeguir, Qt::LeftButton);
+    h.main->TxbRe[1]->setText(QStringLiteral("Otra falsa"));
+    h.prompter.expectMessage(save, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    QTest::mouseClick(h.main->CmdSeguir, Qt::LeftButton);
+    h.main->TxbRe[0]->setText(QStringLiteral("Correcta tres"));
+    h.prompter.expectMessage(save, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    expectEnd(h);
+    j.clock.advance(60000);
+    QTest::mouseClick(h.main->CmdSeguir, Qt::LeftButton);
+    QCOMPARE(h.prompter.verify(), QString());
+
+    auto identity = [](const QString& q, const QString& r) {
+        RegPre reg;
+        reg.set(q, r, QString(), QString());
+        return QString::number(questionIdentity(reg));
+    };
+    QCOMPARE(sqlRows(j.path(), "SELECT c.time_ms, c.utc_offset_min, t.file_name, c.record, "
+                               "c.old_question, c.new_question FROM identity_changes c "
+                               "JOIN topics t ON t.id = c.topic ORDER BY c.id"),
+             QStringList({QStringLiteral("%1|60|Tema.pre|1|%2|%3")
+                              .arg(Start + 60000)
+                              .arg(identity("Pregunta 1", "Correcta 1"),
+                                   identity("Pregunta uno", "Correcta 1")),
+                          QStringLiteral("%1|60|Tema.pre|3|%2|%3")
+                              .arg(Start + 120000)
+                              .arg(identity("Pregunta 3", "Correcta 3"),
+                                   identity("Pregunta 3", "Correcta tres"))}));
+    QCOMPARE(j.warnings, QStringList());
+}
+
+void TestJournal::theHistoryFollowsAnEditedQuestion() {
+    // Question A is answered, edited into B, answered as B; later another question is edited
+    // into A's old text and answered. A's first answer is B's; the last A answer is its own.
+    const QuestionIdentity A = 101, B = 202, C = 303;
+    const std::vector<JournalIdentityChange> changes = {
+        {Start + 100, 60, 1, 1, A, B},
+        {Start + 300, 60, 1, 2, C, A},
+        {Start + 500, 60, 1, 1, B, C}, // and back again: B becomes C
+    };
+    const IdentityResolver resolve(changes);
+    QCOMPARE(resolve.current(A, Start), C);       // A → B → C
+    QCOMPARE(resolve.current(B, Start + 200), C); // B → C
+    QCOMPARE(resolve.current(C, Start + 200), A); // C → A at 300; A's own change came before
+    QCOMPARE(resolve.current(A, Start + 400), A); // the other question's A: no later change
+    QCOMPARE(resolve.current(C, Start + 600), C);
+    QCOMPARE(resolve.current(404, Start), QuestionIdentity(404));
+    // A loop of changes ends.
+    const IdentityResolver loop({{Start + 1, 60, 1, 1, A, B}, {Start + 2, 60, 1, 1, B, A}});
+    QCOMPARE(loop.current(A, Start), A);
+    QCOMPARE(loop.current(B, Start), A);
+}
+
+void TestJournal::olderJournalIsMigrated() {
+    Harness h;
+    QVERIFY(h.start());
+    Journal j(h);
+    h.folder.writeNumberedTopic(Topic, 3);
+    writeVersion1(j.path());
+    if (QTest::currentTestFailed())
+        return;
+    standardSession(h, j);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(j.warnings, QStringList());
+    QCOMPARE(sqlNumber(j.path(), "PRAGMA user_version"), qint64(JournalSchemaVersion));
+    // The old rows, with their topics now by name in the table of topics, then the new ones.
+    QCOMPARE(sqlRows(j.path(), "SELECT id, file_name FROM topics ORDER BY id"),
+             QStringList({"1|Historia.pre", "2|Tema.pre"}));
+    QCOMPARE(sqlRows(j.path(), "SELECT a.id, a.time_ms, a.session, a.kind, t.file_name, a.record, "
+                               "a.question, a.chosen, a.position, a.answer_ms FROM answers a "
+                               "JOIN topics t ON t.id = a.topic WHERE a.id <= 4 ORDER BY a.id"),
+             QStringList({"1|1797300010000|1|1|Historia.pre|1|11|0|2|4100",
+                          "2|1797300020000|1|1|Historia.pre|2|22|1|3|5200",
+                          "3|1797300110000|2|2|Historia.pre|2|22|0|1|2300",
+                          "4|1797400010000|3|1|Tema.pre|1|33|2|1|900"}));
+    QCOMPARE(sqlRows(j.path(), SessionsSql),
+             QStringList(
+                 {"1|Historia.pre|1|2", "2|Historia.pre|1|1", "1|Tema.pre|0|-", "1|Tema.pre|1|1"}));
+    QCOMPARE(sqlRows(j.path(), AnswersSql).mid(4), StandardAnswers);
+    QCOMPARE(sqlNumber(j.path(), "SELECT count(*) FROM sqlite_master WHERE name LIKE '%v1'"), 0);
+    QCOMPARE(sqlRows(j.path(), "PRAGMA integrity_check"), QStringList{"ok"});
+    // The reader finds the same.
+    JournalReader reader;
+    QCOMPARE(int(reader.open(j.path()).state), int(JournalOpening::Ready));
+    std::vector<JournalAnswer> answers;
+    QCOMPARE(reader.answersTo(22, answers), SQLITE_DONE);
+    QCOMPARE(int(answers.size()), 2);
+    QCOMPARE(answers[1].kind, StudyKind::Repetition);
+}
+
+void TestJournal::failureNeverTouchesTheSession_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("warning");     // the words said once on standard error
+    QTest::addColumn<QStringList>("answers"); // what the journal holds after the session
+    // The gap the next session records: "from|reason", from "start" (the first session's
+    // start), "first" (its first answer) or "-" (everything before); the reason's beginning.
+    QTest::addColumn<QString>("gap");
+    QTest::addColumn<QString>("setAside"); // the name the damaged journal is set aside under
+
+    QTest::newRow("read-only folder")
+        << int(Fault::ReadOnlyFolder)
+        << "las respuestas de esta sesión no se guardan en el historial de estudio %1: su "
+           "carpeta no admite escritura"
+        << QStringList() << QStringLiteral("start|su carpeta no admite escritura") << QString();
+    QTest::newRow("locked by another program")
+        << int(Fault::Locked)
+        << "desde esta respuesta, las de esta sesión no se guardan en el historial de estudio "
+           "%1: otro programa lo tiene bloqueado desde hace más de 200 ms"
+        << QStringList()
+        << QStringLiteral("first|otro programa lo tiene bloqueado desde hace "
+                          "más de 200 ms")
+        << QString();
+    QTest::newRow("newer version")
+        << int(Fault::Newer)
+        << "las respuestas de esta sesión no se guardan en el historial de estudio %1: es de "
+           "una versión más nueva de Trasvelo (esquema 3; esta versión conoce hasta el 2)"
+        << QStringList() << QString() << QString();
+    QTest::newRow("not an SQLite file")
+        << int(Fault::NotSqlite)
+        << "el historial de estudio %1 está dañado (no es un archivo de SQLite); se ha apartado "
+           "como "
+           "historial.sqlite.dañado-20261217-103000 y se empieza uno nuevo"
+        << StandardAnswers
+        << QStringLiteral("-|el historial anterior estaba dañado y se apartó como "
+                          "historial.sqlite.dañado-20261217-103000")
+        << QStringLiteral("historial.sqlite.dañado-20261217-103000");
+    // Set aside at the first answer, 1.5 s later.
+    QTest::newRow("damaged page found by the check")
+        << int(Fault::DamagedPage)
+        << "el historial de estudio %1 está dañado (la comprobación de SQLite encuentra: *); se "
+           "ha apartado como "
+           "historial.sqlite.dañado-20261217-103001 y se empieza uno nuevo"
+        << StandardAnswers
+        << QStringLiteral("-|el historial anterior estaba dañado y se apartó como "
+                          "historial.sqlite.dañado-20261217-103001")
+        << QStringLiteral("historial.sqlite.dañado-20261217-103001");
+    QTest::newRow("full disk")
+        << int(Fault::FullDisk)
+        << "desde esta respuesta, las de esta sesión no se guardan en el historial de estudio "
+           "%1: el disco está lleno"
+        << QStringList() << QStringLiteral("first|el disco está lleno") << QString();
+}
+
+void TestJournal::failureNeverTouchesTheSession() {
+    QFETCH(int, fault);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, gap);
+    QFETCH(QString, setAside);
+
+    // The same session on a sound journal: what the student sees and the chart keeps.
+    QString expectedTrace;
+    {
+        Harness h;
+        QVERIFY(h.start());
+        Journal j(h);
+        h.folder.writeNumberedTopic(Topic, 3);
+        standardSession(h, j);
+        QCOMPARE(h.prompter.verify(), QString());
+        expectedTrace = sessionTrace(h);
+        QCOMPARE(sqlRows(j.path(), AnswersSql), StandardAnswers);
+    }
+
+    Harness h;
+    std::optional<TestMount> mount(std::in_place);
+    QVERIFY(h.start());
+    Journal j(h);
+    j.journal.setBusyTimeout(200);
+    const QString path = j.path();
+    const QString folder = h.arch.RutaApp;
+    h.folder.writeNumberedTopic(Topic, 3);
+    QByteArray before;
+    sqlite3* holder = nullptr;
+    std::function<void()> afterStart;
+    switch (Fault(fault)) {
+    case Fault::ReadOnlyFolder:
+        if (::geteuid() == 0) {
+            if (!mount->readOnlyOver(folder))
+                QSKIP(NoMountHere);
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        break;
+    case Fault::Locked:
+        // Another program holds the journal in a write transaction of its own once the
+        // session has started.
+        afterStart = [&] {
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder,
+                                  "BEGIN IMMEDIATE; INSERT INTO topics(file_name) "
+                                  "VALUES ('Otro.pre')",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        };
+        break;
+    case Fault::Newer:
+        execSql(path, "PRAGMA application_id = 1416786806; PRAGMA user_version = 3; "
+                      "CREATE TABLE futuro(x)");
+        before = h.folder.readBytes(JournalFileName);
+        break;
+    case Fault::NotSqlite:
+        before = QByteArray("Esto no es un historial.\n").repeated(300);
+        h.folder.writeBytes(JournalFileName, before);
+        break;
+    case Fault::DamagedPage: {
+        writeJournalOf(path, 3000);
+        if (QTest::currentTestFailed())
+            return;
+        // A page in the middle of the file becomes garbage.
+        QByteArray bytes = h.folder.readBytes(JournalFileName);
+        const qsizetype pages = bytes.size() / 4096;
+        QVERIFY(pages > 20);
+        bytes.replace((pages / 2) * 4096, 4096, QByteArray(4096, '\xA5'));
+        h.folder.writeBytes(JournalFileName, bytes);
+        before = bytes;
+        // The check runs beside the session; the test lets it end before the first answer.
+        afterStart = [&] { j.journal.waitForUpkeep(); };
+        break;
+    }
+    case Fault::FullDisk:
+        if (!mount->smallMedium(folder, 512))
+            QSKIP(NoMountHere);
+        h.folder.writeNumberedTopic(Topic, 3);
+        // Once the session has started, the disk fills up.
+        afterStart = [&] {
+            QFile filler(h.folder.file(QStringLiteral("relleno")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        };
+        break;
+    }
+
+    standardSession(h, j, afterStart);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(sessionTrace(h), expectedTrace);
+    // Said once, however many answers were not recorded.
+    QCOMPARE(j.warnings.size(), 1);
+    const QString expected = warning.arg(path);
+    if (expected.contains(QLatin1Char('*'))) {
+        QVERIFY2(j.warnings.first().startsWith(expected.section(QLatin1Char('*'), 0, 0)) &&
+                     j.warnings.first().endsWith(expected.section(QLatin1Char('*'), 1)),
+                 qPrintable(j.warnings.first()));
+    } else {
+        QVERIFY2(j.warnings.first().startsWith(expected), qPrintable(j.warnings.first()));
+    }
+
+    // The fault goes; the next session is recorded, with the gap of what may be missing.
+    if (holder) {
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    }
+    if (Fault(fault) == Fault::ReadOnlyFolder) {
+        if (::geteuid() != 0)
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        else
+            mount.reset(); // unmounted
+        QVERIFY(!QFile::exists(path));
+    }
+    if (Fault(fault) == Fault::FullDisk)
+        h.folder.remove(QStringLiteral("relleno"));
+    if (Fault(fault) == Fault::Newer) {
+        QCOMPARE(h.folder.readBytes(JournalFileName), before);
+        return; // nothing is ever written into a newer program's journal
+    }
+    QCOMPARE(QFile::exists(path) ? sqlRows(path, AnswersSql) : QStringList(), answers);
+    if (!setAside.isEmpty()) {
+        const QString& name = setAside;
+        QCOMPARE(h.folder.readBytes(name), before);
+        // Its -wal and -shm files, when it had them, went with it under its name.
+        QStringList kept =
+            QDir(folder).entryList({QStringLiteral("historial*")}, QDir::Files, QDir::Name);
+        kept = kept.filter(QStringLiteral("dañado"));
+        QCOMPARE(kept.value(0), name);
+        for (const QString& other : kept.mid(1))
+            QVERIFY2(other == name + QStringLiteral("-shm") ||
+                         other == name + QStringLiteral("-wal"),
+                     qPrintable(other));
+    }
+    j.clock.advance(3600000);
+    const qint64 recovered = j.clock.now;
+    expectChooser(h, Topic);
+    h.main->MenSes->trigger();
+    pressEsc(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(j.warnings.size(), 1);
+    const QStringList gaps =
+        sqlRows(path, "SELECT ifnull(from_ms, '-'), to_ms, utc_offset_min, reason FROM gaps");
+    if (gap.isEmpty()) {
+        QCOMPARE(gaps, QStringList());
+        return;
+    }
+    QCOMPARE(gaps.size(), 1);
+    const QStringList cells = gaps.first().split(QLatin1Char('|'));
+    const QString from = gap.section(QLatin1Char('|'), 0, 0);
+    const qint64 setAsideAt = Start; // the first session's start, when the damage was met
+    QCOMPARE(cells[0], from == QLatin1String("start")   ? QString::number(Start)
+                       : from == QLatin1String("first") ? QString::number(Start + 1500)
+                                                        : QStringLiteral("-"));
+    QCOMPARE(cells[1].toLongLong(), from == QLatin1String("-") ? cells[1].toLongLong() : recovered);
+    if (from == QLatin1String("-"))
+        QVERIFY(cells[1].toLongLong() >= setAsideAt && cells[1].toLongLong() <= Start + 1500);
+    QCOMPARE(cells[2], QStringLiteral("60"));
+    QVERIFY2(cells[3].startsWith(gap.section(QLatin1Char('|'), 1)), qPrintable(cells[3]));
+}
+
+void TestJournal::aSetAsideNameIsNeverReused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    for (int i = 0; i < 3; ++i) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("dañado ") + QByteArray::number(i));
+        f.close();
+        QString error;
+        const QString name = setAsideDamagedJournal(path, Start, Madrid, &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(name, QStringLiteral("historial.sqlite.dañado-20261217-103000") +
+                           (i == 0 ? QString() : QStringLiteral("-%1").arg(i + 1)));
+        QFile kept(dir.filePath(name));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("dañado ") + QByteArray::number(i));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestJournal::aBrokenMigrationChangesNothing() {
+    // A version-1 row the new layout refuses (a kind that is neither session nor repetition)
+    // stops the migration: the whole of it is rolled back and the file stays at version 1.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    writeVersion1(path);
+    execSql(path, "INSERT INTO answers VALUES (5, 1797400020000, 60, 3, 7, 'Tema.pre', 2, 44, "
+                  "0, 1, 800)");
+    SqliteDatabase db;
+    const JournalOpening o = openJournal(db, path, JournalAccess::Record, 1000);
+    QCOMPARE(int(o.state), int(JournalOpening::Failed));
+    QVERIFY2(o.detail.contains(QStringLiteral("CHECK")), qPrintable(o.detail));
+    QCOMPARE(sqlNumber(path, "PRAGMA user_version"), 1);
+    QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), 5);
+    QCOMPARE(sqlNumber(path, "SELECT count(*) FROM sqlite_master WHERE name = 'topics'"), 0);
+}
+
+QTEST_MAIN(TestJournal)
+#include "test_journal.moc"
