@@ -13,6 +13,8 @@ int comprobar(const CommandRun& run);
 int exportar(const CommandRun& run);
 int importar(const CommandRun& run);
 int listar(const CommandRun& run);
+int repaso(const CommandRun& run);
+int simulacro(const CommandRun& run);
 
 namespace {
 
@@ -32,6 +34,10 @@ const Command Commands[] = {
      "crea el temario NOMBRE.pre desde un CSV o un banco de\npreguntas GIFT, Aiken o Moodle XML",
      importar},
     {"listar", "listar", "los temarios de la carpeta con sus preguntas", listar},
+    {"repaso", "repaso [TEMARIO…]",
+     "escribe «Repaso de hoy» con las preguntas que toca\nrepasar hoy según el historial", repaso},
+    {"simulacro", "simulacro TEMARIO… --preguntas N",
+     "escribe «Simulacro», un examen de N preguntas al\nazar de los temarios", simulacro},
 };
 
 // Where the summaries of the general help begin.
@@ -41,7 +47,8 @@ QString generalHelp() {
     QString help = QStringLiteral("Uso: trasvelo-temario ORDEN [opciones] …\n"
                                   "\n"
                                   "Comprueba, exporta e importa temarios (archivos .pre) de "
-                                  "Trasvelo.\n"
+                                  "Trasvelo,\ny escribe el repaso de hoy y simulacros de "
+                                  "examen.\n"
                                   "\n"
                                   "Órdenes:\n");
     for (const Command& c : Commands) {

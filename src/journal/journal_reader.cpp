@@ -129,6 +129,10 @@ int JournalReader::gaps(std::vector<JournalGap>& out) {
     return rc;
 }
 
+int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out) {
+    return trasvelo::writtenTopics(db_, kind, out);
+}
+
 IdentityResolver::IdentityResolver(const std::vector<JournalIdentityChange>& changes) {
     int order = 0;
     for (const JournalIdentityChange& c : changes) {

@@ -3,6 +3,7 @@
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
+#include "journal/written_topics.h"
 
 #include <QHash>
 #include <QString>
@@ -79,6 +80,9 @@ class JournalReader {
     int sessions(std::vector<JournalSession>& out);
     int identityChanges(std::vector<JournalIdentityChange>& out);
     int gaps(std::vector<JournalGap>& out);
+    // The topics trasvelo-temario wrote, of one kind, with their questions
+    // (journal/written_topics.h).
+    int writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out);
 
     QString errorText() const { return db_.errorText(); }
     int systemError() const { return db_.systemError(); }
