@@ -73,6 +73,15 @@ class JournalReader {
     // Every answer given at or after `sinceMs` (UTC), in the order recorded. Returns
     // SQLITE_DONE, or SQLite's code of a failure.
     int forEachAnswer(qint64 sinceMs, const std::function<void(const JournalAnswer&)>& visit);
+    // The id of the last answer recorded (answers are numbered in the order recorded, from
+    // 1); 0 for none. SQLITE_OK or a failure's code.
+    int lastAnswerId(qint64& id);
+    // The answers after id `afterId` up to `upToId`, in the order recorded, with only the
+    // time and its offset, the question and the answer chosen filled in: what a schedule
+    // reads, in as few columns as it can. Two readers may share a journal of a million
+    // answers between them, each its range of ids.
+    int forEachAnswerBrief(qint64 afterId, qint64 upToId,
+                           const std::function<void(const JournalAnswer&)>& visit);
     // The answers to one question identity, in the order of time (by its index).
     int answersTo(QuestionIdentity question, std::vector<JournalAnswer>& out);
     // The answers of one session or repetition, in order.
