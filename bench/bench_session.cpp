@@ -3,10 +3,15 @@
 // record and closes it, and the repaint. For topics of 10 and 32767 records, in program
 // folders of 10 and 10000 files that hold the two answer sounds as the program folder does,
 // and once more for a folder of 10000 files without them (each answer then plays a sound
-// that is not there). Prints figures and ratios; asserts nothing about times.
+// that is not there). Then the same answer with the study journal holding 1,000,000 answers
+// (each answer one more row of it) against the same run without the journal, in turns.
+// Prints figures and ratios; asserts nothing about times.
 #include "bench_support.h"
 #include "harness.h"
+#include "journal_generator.h"
 
+#include "journal/journal_file.h"
+#include "journal/study_journal.h"
 #include "session/session_controller.h"
 #include "window/text_box.h"
 
@@ -17,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include <unistd.h>
@@ -29,9 +35,18 @@ namespace {
 using trasvelo::bench::median;
 
 struct Figures {
-    double answerMs = 0; // answer to the next question on screen, median
-    double drawMs = 0;   // the draw alone, median
+    double answerMs = 0;    // answer to the next question on screen, median
+    double drawMs = 0;      // the draw alone, median
+    double answerCpuMs = 0; // the processor time of the answer on this thread, median
 };
+
+// The processor time of the calling thread, in milliseconds: unlike the time on the clock,
+// it does not grow while other programs have the processor.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 void startSession(Harness& h) {
     h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
@@ -48,9 +63,25 @@ void flushToDisk(const QString& path) {
         ::fsync(f.handle());
 }
 
-Figures measure(int records, int files, int samples, bool withSounds = true) {
+// The study journal a run works with.
+enum class Journal {
+    Fresh, // made by the run's first session, as on a first start
+    Large, // 1,000,000 answers already
+    None,  // no journal at all
+};
+
+Figures measure(int records, int files, int samples, bool withSounds = true,
+                Journal journal = Journal::Fresh) {
     Harness h;
     h.start();
+    if (journal == Journal::None)
+        h.program->journal().disable();
+    if (journal == Journal::Large) {
+        const QString from = trasvelo::bench::cachedStudy({});
+        if (!QFile::copy(from + QLatin1Char('/') + JournalFileName, h.folder.file(JournalFileName)))
+            qFatal("cannot copy the journal");
+        flushToDisk(h.folder.file(JournalFileName));
+    }
     h.folder.writeNumberedTopic(QStringLiteral("Tema.pre"), records);
     int made = 1;
     if (withSounds) {
@@ -67,9 +98,13 @@ Figures measure(int records, int files, int samples, bool withSounds = true) {
     h.random.fallback = 0.0;
     std::vector<double> answers;
     std::vector<double> draws;
+    std::vector<double> answerCpu;
     QElapsedTimer t;
 
     startSession(h);
+    // The journal's integrity check, once a run in the background, is over before the
+    // measuring starts.
+    h.program->journal().waitForUpkeep();
     while (int(answers.size()) < samples) {
         // Keep clear of the end of the topic: a fresh session before the last question.
         if (h.main->Ses.NumPre >= records - 1) {
@@ -77,10 +112,12 @@ Figures measure(int records, int files, int samples, bool withSounds = true) {
             startSession(h);
         }
         h.prompter.expectDialog(QStringLiteral("FrmMB"), user::pressKey(Qt::Key_Return));
+        const double cpu = threadCpuMs();
         t.start();
         h.program->TxbReClick(0);
         QApplication::processEvents();
         answers.push_back(t.nsecsElapsed() / 1e6);
+        answerCpu.push_back(threadCpuMs() - cpu);
 
         if (h.main->Ses.NumPre >= records - 1)
             continue;
@@ -92,7 +129,7 @@ Figures measure(int records, int files, int samples, bool withSounds = true) {
     h.main->CmdSalirClick();
     if (!h.prompter.verify().isEmpty())
         std::printf("  (script: %s)\n", qPrintable(h.prompter.verify()));
-    return {median(answers), median(draws)};
+    return {median(answers), median(draws), median(answerCpu)};
 }
 
 } // namespace
@@ -130,5 +167,27 @@ int main(int argc, char* argv[]) {
     std::printf("  %-36s %12.2f %12.2f\n", "10 records, 10000 files, no sounds",
                 ratio(silent.answerMs, f[0][0].answerMs), ratio(silent.drawMs, f[0][0].drawMs));
     std::printf("Target: a few milliseconds at most; large cases within 1.2 times the small.\n");
+
+    // The journal: the same run with 1,000,000 answers in it and without it, in turns.
+    trasvelo::bench::cachedStudy({});
+    std::vector<double> withJournal, without, withJournalCpu, withoutCpu;
+    for (int round = 0; round < 5; ++round) {
+        const Figures a = measure(10, 10, samples, true, Journal::Large);
+        const Figures b = measure(10, 10, samples, true, Journal::None);
+        withJournal.push_back(a.answerMs);
+        withJournalCpu.push_back(a.answerCpuMs);
+        without.push_back(b.answerMs);
+        withoutCpu.push_back(b.answerCpuMs);
+    }
+    const double a = median(withJournal), b = median(without);
+    const double ac = median(withJournalCpu), bc = median(withoutCpu);
+    std::printf("\nStudy journal (10 records, 10 files; median of 5 rounds of %d answers, in "
+                "turns)\n",
+                samples);
+    std::printf("  %-44s %12s %16s\n", "", "answer->next", "its processor");
+    std::printf("  %-44s %9.3f ms %13.3f ms\n", "journal of 1,000,000 answers", a, ac);
+    std::printf("  %-44s %9.3f ms %13.3f ms\n", "no journal", b, bc);
+    std::printf("  %-44s %12.2f %16.2f\n", "ratio", ratio(a, b), ratio(ac, bc));
+    std::printf("Target: at most 2 ms, and at most 1.1 times the run without the journal.\n");
     return 0;
 }

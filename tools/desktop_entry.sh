@@ -4,21 +4,32 @@
 # <program> is the path of the installed executable, or its bare name for a program on the
 # PATH. The entry goes to standard output, or to <file> (written under a temporary name and
 # renamed into place). A path that holds spaces or other reserved characters is quoted by
-# the rules of desktop entries, so the user's folder names start the right file.
+# the rules of desktop entries, so the user's folder names start the right file. The action
+# "Estadísticas de estudio" runs the companion trasvelo-temario beside the program (or on
+# the PATH, for a bare name).
 set -euo pipefail
 program="$1"
 target="${2:-}"
 
-if [[ "$program" =~ ^[A-Za-z0-9/._+-]+$ ]]; then
-  exec_value="$program"
+exec_of() { # the Exec value that starts the program file $1
+  local quoted
+  if [[ "$1" =~ ^[A-Za-z0-9/._+-]+$ ]]; then
+    printf '%s' "$1"
+  else
+    quoted=${1//\\/\\\\}
+    quoted=${quoted//\"/\\\"}
+    quoted=${quoted//\`/\\\`}
+    quoted=${quoted//\$/\\\$}
+    quoted=${quoted//\\/\\\\} # the string escape, applied before the quoting
+    quoted=${quoted//%/%%}
+    printf '"%s"' "$quoted"
+  fi
+}
+exec_value=$(exec_of "$program")
+if [[ "$program" == */* ]]; then
+  companion_value=$(exec_of "${program%/*}/trasvelo-temario")
 else
-  quoted=${program//\\/\\\\}
-  quoted=${quoted//\"/\\\"}
-  quoted=${quoted//\`/\\\`}
-  quoted=${quoted//\$/\\\$}
-  quoted=${quoted//\\/\\\\} # the string escape, applied before the quoting
-  quoted=${quoted//%/%%}
-  exec_value="\"$quoted\""
+  companion_value=trasvelo-temario
 fi
 
 entry() {
@@ -34,6 +45,11 @@ Icon=trasvelo
 Terminal=false
 Categories=Education;
 Keywords=estudio;examen;preguntas;temario;test;
+Actions=estadisticas;
+
+[Desktop Action estadisticas]
+Name=Estadísticas de estudio
+Exec=$companion_value estadisticas --abrir
 ENTRY
 }
 

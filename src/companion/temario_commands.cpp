@@ -1,6 +1,7 @@
 // The commands of trasvelo-temario and the general help made from them.
 #include "companion/temario_commands.h"
 
+#include "companion/command_estadisticas.h"
 #include "companion/command_line.h"
 #include "companion/standard_streams.h"
 #include "help/version.h"
@@ -34,6 +35,10 @@ const Command Commands[] = {
      "crea el temario NOMBRE.pre desde un CSV o un banco de\npreguntas GIFT, Aiken o Moodle XML",
      importar},
     {"listar", "listar", "los temarios de la carpeta con sus preguntas", listar},
+    {"estadisticas", "estadisticas [TEMARIO…]",
+     "el estudio guardado en el historial: aciertos, días\nde estudio, las preguntas más "
+     "falladas",
+     estadisticas},
     {"repaso", "repaso [TEMARIO…]",
      "escribe «Repaso de hoy» con las preguntas que toca\nrepasar hoy según el historial", repaso},
     {"simulacro", "simulacro TEMARIO… --preguntas N",
@@ -44,13 +49,14 @@ const Command Commands[] = {
 constexpr int SummaryColumn = 29;
 
 QString generalHelp() {
-    QString help = QStringLiteral("Uso: trasvelo-temario ORDEN [opciones] …\n"
-                                  "\n"
-                                  "Comprueba, exporta e importa temarios (archivos .pre) de "
-                                  "Trasvelo,\ny escribe el repaso de hoy y simulacros de "
-                                  "examen.\n"
-                                  "\n"
-                                  "Órdenes:\n");
+    QString help =
+        QStringLiteral("Uso: trasvelo-temario ORDEN [opciones] …\n"
+                       "\n"
+                       "Comprueba, exporta e importa temarios (archivos .pre) de "
+                       "Trasvelo, informa del estudio guardado en su historial,\ny escribe el "
+                       "repaso de hoy y simulacros de examen.\n"
+                       "\n"
+                       "Órdenes:\n");
     for (const Command& c : Commands) {
         QString line = QStringLiteral("  ") + QString::fromUtf8(c.synopsis);
         line = line.leftJustified(qMax<qsizetype>(SummaryColumn, line.size() + 1));

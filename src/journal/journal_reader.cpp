@@ -28,7 +28,11 @@ JournalAnswer answerOf(const SqliteStatement& s) {
 
 JournalOpening JournalReader::open(const QString& path, int busyTimeoutMs) {
     busyTimeoutMs_ = busyTimeoutMs;
-    return openJournal(db_, path, JournalAccess::Read, busyTimeoutMs);
+    const JournalOpening o = openJournal(db_, path, JournalAccess::Read, busyTimeoutMs);
+    // A report reads the whole journal: mapped into memory, its pages are not copied.
+    if (o.state == JournalOpening::Ready)
+        db_.exec("PRAGMA mmap_size = 1073741824");
+    return o;
 }
 
 int JournalReader::beginRead() {
@@ -62,13 +66,33 @@ int JournalReader::answers(SqliteStatement& s,
 }
 
 int JournalReader::forEachAnswer(qint64 sinceMs,
-                                 const std::function<void(const JournalAnswer&)>& visit) {
+                                 const std::function<void(const JournalAnswer&)>& visit,
+                                 Columns columns) {
     SqliteStatement s;
-    const QByteArray sql = QByteArray(AnswerColumns) + "WHERE time_ms >= ?1 ORDER BY id";
-    if (const int rc = db_.prepare(sql.constData(), s); rc != SQLITE_OK)
+    if (columns == Columns::All) {
+        const QByteArray sql = QByteArray(AnswerColumns) + "WHERE time_ms >= ?1 ORDER BY id";
+        if (const int rc = db_.prepare(sql.constData(), s); rc != SQLITE_OK)
+            return rc;
+        s.bind(1, sinceMs);
+        return answers(s, visit);
+    }
+    if (const int rc = db_.prepare("SELECT time_ms, utc_offset_min, question, chosen, answer_ms "
+                                   "FROM answers WHERE time_ms >= ?1 ORDER BY id",
+                                   s);
+        rc != SQLITE_OK)
         return rc;
     s.bind(1, sinceMs);
-    return answers(s, visit);
+    JournalAnswer a;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        a.timeMs = s.int64(0);
+        a.utcOffsetMinutes = int(s.int64(1));
+        a.question = s.int64(2);
+        a.chosen = ChosenAnswer(s.int64(3));
+        a.answerMs = s.int64(4);
+        visit(a);
+    }
+    return rc;
 }
 
 int JournalReader::lastAnswerId(qint64& id) {

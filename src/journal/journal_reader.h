@@ -70,9 +70,17 @@ class JournalReader {
 
     // The topics' file names by their id.
     int topicNames(QHash<qint64, QString>& out);
+    // What of each answer forEachAnswer reads.
+    enum class Columns {
+        All,
+        // The time with its offset, the question, the answer chosen and its time only: what a
+        // report of a large journal needs, read at about half the cost.
+        Brief,
+    };
     // Every answer given at or after `sinceMs` (UTC), in the order recorded. Returns
     // SQLITE_DONE, or SQLite's code of a failure.
-    int forEachAnswer(qint64 sinceMs, const std::function<void(const JournalAnswer&)>& visit);
+    int forEachAnswer(qint64 sinceMs, const std::function<void(const JournalAnswer&)>& visit,
+                      Columns columns = Columns::All);
     // The id of the last answer recorded (answers are numbered in the order recorded, from
     // 1); 0 for none. SQLITE_OK or a failure's code.
     int lastAnswerId(qint64& id);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop entry that ./dev install writes passes desktop-file-validate, also for a home
 # folder whose name holds spaces and quotes; the installed one starts the program by its name.
+# Its action "Estadísticas de estudio" starts the companion beside the program the same way.
 set -euo pipefail
 entry_tool="$1"
 if ! command -v desktop-file-validate > /dev/null; then
@@ -11,17 +12,20 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-check_exec() { # check_exec <program> <Exec line expected>
+check_exec() { # check_exec <program> <Exec line expected> <the action's Exec line expected>
   "$entry_tool" "$1" "$work/written.desktop"
-  grep -qxF "$2" "$work/written.desktop" || {
-    echo "for $1 the entry reads $(grep '^Exec=' "$work/written.desktop"), not $2" >&2
+  [ "$(grep '^Exec=' "$work/written.desktop")" = "$2"$'\n'"$3" ] || {
+    echo "for $1 the entry reads $(grep '^Exec=' "$work/written.desktop"), not $2 and $3" >&2
     exit 1
   }
 }
-check_exec trasvelo 'Exec=trasvelo'
-check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo'
-check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo"'
-check_exec '/home/o"b $x/100%' 'Exec="/home/o\\"b \\$x/100%%"'
+check_exec trasvelo 'Exec=trasvelo' 'Exec=trasvelo-temario estadisticas --abrir'
+check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo' \
+  'Exec=/home/ana/.local/share/trasvelo/trasvelo-temario estadisticas --abrir'
+check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo"' \
+  'Exec="/home/ana maría/trasvelo-temario" estadisticas --abrir'
+check_exec '/home/o"b $x/100%/trasvelo' 'Exec="/home/o\\"b \\$x/100%%/trasvelo"' \
+  'Exec="/home/o\\"b \\$x/100%%/trasvelo-temario" estadisticas --abrir'
 [ ! -e "$work/written.desktop.tmp" ] || { echo "temporary entry left behind" >&2; exit 1; }
 
 for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
@@ -33,5 +37,8 @@ for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
   grep -qx 'Icon=trasvelo' "$work/trasvelo.desktop"
   grep -q '^Categories=.*Education;' "$work/trasvelo.desktop"
   grep -q '^Comment=Programa de estudio' "$work/trasvelo.desktop"
+  grep -qx 'Actions=estadisticas;' "$work/trasvelo.desktop"
+  sed -n '/^\[Desktop Action estadisticas\]$/,$p' "$work/trasvelo.desktop" |
+    grep -qx 'Name=Estadísticas de estudio'
 done
 echo "desktop entry valid"

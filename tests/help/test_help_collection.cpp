@@ -72,6 +72,10 @@ void TestHelpCollection::indexHasSpanishKeywords_data() {
                                         << "copia.html";
     QTest::newRow("gráfico") << "gráfico"
                              << "grafico.html";
+    QTest::newRow("historial de estudio") << "historial de estudio"
+                                          << "historial.html";
+    QTest::newRow("estadísticas de estudio") << "estadísticas de estudio"
+                                             << "historial.html";
     QTest::newRow("teclas") << "teclas"
                             << "teclas.html";
     QTest::newRow("calculadora") << "calculadora"

@@ -77,6 +77,11 @@ echo "Recommends: $recommends"
 echo "== desktop entry and AppStream metadata"
 entry="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
+# The launcher's action opens the study report with the companion the package installs.
+sed -n '/^\[Desktop Action estadisticas\]$/,$p' "$entry" |
+  grep -qx 'Exec=trasvelo-temario estadisticas --abrir' ||
+  fail "the entry has no action that opens the study report"
+[ -x "$root/usr/bin/trasvelo-temario" ] || fail "the action's trasvelo-temario is not installed"
 grep -qx 'Exec=trasvelo' "$entry" || fail "the installed entry does not start trasvelo by name"
 grep -qx 'Icon=trasvelo' "$entry" || fail "the entry's icon is not trasvelo"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"

@@ -1,0 +1,241 @@
+// trasvelo-temario estadisticas: the study report from the journal, on the terminal, as a
+// page (--html) or in the desktop's browser (--abrir).
+#include "companion/command_estadisticas.h"
+#include "companion/command_line.h"
+#include "companion/safe_write.h"
+#include "companion/study_report.h"
+#include "journal/journal_reader.h"
+#include "platform/posix_file_system.h"
+#include "topics/topic_list.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+namespace trasvelo::temario {
+
+namespace {
+
+const QString Help = helpText(
+    QStringLiteral("estadisticas [TEMARIO…] [--desde FECHA] [--html ARCHIVO | --abrir]\n"
+                   "       [--carpeta DIR]"),
+    QStringLiteral(
+        "Informa del estudio guardado en el historial (historial.sqlite, en la carpeta del\n"
+        "programa): de cada temario, sus preguntas, las respondidas alguna vez, el porcentaje\n"
+        "de aciertos en total y en los últimos 7 y 30 días, la mediana del tiempo de\n"
+        "respuesta y el último día de estudio; los días de estudio, la racha de días\n"
+        "seguidos y las 20 preguntas más falladas.\n"
+        "Sin TEMARIO, informa de todos los de la carpeta; con ellos (con «.pre» o sin él, o\n"
+        "la ruta de un archivo), solo de las respuestas a sus preguntas. Una pregunta se\n"
+        "reconoce por su texto y su respuesta correcta: conserva su historia aunque el\n"
+        "temario cambie de nombre o la pregunta se copie a otro, y también tras modificarla\n"
+        "en el programa.\n"
+        "--html escribe una página que se basta a sí misma (sin programas ni conexiones),\n"
+        "con gráficos (las respuestas de cada día del último año, los aciertos de cada\n"
+        "semana y las preguntas nuevas, falladas y acertadas de cada temario) y, bajo cada\n"
+        "uno, una tabla con los mismos números. Solo reemplaza un informe anterior.\n"
+        "Sale con 1 si el historial no se puede leer."),
+    {{QStringLiteral("--desde FECHA"),
+      QStringLiteral("Solo las respuestas desde ese día (AAAA-MM-DD, p. ej. 2026-12-01).")},
+     {QStringLiteral("--html ARCHIVO"), QStringLiteral("Escribe el informe como página HTML.")},
+     {QStringLiteral("--abrir"),
+      QStringLiteral("Escribe la página en un archivo temporal y la abre en el navegador.")},
+     {QStringLiteral("--carpeta DIR"),
+      QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se da).")}});
+
+// A day written AAAA-MM-DD, in days since 1970-01-01.
+std::optional<qint64> dayFrom(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return QDate(1970, 1, 1).daysTo(date);
+}
+
+// The topics of the report: those named (a topic of the folder, with ".pre" or without it,
+// or a path), else every topic of the folder. False after saying which cannot be read.
+bool reportTopics(const QStringList& named, const QString& folder, QIODevice& err,
+                  QList<ReportTopic>& out) {
+    PosixFileSystem files;
+    QStringList paths;
+    QStringList names;
+    if (named.isEmpty()) {
+        for (const QString& name : topicFileNames(files, folder)) {
+            names << name;
+            paths << folder + name;
+        }
+    }
+    for (const QString& given : named) {
+        if (given.contains(QLatin1Char('/'))) {
+            names << QFileInfo(given).fileName();
+            paths << given;
+            continue;
+        }
+        const QString fileName = given.endsWith(QLatin1String(".pre"), Qt::CaseInsensitive)
+                                     ? given
+                                     : given + QStringLiteral(".pre");
+        const QString stored = storedName(files, folder, fileName);
+        if (stored.isEmpty()) {
+            fail(err, QStringLiteral("no existe el temario %1 en %2").arg(fileName, folder));
+            return false;
+        }
+        names << stored;
+        paths << folder + stored;
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ReportTopic t{names[i], {}};
+        if (const QString error = readWholeFile(paths[i], t.bytes); !error.isEmpty()) {
+            fail(err, QStringLiteral("no se puede leer %1: %2").arg(paths[i], error));
+            return false;
+        }
+        out.append(t);
+    }
+    return true;
+}
+
+// Why the journal cannot be read, for the standard error.
+QString unreadable(const QString& path, const JournalOpening& o, int busyTimeoutMs) {
+    if (o.state == JournalOpening::Damaged)
+        return QStringLiteral("el historial %1 está dañado (%2): el programa lo apartará en su "
+                              "próxima sesión y empezará otro")
+            .arg(path, o.detail);
+    return QStringLiteral("no se puede leer el historial %1: %2")
+        .arg(path, journalFailureReason(o, busyTimeoutMs));
+}
+
+// Writes the page to `target`: a new file, or in place of an earlier report; never over
+// anything else.
+int writePage(const QString& target, const QByteArray& page, const CommandRun& run) {
+    QString error;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        QByteArray old;
+        FileVersion version;
+        error = readWholeFile(target, old, &version);
+        if (error.isEmpty() && !old.left(4096).contains("<meta name=\"generator\" content=\"" +
+                                                        ReportGenerator + "\"/>")) {
+            fail(run.err, QStringLiteral("ya existe %1 y no es un informe de estadísticas: no se "
+                                         "reemplaza")
+                              .arg(target));
+            return ExitRefused;
+        }
+        if (error.isEmpty())
+            error = replaceFile(target, page, version);
+    } else {
+        error = writeNewFile(target, page);
+    }
+    if (!error.isEmpty()) {
+        fail(run.err, QStringLiteral("no se ha escrito %1: %2").arg(target, error));
+        return ExitRefused;
+    }
+    write(run.out, QStringLiteral("%1: informe escrito\n").arg(target));
+    return ExitOk;
+}
+
+// Writes the page to a file of its own in the temporary folder, readable by the user alone,
+// and hands it to the desktop's browser without waiting for it. The file stays: the browser
+// reads it after this program has ended.
+int openPage(const QByteArray& page, const CommandRun& run) {
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/trasvelo-estadisticas-XXXXXX.html"));
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(page) != page.size() || !file.flush()) {
+        fail(run.err, QStringLiteral("no se ha podido escribir el informe en %1: %2")
+                          .arg(QDir::tempPath(), file.errorString()));
+        if (!file.fileName().isEmpty())
+            file.remove();
+        return ExitRefused;
+    }
+    const QString path = file.fileName();
+    file.close();
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {path})) {
+        fail(run.err, QStringLiteral("no se ha podido abrir el navegador con xdg-open; el informe "
+                                     "está en %1")
+                          .arg(path));
+        return ExitRefused;
+    }
+    write(run.out, QStringLiteral("%1: informe abierto en el navegador\n").arg(path));
+    return ExitOk;
+}
+
+} // namespace
+
+int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes) {
+    const QCommandLineOption sinceOption(QStringLiteral("desde"), QString(),
+                                         QStringLiteral("FECHA"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"), QString(),
+                                        QStringLiteral("ARCHIVO"));
+    const QCommandLineOption openOption(QStringLiteral("abrir"));
+    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
+                                          QStringLiteral("DIR"));
+    CommandLine cl(QStringLiteral("estadisticas"), Help);
+    for (const QCommandLineOption* o : {&sinceOption, &htmlOption, &openOption, &folderOption})
+        cl.parser.addOption(*o);
+    if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
+        return code;
+    if (cl.parser.isSet(htmlOption) && cl.parser.isSet(openOption))
+        return cl.usageError(run.err, QStringLiteral("--html y --abrir no van juntas"));
+    FiguresRequest request;
+    request.nowUtcMs = nowUtcMs;
+    request.nowOffsetMinutes = nowOffsetMinutes;
+    if (cl.parser.isSet(sinceOption)) {
+        request.sinceDay = dayFrom(cl.parser.value(sinceOption));
+        if (!request.sinceDay)
+            return cl.usageError(run.err, QStringLiteral("fecha no válida: «%1» (escríbala "
+                                                         "AAAA-MM-DD, p. ej. 2026-12-01)")
+                                              .arg(cl.parser.value(sinceOption)));
+    }
+    const QString folder = topicFolder(cl.parser, folderOption, run);
+    if (folder.isEmpty())
+        return ExitRefused;
+    const QStringList named = cl.parser.positionalArguments();
+    request.topicsNamed = !named.isEmpty();
+    if (!reportTopics(named, folder, run.err, request.topics))
+        return ExitRefused;
+
+    const QString path = folder + JournalFileName;
+    JournalReader reader;
+    const JournalOpening opening = reader.open(path);
+    if (opening.state != JournalOpening::Ready && opening.state != JournalOpening::Missing) {
+        fail(run.err, unreadable(path, opening, reader.busyTimeout()));
+        return ExitRefused;
+    }
+    StudyFigures figures;
+    const int rc =
+        studyFigures(opening.state == JournalOpening::Ready ? &reader : nullptr, request, figures);
+    if (rc != SQLITE_DONE) {
+        JournalOpening failed;
+        failed.state = isDamage(rc) ? JournalOpening::Damaged : JournalOpening::Failed;
+        failed.code = rc;
+        failed.systemError = reader.systemError();
+        failed.detail =
+            isDamage(rc) ? damageDescription(rc, reader.errorText()) : reader.errorText();
+        fail(run.err, unreadable(path, failed, reader.busyTimeout()));
+        return ExitRefused;
+    }
+    const ReportHeading heading{path, nowUtcMs, nowOffsetMinutes};
+    if (opening.state == JournalOpening::Missing)
+        fail(run.err, QStringLiteral("todavía no hay historial en %1: se empieza con la primera "
+                                     "sesión de preguntas")
+                          .arg(folder));
+    if (cl.parser.isSet(htmlOption))
+        return writePage(cl.parser.value(htmlOption), reportHtml(figures, heading), run);
+    if (cl.parser.isSet(openOption))
+        return openPage(reportHtml(figures, heading), run);
+    write(run.out, reportText(figures, heading));
+    return ExitOk;
+}
+
+int estadisticas(const CommandRun& run) {
+    const QDateTime now = QDateTime::currentDateTime();
+    return estadisticasAt(run, now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
+}
+
+} // namespace trasvelo::temario

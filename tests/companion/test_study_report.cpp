@@ -1,0 +1,598 @@
+// trasvelo-temario estadisticas: the report of a journal that the test writes through the
+// program's own journal, with fixed times. The terminal's text is golden; the page is checked
+// as XHTML by an XML parser and as HTML by tidy, chart by chart, and its numbers against the
+// terminal's. The command's options and failures run the real executable.
+#include "harness.h"
+#include "temario_run.h"
+
+#include "companion/command_estadisticas.h"
+#include "companion/study_report.h"
+#include "journal/journal_file.h"
+#include "journal/study_journal.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+using namespace trasvelo;
+using namespace trasvelo::testing;
+
+namespace {
+
+// Times in Madrid in winter (UTC+1), as milliseconds since 1970 UTC.
+constexpr int Madrid = 60;
+constexpr qint64 Nov1At10 = Q_INT64_C(1793523600000);  // 1 nov 2026, 10:00, a Sunday
+constexpr qint64 Dec15At09 = Q_INT64_C(1797321600000); // 15 dic 2026, 09:00
+constexpr qint64 Dec16At17 = Q_INT64_C(1797436800000); // 16 dic 2026, 17:00
+constexpr qint64 Dec16At19 = Q_INT64_C(1797444000000);
+constexpr qint64 Dec16At20 = Q_INT64_C(1797447600000);
+constexpr qint64 Dec17At09 = Q_INT64_C(1797494400000); // 17 dic 2026, 09:00, a Thursday
+constexpr qint64 Dec17At12 = Q_INT64_C(1797505200000);
+constexpr qint64 Dec17At18 = Q_INT64_C(1797526800000); // the report's "now"
+
+Question historia(int i) {
+    const char* const texts[][2] = {{"¿En qué año llegó Colón a América?", "1492"},
+                                    {"¿Quién pintó «Las meninas»?", "Velázquez"},
+                                    {"¿Qué rey mandó construir El Escorial?", "Felipe II"},
+                                    {"¿En qué siglo se fundó Salamanca?", "En el XIII"}};
+    return {QString::fromUtf8(texts[i - 1][0]), QString::fromUtf8(texts[i - 1][1]),
+            QStringLiteral("Otra"), QStringLiteral("Ninguna")};
+}
+
+Question ciencias(int i, bool edited = true) {
+    if (i == 2 && !edited)
+        return {QStringLiteral("¿Cuál es el símbolo del oro?"), QStringLiteral("Au"),
+                QStringLiteral("Ag"), QStringLiteral("Or")};
+    const char* const texts[][2] = {
+        {"¿Cuántos huesos tiene el cuerpo humano adulto?\r\n(Cuente también los del oído)", "206"},
+        {"¿Cuál es el símbolo químico del oro?", "Au"},
+        {"¿A qué temperatura hierve el agua al nivel del mar?", "A 100 °C"}};
+    return {QString::fromUtf8(texts[i - 1][0]), QString::fromUtf8(texts[i - 1][1]),
+            QStringLiteral("Otra"), QStringLiteral("Ninguna")};
+}
+
+QuestionIdentity identityOf(const Question& q) {
+    RegPre r;
+    r.set(q[0], q[1], q[2], q[3]);
+    return questionIdentity(r);
+}
+
+// A student over four days, through the program's own journal: Historia.pre, once called
+// "Historia antigua.pre"; Ciencias.pre, whose second question was edited on the third day;
+// an empty topic; a question of a topic since deleted; and a gap while the journal was
+// locked.
+void writeStudy(ProgramFolder& folder) {
+    folder.writeTopic(QStringLiteral("Historia.pre"),
+                      {historia(1), historia(2), historia(3), historia(4)});
+    folder.writeTopic(QStringLiteral("Ciencias.pre"), {ciencias(1), ciencias(2), ciencias(3)});
+    folder.writeBytes(QStringLiteral("Vacio.pre"), QByteArray());
+
+    QString path = folder.path();
+    StudyJournal journal(path);
+    FakeJournalClock clock(Nov1At10, Madrid);
+    journal.setClock(&clock);
+    QStringList warnings;
+    journal.setWarningSink([&warnings](const QString& w) { warnings << w; });
+    // "R" right, "1" or "2" a wrong answer; the position is the box it stood in.
+    auto session = [&](qint64 at, StudyKind kind, const QString& topic,
+                       QList<std::tuple<int, Question, char, qint64>> answers, SessionEnd end) {
+        clock.now = at;
+        journal.beginSession(kind, topic);
+        for (const auto& [record, q, chosen, ms] : answers) {
+            clock.advance(ms);
+            journal.recordAnswer(record, identityOf(q),
+                                 chosen == 'R'   ? ChosenAnswer::Right
+                                 : chosen == '1' ? ChosenAnswer::FirstWrong
+                                                 : ChosenAnswer::SecondWrong,
+                                 chosen == 'R' ? 1 : 2, ms);
+        }
+        clock.advance(1000);
+        journal.endSession(end);
+    };
+    const auto S = StudyKind::Session;
+    const auto Finished = SessionEnd::Finished;
+    session(Nov1At10, S, QStringLiteral("Historia antigua.pre"),
+            {{1, historia(1), 'R', 4000},
+             {2, historia(2), '1', 6000},
+             {3, historia(3), '2', 8000},
+             {4, historia(4), 'R', 3000}},
+            Finished);
+    session(Dec15At09, S, QStringLiteral("Historia.pre"),
+            {{1, historia(1), 'R', 5000},
+             {2, historia(2), '2', 7000},
+             {3, historia(3), 'R', 2000},
+             {4, historia(4), 'R', 4000}},
+            Finished);
+    session(Dec15At09 + 600000, StudyKind::Repetition, QStringLiteral("Historia.pre"),
+            {{2, historia(2), 'R', 3000}}, Finished);
+    session(Dec15At09 + 1200000, S, QStringLiteral("Ciencias.pre"),
+            {{1, ciencias(1), '1', 6000}, {2, ciencias(2, false), 'R', 5000}}, SessionEnd::Left);
+    session(Dec16At17, S, QStringLiteral("Ciencias.pre"),
+            {{1, ciencias(1), '2', 7000},
+             {2, ciencias(2, false), '1', 8000},
+             {3, ciencias(3), 'R', 2500}},
+            Finished);
+    clock.now = Dec16At19;
+    journal.recordIdentityChange(QStringLiteral("Ciencias.pre"), 2, identityOf(ciencias(2, false)),
+                                 identityOf(ciencias(2)));
+    session(Dec17At12, S, QStringLiteral("Historia.pre"),
+            {{2, historia(2), '1', 9000}, {3, historia(3), 'R', 1000}}, SessionEnd::Left);
+    session(Dec17At12 + 600000, S, QStringLiteral("Otro.pre"),
+            {{1, {QStringLiteral("Borrada"), QStringLiteral("Sí"), {}, {}}, '1', 3000}},
+            SessionEnd::Left);
+    QCOMPARE(warnings, QStringList());
+    SqliteDatabase db;
+    QCOMPARE(db.open(folder.file(JournalFileName), SQLITE_OPEN_READWRITE), SQLITE_OK);
+    QCOMPARE(db.exec(QStringLiteral("INSERT INTO gaps(from_ms, to_ms, utc_offset_min, reason) "
+                                    "VALUES (%1, %2, 60, 'otro programa lo tiene bloqueado desde "
+                                    "hace más de 1 s')")
+                         .arg(Dec16At20)
+                         .arg(Dec17At09)
+                         .toUtf8()
+                         .constData()),
+             SQLITE_OK);
+}
+
+struct Report {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// The command run in this process at the report's "now".
+Report report(const ProgramFolder& folder, QStringList arguments, qint64 now = Dec17At18) {
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    arguments.prepend(QStringLiteral("estadisticas"));
+    arguments.prepend(QStringLiteral("trasvelo-temario"));
+    const std::function<QString()> programFolder = [&folder] { return folder.path(); };
+    const temario::CommandRun run{arguments, out, err, programFolder};
+    Report r;
+    r.code = temario::estadisticasAt(run, now, Madrid);
+    r.out = QString::fromUtf8(out.data()).replace(folder.path(), QStringLiteral("CARPETA/"));
+    r.err = QString::fromUtf8(err.data()).replace(folder.path(), QStringLiteral("CARPETA/"));
+    return r;
+}
+
+QString golden(const QString& name) {
+    QFile f(goldenDir() + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing golden file %1>").arg(name);
+    return QString::fromUtf8(f.readAll());
+}
+
+// What the page holds: each table's rows (cells joined by "|", header row first) by its id,
+// the SVG charts in order, and the element that follows each chart's figure.
+struct Page {
+    QString error;
+    QMap<QString, QStringList> tables;
+    int svgs = 0;
+    QStringList tableAfterSvg; // the id of the first table after each SVG
+    QStringList svgTitles;     // the <title> tooltips of the charts
+    bool script = false;
+    QStringList links; // every href and src
+};
+
+Page parse(const QByteArray& html) {
+    Page page;
+    QXmlStreamReader xml(html);
+    QString table;
+    QStringList row;
+    QString text;
+    bool inCell = false;
+    bool inSvgTitle = false;
+    bool waitingForTable = false;
+    int svgDepth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString n = xml.name().toString();
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                if (a.name() == QLatin1String("href") || a.name() == QLatin1String("src"))
+                    page.links << a.value().toString();
+            if (n == QLatin1String("script"))
+                page.script = true;
+            if (n == QLatin1String("svg")) {
+                ++page.svgs;
+                ++svgDepth;
+                waitingForTable = true;
+            } else if (n == QLatin1String("title") && svgDepth > 0) {
+                inSvgTitle = true;
+                text.clear();
+            } else if (n == QLatin1String("table")) {
+                table = xml.attributes().value(QLatin1String("id")).toString();
+                if (waitingForTable)
+                    page.tableAfterSvg << table;
+                waitingForTable = false;
+            } else if (n == QLatin1String("tr")) {
+                row.clear();
+            } else if (n == QLatin1String("td") || n == QLatin1String("th")) {
+                inCell = true;
+                text.clear();
+            }
+        } else if (xml.isCharacters()) {
+            if (inCell || inSvgTitle)
+                text += xml.text();
+        } else if (xml.isEndElement()) {
+            const QString n = xml.name().toString();
+            if (n == QLatin1String("svg"))
+                --svgDepth;
+            else if (n == QLatin1String("title") && inSvgTitle) {
+                page.svgTitles << text;
+                inSvgTitle = false;
+            } else if (n == QLatin1String("td") || n == QLatin1String("th")) {
+                row << text;
+                inCell = false;
+            } else if (n == QLatin1String("tr") && !table.isEmpty()) {
+                page.tables[table] << row.join(QLatin1Char('|'));
+            } else if (n == QLatin1String("table")) {
+                table.clear();
+            }
+        }
+    }
+    if (xml.hasError())
+        page.error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return page;
+}
+
+// The lines of the terminal's report that follow "Name" up to the next blank line.
+QStringList blockOf(const QString& text, const QString& heading) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const qsizetype at = lines.indexOf(heading);
+    QStringList block;
+    for (qsizetype i = at + 1; at >= 0 && i < lines.size() && !lines[i].isEmpty(); ++i)
+        block << lines[i].trimmed();
+    return block;
+}
+
+} // namespace
+
+class TestStudyReport : public QObject {
+    Q_OBJECT
+  private slots:
+    void terminalReportIsGolden();
+    void pageIsValidAndAgreesWithTheTerminal();
+    void reportOfNamedTopicsAndSince_data();
+    void reportOfNamedTopicsAndSince();
+    void aJournalThatCannotBeRead_data();
+    void aJournalThatCannotBeRead();
+    void commandLine_data();
+    void commandLine();
+    void htmlReplacesOnlyAReport();
+    void abrirHandsThePageToTheBrowser();
+};
+
+void TestStudyReport::terminalReportIsGolden() {
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    const Report r = report(folder, {});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, golden(QStringLiteral("estadisticas.txt")));
+}
+
+void TestStudyReport::pageIsValidAndAgreesWithTheTerminal() {
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    const Report text = report(folder, {});
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("CARPETA/informe.html: informe escrito\n"));
+    const QByteArray html = folder.readBytes(QStringLiteral("informe.html"));
+
+    // Well-formed XHTML, self-contained: nothing linked, no script.
+    const Page page = parse(html);
+    QCOMPARE(page.error, QString());
+    QVERIFY(!page.script);
+    QCOMPARE(page.links, QStringList());
+    QVERIFY(!html.contains("http://") || html.count("http://") == html.count("http://www.w3.org/"));
+    QVERIFY(!html.contains("https://"));
+    QVERIFY(html.contains("<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"es\""));
+    QVERIFY(html.contains("<title>Estadísticas de estudio del 17 dic 2026</title>"));
+
+    // HTML as a validator reads it: tidy finds neither errors nor warnings.
+    const QString tidy = QStandardPaths::findExecutable(QStringLiteral("tidy"));
+    QVERIFY2(!tidy.isEmpty(), "tidy is missing (./dev installs it)");
+    QProcess check;
+    check.start(tidy, {QStringLiteral("-errors"), QStringLiteral("-quiet"),
+                       folder.file(QStringLiteral("informe.html"))});
+    QVERIFY(check.waitForFinished(60000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+
+    // One SVG per chart, each with its table under it.
+    QCOMPARE(page.svgs, 3);
+    QCOMPARE(page.tableAfterSvg, QStringList({QStringLiteral("respuestas-por-dia"),
+                                              QStringLiteral("aciertos-por-semana"),
+                                              QStringLiteral("preguntas-por-temario")}));
+
+    // The numbers of the topics, as the terminal gives them.
+    const QStringList topics = page.tables.value(QStringLiteral("temarios"));
+    QCOMPARE(topics.size(), 4);
+    for (const QString& row : topics.mid(1)) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        const QStringList block = blockOf(text.out, cells[0]);
+        QVERIFY2(!block.isEmpty(), qPrintable(cells[0]));
+        QCOMPARE(
+            block[0],
+            QStringLiteral("preguntas: %1, respondidas alguna vez: %2").arg(cells[1], cells[2]));
+        if (block.value(1) == QLatin1String("sin respuestas")) {
+            QCOMPARE(cells[3], QStringLiteral("sin respuestas"));
+            continue;
+        }
+        QCOMPARE(block.mid(1),
+                 QStringList({QStringLiteral("aciertos: ") + cells[3],
+                              QStringLiteral("aciertos en los últimos 7 días: ") + cells[4],
+                              QStringLiteral("aciertos en los últimos 30 días: ") + cells[5],
+                              QStringLiteral("mediana del tiempo de respuesta: ") + cells[6],
+                              QStringLiteral("último día de estudio: ") + cells[7]}));
+    }
+    const QStringList summary = page.tables.value(QStringLiteral("resumen"));
+    QVERIFY(text.out.contains(QStringLiteral("Días de estudio: %1\n")
+                                  .arg(summary.value(0).section(QLatin1Char('|'), 1))));
+    QVERIFY(text.out.contains(QStringLiteral("Racha: %1 seguidos (la más larga: %2)\n")
+                                  .arg(summary.value(1).section(QLatin1Char('|'), 1),
+                                       summary.value(2).section(QLatin1Char('|'), 1))));
+    QVERIFY(text.out.contains(QStringLiteral("Respuestas: %1, acertadas: %2\n")
+                                  .arg(summary.value(3).section(QLatin1Char('|'), 1),
+                                       summary.value(4).section(QLatin1Char('|'), 1))));
+    // The most failed, in the same order with the same counts.
+    const QStringList failed = page.tables.value(QStringLiteral("mas-falladas")).mid(1);
+    QCOMPARE(failed.size(), 4);
+    for (const QString& row : failed) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        QVERIFY2(text.out.contains(QStringLiteral("%1. %2 (%3, pregunta %4): %5 fallo")
+                                       .arg(c[0].rightJustified(4), c[1], c[2], c[3], c[4])),
+                 qPrintable(row));
+    }
+
+    // The charts' tables hold what the journal holds.
+    QCOMPARE(page.tables.value(QStringLiteral("respuestas-por-dia")),
+             QStringList({"Día|Respuestas", "1 nov 2026|4", "15 dic 2026|7", "16 dic 2026|3",
+                          "17 dic 2026|3"}));
+    QCOMPARE(page.tables.value(QStringLiteral("aciertos-por-semana")),
+             QStringList({"Semana del|Ciencias.pre|Historia.pre", "26 oct 2026|—|50 % (2 de 4)",
+                          "14 dic 2026|40 % (2 de 5)|71 % (5 de 7)"}));
+    QCOMPARE(page.tables.value(QStringLiteral("preguntas-por-temario")),
+             QStringList({"Temario|Preguntas|Acertadas la última vez|Falladas la última vez|Nuevas",
+                          "Ciencias.pre|3|1|2|0", "Historia.pre|4|3|1|0", "Vacio.pre|0|0|0|0"}));
+    // And the charts say it too: a day of the heat map, a week of a line, a bar.
+    QVERIFY(page.svgTitles.contains(QStringLiteral("15 dic 2026: 7 respuestas")));
+    QVERIFY(page.svgTitles.contains(QStringLiteral("14 dic 2026: 0 respuestas")));
+    QVERIFY(page.svgTitles.contains(
+        QStringLiteral("Historia.pre, semana del 26 oct 2026: 50 % (2 de 4)")));
+    QVERIFY(page.svgTitles.contains(QStringLiteral("Ciencias.pre: 2 falladas la última vez")));
+    // Days after today are not drawn: the last day of the map is today.
+    QVERIFY(!page.svgTitles.contains(QStringLiteral("18 dic 2026: 0 respuestas")));
+    // The gap is said on the page as on the terminal.
+    const QString gap = QStringLiteral("Pueden faltar respuestas del 16 dic 2026, 20:00 al 17 dic "
+                                       "2026, 09:00 (otro programa lo tiene bloqueado desde hace "
+                                       "más de 1 s).");
+    QVERIFY(text.out.contains(gap));
+    QVERIFY(QString::fromUtf8(html).contains(gap));
+}
+
+void TestStudyReport::reportOfNamedTopicsAndSince_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected"); // lines the report holds
+
+    QTest::newRow("one topic, named without .pre")
+        << QStringList{QStringLiteral("ciencias")}
+        << QStringList{"Ciencias.pre", "  aciertos: 40 % (2 de 5)", "Días de estudio: 2",
+                       "Racha: 2 días seguidos (la más larga: 2 días)",
+                       "Respuestas: 5, acertadas: 40 % (2 de 5)"};
+    QTest::newRow("from a day on")
+        << QStringList{QStringLiteral("--desde"), QStringLiteral("2026-12-16")}
+        << QStringList{"Respuestas desde el 16 dic 2026",
+                       "  aciertos: 33 % (1 de 3)",
+                       "  aciertos: 50 % (1 de 2)",
+                       "Días de estudio: 2",
+                       "Respuestas: 6, acertadas: 33 % (2 de 6)",
+                       "Respuestas a preguntas que ya no están en ningún temario: 1"};
+    QTest::newRow("a topic by its path, a day later")
+        << QStringList{QStringLiteral("@Historia.pre"), QStringLiteral("--desde"),
+                       QStringLiteral("2026-12-17")}
+        << QStringList{"Historia.pre", "  aciertos: 50 % (1 de 2)", "Días de estudio: 1",
+                       "Racha: 1 día (la más larga: 1 día)"};
+}
+
+void TestStudyReport::reportOfNamedTopicsAndSince() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@")), folder.path());
+    const Report r = report(folder, arguments);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    for (const QString& line : expected)
+        QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + r.out));
+    if (arguments.contains(QStringLiteral("ciencias")))
+        QVERIFY(!r.out.contains(QStringLiteral("Historia.pre")));
+}
+
+void TestStudyReport::aJournalThatCannotBeRead_data() {
+    QTest::addColumn<QByteArray>("journal"); // what historial.sqlite holds; "" for none
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("none yet") << QByteArray() << 0
+                              << "trasvelo-temario: todavía no hay historial en CARPETA/: se "
+                                 "empieza con la primera sesión de preguntas\n";
+    QTest::newRow("not an SQLite file")
+        << QByteArray("Esto no es un historial.\n").repeated(40) << 1
+        << "trasvelo-temario: el historial CARPETA/historial.sqlite está dañado (no es un archivo "
+           "de SQLite): el programa lo apartará en su próxima sesión y empezará otro\n";
+    QTest::newRow("newer version")
+        << QByteArray("newer") << 1
+        << "trasvelo-temario: no se puede leer el historial CARPETA/historial.sqlite: es de una "
+           "versión más nueva de Trasvelo (esquema 3; esta versión conoce hasta el 2)\n";
+}
+
+void TestStudyReport::aJournalThatCannotBeRead() {
+    QFETCH(QByteArray, journal);
+    QFETCH(int, code);
+    QFETCH(QString, error);
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    if (journal == "newer") {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(folder.file(JournalFileName)).constData(), &db),
+                 SQLITE_OK);
+        sqlite3_exec(db,
+                     "PRAGMA application_id = 1416786806; PRAGMA user_version = 3; "
+                     "CREATE TABLE futuro(x)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    } else if (!journal.isEmpty()) {
+        folder.writeBytes(JournalFileName, journal);
+    }
+    const QByteArray before = folder.readBytes(JournalFileName);
+    const Report r = report(folder, {});
+    QCOMPARE(r.err, error);
+    QCOMPARE(r.code, code);
+    if (code == 0)
+        QVERIFY(r.out.contains(QStringLiteral("Todavía no hay respuestas en el historial.")));
+    else
+        QCOMPARE(r.out, QString());
+    // A report never makes, changes or sets aside a journal.
+    QCOMPARE(folder.readBytes(JournalFileName), before);
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::Files | QDir::Hidden)
+                 .filter(QStringLiteral("historial")),
+             journal.isEmpty() ? QStringList() : QStringList{JournalFileName});
+}
+
+void TestStudyReport::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("a day that is no date")
+        << QStringList{"--desde", "2026-02-30"} << 2
+        << "trasvelo-temario: fecha no válida: «2026-02-30» (escríbala AAAA-MM-DD, p. ej. "
+           "2026-12-01)\n«trasvelo-temario estadisticas --help» explica la orden.\n";
+    QTest::newRow("a day in another form")
+        << QStringList{"--desde", "17/12/2026"} << 2
+        << "trasvelo-temario: fecha no válida: «17/12/2026» (escríbala AAAA-MM-DD, p. ej. "
+           "2026-12-01)\n«trasvelo-temario estadisticas --help» explica la orden.\n";
+    QTest::newRow("--html and --abrir")
+        << QStringList{"--html", "x.html", "--abrir"} << 2
+        << "trasvelo-temario: --html y --abrir no van juntas\n«trasvelo-temario estadisticas "
+           "--help» explica la orden.\n";
+    QTest::newRow("an unknown option")
+        << QStringList{"--hasta", "2026-12-01"} << 2
+        << "trasvelo-temario: opción desconocida de «estadisticas»: hasta\n«trasvelo-temario "
+           "estadisticas --help» explica la orden.\n";
+    QTest::newRow("a topic that is not there")
+        << QStringList{"Geografia"} << 1
+        << "trasvelo-temario: no existe el temario Geografia.pre en CARPETA/\n";
+}
+
+void TestStudyReport::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, error);
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    TemarioRun r = runTemario(
+        QStringList{QStringLiteral("estadisticas"), QStringLiteral("--carpeta"), folder.path()} +
+        arguments);
+    QCOMPARE(r.err.replace(folder.path(), QStringLiteral("CARPETA/")), error);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QByteArray());
+}
+
+void TestStudyReport::htmlReplacesOnlyAReport() {
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    const QString page = folder.file(QStringLiteral("informe.html"));
+    const QStringList arguments{QStringLiteral("estadisticas"), QStringLiteral("--carpeta"),
+                                folder.path(), QStringLiteral("--html"), page};
+    TemarioRun r = runTemario(arguments);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QVERIFY(readFile(page).startsWith("<!DOCTYPE html>"));
+    // An earlier report is replaced...
+    folder.writeBytes(QStringLiteral("informe.html"), readFile(page).replace("Resumen", "Viejo"));
+    r = runTemario(arguments);
+    QCOMPARE(r.code, 0);
+    QVERIFY(readFile(page).contains("Resumen"));
+    // ...anything else is not.
+    folder.writeBytes(QStringLiteral("informe.html"), "<html><body>Mis notas</body></html>");
+    r = runTemario(arguments);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.replace(folder.path(), QStringLiteral("CARPETA/")),
+             QStringLiteral("trasvelo-temario: ya existe CARPETA/informe.html y no es un informe "
+                            "de estadísticas: no se reemplaza\n"));
+    QCOMPARE(readFile(page), QByteArray("<html><body>Mis notas</body></html>"));
+    QCOMPARE(entries(folder).filter(QStringLiteral(".trasvelo")), QStringList());
+}
+
+void TestStudyReport::abrirHandsThePageToTheBrowser() {
+    // The desktop's browser stands here as an xdg-open of the test's, first on the PATH, that
+    // records what it was given and the page it found.
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("abierto"));
+    {
+        QFile fake(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\nstat -c %a \"$1\" > \"" + QFile::encodeName(record) +
+                   ".tmp\"\necho \"$#\" \"$1\" >> \"" + QFile::encodeName(record) +
+                   ".tmp\"\ncat \"$1\" >> \"" + QFile::encodeName(record) + ".tmp\"\nmv \"" +
+                   QFile::encodeName(record) + ".tmp\" \"" + QFile::encodeName(record) + "\"\n");
+        fake.close();
+        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QTemporaryDir tmp;
+    const TemarioRun r = runTemarioAt(
+        temarioExecutable(),
+        {QStringLiteral("estadisticas"), QStringLiteral("--carpeta"), folder.path(),
+         QStringLiteral("--abrir")},
+        {QStringLiteral("PATH=") + bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"),
+         QStringLiteral("TMPDIR=") + tmp.path()});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    // The run does not wait for the browser; the browser gets the page.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
+    const QByteArray got = readFile(record);
+    const QList<QByteArray> lines = got.split('\n');
+    QCOMPARE(lines.value(0), QByteArray("600"));
+    const QByteArray path = lines.value(1).mid(2);
+    QCOMPARE(lines.value(1).left(2), QByteArray("1 "));
+    QVERIFY2(path.startsWith(QFile::encodeName(tmp.path()) + "/trasvelo-estadisticas-") &&
+                 path.endsWith(".html"),
+             path.constData());
+    QCOMPARE(r.out, path + ": informe abierto en el navegador\n");
+    QVERIFY(got.contains("<title>Estadísticas de estudio del "));
+    QVERIFY(got.contains("<meta name=\"generator\" content=\"trasvelo-temario estadisticas\"/>"));
+    // The page stays for the browser to read after the command has ended.
+    QVERIFY(QFile::exists(QString::fromLocal8Bit(path)));
+}
+
+QTEST_MAIN(TestStudyReport)
+#include "test_study_report.moc"
