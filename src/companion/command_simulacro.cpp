@@ -35,14 +35,6 @@ quint64 freshSeed() {
     return (quint64(device()) << 32 | device()) % 1000000000ULL;
 }
 
-// The penalty as a fraction in its lowest terms: "1/2", "0", "1".
-QString penaltyText(const Penalty& p) {
-    const int g = std::gcd(p.numerator, p.denominator);
-    const int n = g ? p.numerator / g : 0;
-    const int d = g ? p.denominator / g : 1;
-    return d == 1 ? QString::number(n) : QStringLiteral("%1/%2").arg(n).arg(d);
-}
-
 } // namespace
 
 int simulacro(const CommandRun& run) {
