@@ -4,9 +4,10 @@
 # <program> is the path of the installed executable, or its bare name for a program on the
 # PATH. The entry goes to standard output, or to <file> (written under a temporary name and
 # renamed into place). A path that holds spaces or other reserved characters is quoted by
-# the rules of desktop entries, so the user's folder names start the right file. The action
-# "Estadísticas de estudio" runs the companion trasvelo-temario beside the program (or on
-# the PATH, for a bare name).
+# the rules of desktop entries, so the user's folder names start the right file. The actions
+# "Repaso de hoy" (today's review, then the program with its session) and "Estadísticas de
+# estudio" run the companion trasvelo-temario beside the program (or on the PATH, for a bare
+# name), with an argument list and no shell.
 set -euo pipefail
 program="$1"
 target="${2:-}"
@@ -45,7 +46,11 @@ Icon=trasvelo
 Terminal=false
 Categories=Education;
 Keywords=estudio;examen;preguntas;temario;test;
-Actions=estadisticas;
+Actions=repaso;estadisticas;
+
+[Desktop Action repaso]
+Name=Repaso de hoy
+Exec=$companion_value repaso --abrir
 
 [Desktop Action estadisticas]
 Name=Estadísticas de estudio

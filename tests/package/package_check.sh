@@ -81,6 +81,10 @@ desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
 sed -n '/^\[Desktop Action estadisticas\]$/,$p' "$entry" |
   grep -qx 'Exec=trasvelo-temario estadisticas --abrir' ||
   fail "the entry has no action that opens the study report"
+# And today's review, which then opens the program with the review's session.
+sed -n '/^\[Desktop Action repaso\]$/,/^$/p' "$entry" |
+  grep -qx 'Exec=trasvelo-temario repaso --abrir' ||
+  fail "the entry has no action that makes today's review"
 [ -x "$root/usr/bin/trasvelo-temario" ] || fail "the action's trasvelo-temario is not installed"
 grep -qx 'Exec=trasvelo' "$entry" || fail "the installed entry does not start trasvelo by name"
 grep -qx 'Icon=trasvelo' "$entry" || fail "the entry's icon is not trasvelo"
