@@ -5,11 +5,15 @@
 #                                           questionnaire)
 #   share/applications/<id>.desktop         the entry in the desktop's menu
 #   share/metainfo/<id>.metainfo.xml        what software centres show (AppStream)
-#   share/icons/hicolor/NxN/apps/trasvelo.png
+#   share/icons/hicolor/{scalable,NxN}/apps/trasvelo.{svg,png}
+#                                           the program's icon, drawn and rendered
+#   share/icons/hicolor/{scalable,NxN}/mimetypes/application-x-trasvelo-temario.{svg,png}
+#                                           the icon of a topic file
 #   share/man/man1/trasvelo.1, trasvelo-temario.1
 # An installed program finds its shared folder as ../share/trasvelo from its own folder
 # (src/platform/program_folders.h), and makes each user's program folder from it.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/icons.cmake)
 
 # The application's id: the desktop entry's and the AppStream metadata's name.
 set(TRASVELO_APP_ID es.trasvelo.trasvelo)
@@ -41,9 +45,19 @@ install(FILES ${TRASVELO_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/app
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${TRASVELO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-foreach(size 32 64 128)
-  install(FILES ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+# The topic file type itself (share/mime/packages) is installed by the Debian package's
+# dh_installmime (debian/trasvelo.sharedmimeinfo) and by ./dev install, which also rebuild
+# the desktop's file type database from it.
+set(TRASVELO_HICOLOR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/${TRASVELO_APP_ICON}.svg
+        DESTINATION ${TRASVELO_HICOLOR}/scalable/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/${TRASVELO_TOPIC_ICON}.svg
+        DESTINATION ${TRASVELO_HICOLOR}/scalable/mimetypes)
+foreach(size ${TRASVELO_ICON_SIZES})
+  install(FILES ${TRASVELO_ICONS_DIR}/${size}/${TRASVELO_APP_ICON}.png
+          DESTINATION ${TRASVELO_HICOLOR}/${size}x${size}/apps)
+  install(FILES ${TRASVELO_ICONS_DIR}/${size}/${TRASVELO_TOPIC_ICON}.png
+          DESTINATION ${TRASVELO_HICOLOR}/${size}x${size}/mimetypes)
 endforeach()
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/man/trasvelo.1 ${CMAKE_CURRENT_LIST_DIR}/man/trasvelo-temario.1

@@ -17,5 +17,7 @@ int main(int argc, char* argv[]) {
         return answer.exitCode;
     }
     QApplication app(argc, argv);
+    // The id of the desktop entry: docks and Wayland shells tie the window to its launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("es.trasvelo.trasvelo"));
     return trasvelo::runProgram(app);
 }

@@ -2,7 +2,9 @@
 # Checks that every place that names the release agrees with the program's version, the one
 # in CMake's project() (major.minor.patch; a fourth number is the file version's own):
 # the Debian package's upstream version (debian/changelog), the newest release of the
-# AppStream metadata and the manual pages.
+# AppStream metadata and the manual pages. The package is made for those who install it
+# themselves, not for Debian's archive, so its newest changelog entry names no distribution of
+# the archive: it says UNRELEASED.
 #   tools/check_version.sh <source folder> [<CMake project version>]
 # Without the second argument the version is read from <source folder>/CMakeLists.txt.
 set -euo pipefail
@@ -25,6 +27,12 @@ agree() { # agree <what> <version found>
 package=$(dpkg-parsechangelog -l "$src/debian/changelog" -SVersion)
 upstream=${package#*:}
 agree "debian/changelog ($package)" "${upstream%-*}"
+distribution=$(dpkg-parsechangelog -l "$src/debian/changelog" -SDistribution)
+if [ "$distribution" != UNRELEASED ]; then
+  echo "debian/changelog names the distribution '$distribution': a package not made for" \
+    "Debian's archive says UNRELEASED" >&2
+  status=1
+fi
 agree "the AppStream metadata's newest release" \
   "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$src"/data/*.metainfo.xml | head -n 1)"
 for page in "$src"/data/man/*.1; do

@@ -4,10 +4,13 @@
 # <program> is the path of the installed executable, or its bare name for a program on the
 # PATH. The entry goes to standard output, or to <file> (written under a temporary name and
 # renamed into place). A path that holds spaces or other reserved characters is quoted by
-# the rules of desktop entries, so the user's folder names start the right file. The actions
-# "Repaso de hoy" (today's review, then the program with its session) and "Estadísticas de
-# estudio" run the companion trasvelo-temario beside the program (or on the PATH, for a bare
-# name), with an argument list and no shell.
+# the rules of desktop entries, so the user's folder names start the right file.
+# The entry opens topic files (%F: the files chosen, as paths), and names the window class of
+# the program (WM_CLASS, from the executable's name) so that docks tie its window to it;
+# the program gives the entry's id as its desktop file name for the shells that ask for that.
+# The actions "Repaso de hoy" (today's review, then the program with its session) and
+# "Estadísticas de estudio" run the companion trasvelo-temario beside the program (or on the
+# PATH, for a bare name), with an argument list and no shell.
 set -euo pipefail
 program="$1"
 target="${2:-}"
@@ -41,9 +44,11 @@ Version=1.4
 Name=Trasvelo
 GenericName=Programa de estudio
 Comment=Programa de estudio tipo exámenes: temarios de preguntas con tres respuestas
-Exec=$exec_value
+Exec=$exec_value %F
 Icon=trasvelo
 Terminal=false
+StartupWMClass=trasvelo
+MimeType=application/x-trasvelo-temario;
 Categories=Education;
 Keywords=estudio;examen;preguntas;temario;test;
 Actions=repaso;estadisticas;

@@ -2,10 +2,9 @@
 #   trasvela.qch   the compressed help file
 #   trasvela.qhc   the help collection that Qt Assistant opens (its look, and the help file)
 # in the program folder. Both are replaced at every build where they changed: they are the
-# program's, never the user's. Also the program's icon as PNG for the desktop launcher.
+# program's, never the user's. The desktop's icons are rendered in data/icons.cmake.
 set(TRASVELO_HELP_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/ayuda)
 set(TRASVELO_HELP_BUILD_DIR ${CMAKE_BINARY_DIR}/help)
-set(TRASVELO_ICONS_DIR ${CMAKE_BINARY_DIR}/icons CACHE INTERNAL "the icon at each size")
 file(GLOB TRASVELO_HELP_SOURCES CONFIGURE_DEPENDS ${TRASVELO_HELP_SOURCE_DIR}/*)
 
 add_custom_command(
@@ -29,18 +28,6 @@ add_custom_command(
   COMMENT "Help into the program folder"
   VERBATIM)
 
-set(TRASVELO_ICON_FILES)
-foreach(size 32 64 128)
-  add_custom_command(
-    OUTPUT ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png
-    COMMAND ${TRASVELO_MAKE_FILES} icon ${size} ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png
-    DEPENDS trasvelo_make_files
-    COMMENT "Making the ${size}-pixel icon"
-    VERBATIM)
-  list(APPEND TRASVELO_ICON_FILES ${TRASVELO_ICONS_DIR}/${size}/trasvelo.png)
-endforeach()
-
 add_custom_target(trasvelo_help ALL
-  DEPENDS ${TRASVELO_PROGRAM_DIR}/trasvela.qch ${TRASVELO_PROGRAM_DIR}/trasvela.qhc
-          ${TRASVELO_ICON_FILES})
+  DEPENDS ${TRASVELO_PROGRAM_DIR}/trasvela.qch ${TRASVELO_PROGRAM_DIR}/trasvela.qhc)
 add_dependencies(trasvelo trasvelo_help)

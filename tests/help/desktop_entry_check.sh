@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The desktop entry that ./dev install writes passes desktop-file-validate, also for a home
 # folder whose name holds spaces and quotes; the installed one starts the program by its name.
-# Its actions "Repaso de hoy" and "Estadísticas de estudio" start the companion beside the
-# program the same way.
+# Each opens topic files given as paths and names the program's window class; its actions
+# "Repaso de hoy" and "Estadísticas de estudio" start the companion beside the program the
+# same way.
 set -euo pipefail
 entry_tool="$1"
 if ! command -v desktop-file-validate > /dev/null; then
@@ -21,12 +22,12 @@ check_exec() { # check_exec <program> <Exec line expected> <the actions' compani
     exit 1
   }
 }
-check_exec trasvelo 'Exec=trasvelo' 'trasvelo-temario'
-check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo' \
-  '/home/ana/.local/share/trasvelo/trasvelo-temario'
-check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo"' \
+check_exec trasvelo 'Exec=trasvelo %F' 'trasvelo-temario'
+check_exec /home/ana/.local/share/trasvelo/trasvelo \
+  'Exec=/home/ana/.local/share/trasvelo/trasvelo %F' '/home/ana/.local/share/trasvelo/trasvelo-temario'
+check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo" %F' \
   '"/home/ana maría/trasvelo-temario"'
-check_exec '/home/o"b $x/100%/trasvelo' 'Exec="/home/o\\"b \\$x/100%%/trasvelo"' \
+check_exec '/home/o"b $x/100%/trasvelo' 'Exec="/home/o\\"b \\$x/100%%/trasvelo" %F' \
   '"/home/o\\"b \\$x/100%%/trasvelo-temario"'
 [ ! -e "$work/written.desktop.tmp" ] || { echo "temporary entry left behind" >&2; exit 1; }
 
@@ -39,6 +40,8 @@ for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
   grep -qx 'Icon=trasvelo' "$work/trasvelo.desktop"
   grep -q '^Categories=.*Education;' "$work/trasvelo.desktop"
   grep -q '^Comment=Programa de estudio' "$work/trasvelo.desktop"
+  grep -qx 'StartupWMClass=trasvelo' "$work/trasvelo.desktop"
+  grep -qx 'MimeType=application/x-trasvelo-temario;' "$work/trasvelo.desktop"
   grep -qx 'Actions=repaso;estadisticas;' "$work/trasvelo.desktop"
   sed -n '/^\[Desktop Action repaso\]$/,/^$/p' "$work/trasvelo.desktop" |
     grep -qx 'Name=Repaso de hoy'

@@ -5,7 +5,6 @@
 
 #include <QHelpEngineCore>
 #include <QHelpLink>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,7 +25,6 @@ class TestHelpCollection : public QObject {
     void indexHasSpanishKeywords();
     void collectionGivesTheViewerItsLook();
     void pagesNameTheFeedbackButton();
-    void launcherIconsAtTheirSizes();
 
   private:
     QTemporaryDir dir_;
@@ -118,19 +116,6 @@ void TestHelpCollection::pagesNameTheFeedbackButton() {
             QUrl(QStringLiteral("qthelp://es.trasvelo.ayuda/ayuda/") + QLatin1String(name))));
         QVERIFY2(html.contains(QStringLiteral("<b>Cancelar</b>")), name);
         QVERIFY2(!html.contains(QStringLiteral("<b>Aceptar</b>")), name);
-    }
-}
-
-void TestHelpCollection::launcherIconsAtTheirSizes() {
-    // The program's icon for the desktop's menu: the same picture at each size.
-    const QImage small(QStringLiteral(TRASVELO_ICONS_DIR "/32/trasvelo.png"));
-    QCOMPARE(small.size(), QSize(32, 32));
-    for (int size : {64, 128}) {
-        const QImage icon(QStringLiteral(TRASVELO_ICONS_DIR "/%1/trasvelo.png").arg(size));
-        QCOMPARE(icon.size(), QSize(size, size));
-        QCOMPARE(icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                     .convertToFormat(small.format()),
-                 small);
     }
 }
 

@@ -4,17 +4,24 @@
 Run inside a private D-Bus session (dbus-run-session) with DISPLAY set to a private X server,
 and HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR pointing into temporary folders:
 
-    installed_program.py ROOT LOG
+    installed_program.py ROOT LOG DESKTOP_DATA
 
 ROOT is where the package was unpacked; the program is ROOT/usr/bin/trasvelo, its output goes
-to LOG. The program makes the user's program folder with the shipped files, shows its window,
-lists the sample topic in the chooser, opens the help of ROOT/usr/share/trasvelo in Qt
-Assistant on F1, saves a new topic of one question into the user's folder, and ends with Esc.
+to LOG. The program makes the user's program folder with the shipped files, shows its window
+with the window class that the package's desktop entry names, lists the sample topic in the
+chooser, opens the help of ROOT/usr/share/trasvelo in Qt Assistant on F1, saves a new topic of
+one question into the user's folder, and ends with Esc. Then a topic file is opened as a file
+manager opens it (gio open, with XDG_DATA_DIRS naming DESKTOP_DATA): the desktop
+starts the package's program through its entry, with the file's path, and Esc ends it.
+DESKTOP_DATA is a data folder with the desktop's databases of file types and of the entries
+that open them, made from the package as its install makes them.
 Every wait has a time limit; a failure says what was not found. The program, the help viewer
 and the accessibility bus started here are ended on the way out, whatever happens.
 """
 
 import os
+import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -30,6 +37,7 @@ NEW_TOPIC = "Mi temario"
 QUESTION = ("Cuanto es dos y dos", "Cuatro", "Tres", "Cinco")  # typed: plain letters only
 FIELD = 600
 VIEWER_TITLE = "Ayuda de TRASVELO"
+APP_ID = "es.trasvelo.trasvelo"
 
 
 def windows(title="^TRASVELO$"):
@@ -72,6 +80,84 @@ def viewer_pid(data_home):
         return int(f.read().split()[0])
 
 
+def desktop_entry(root):
+    """The keys of the package's desktop entry."""
+    path = os.path.join(root, "usr", "share", "applications", APP_ID + ".desktop")
+    with open(path, encoding="utf-8") as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+
+
+def check_window_class(window, entry):
+    """Docks tie a window on X to its launcher by the class of WM_CLASS, which the entry
+    names as StartupWMClass."""
+    found = run(["xprop", "-id", window, "WM_CLASS"]).stdout
+    names = re.findall(r'"([^"]*)"', found)
+    if len(names) != 2:
+        raise Failure("the main window has no WM_CLASS: %r" % found)
+    if names[1] != entry.get("StartupWMClass"):
+        raise Failure("the window's class is %r, the entry's StartupWMClass %r"
+                      % (names[1], entry.get("StartupWMClass")))
+    print("WM_CLASS:", names, "StartupWMClass:", entry["StartupWMClass"])
+
+
+def ended(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split()[2] == "Z"
+    except OSError:
+        return True
+
+
+def started_with(path):
+    """The process whose arguments are a program and this one file, if there is one."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                arguments = f.read().decode(errors="replace").split("\0")[:-1]
+        except OSError:
+            continue
+        if len(arguments) == 2 and arguments[1] == path:
+            return int(pid), arguments
+    return None
+
+
+def open_as_file_manager(root, desktop_data, log_path, program):
+    """gio open on a topic file, with the package's folders and program where an installed
+    package has them: GLib finds the file's type and the entry that opens it, and starts its
+    Exec line with the file."""
+    topic = os.path.join(os.environ["HOME"], "Repaso de prueba.pre")
+    shutil.copyfile(os.path.join(root, "usr", "share", "trasvelo", SAMPLE_TOPIC), topic)
+    env = dict(os.environ, PATH=os.path.join(root, "usr", "bin") + ":" + os.environ["PATH"],
+               XDG_DATA_DIRS=desktop_data + ":/usr/share",
+               GIO_USE_VFS="local", QT_QPA_PLATFORM="xcb", ASAN_OPTIONS="detect_leaks=0")
+    with open(log_path, "a") as log:
+        opened = subprocess.run(["gio", "open", topic], env=env, stdout=log,
+                                stderr=subprocess.STDOUT, timeout=30)
+    if opened.returncode != 0:
+        raise Failure("gio open %s ended with status %d" % (topic, opened.returncode))
+    pid, arguments = wait_for("the program started by gio open", lambda: started_with(topic))
+    try:
+        exe = os.readlink("/proc/%d/exe" % pid)
+        print("gio open inicia:", arguments, "->", exe)
+        if os.path.realpath(exe) != os.path.realpath(program):
+            raise Failure("gio open started %s, not the package's program" % exe)
+        window = wait_for("its window", lambda: (windows() or [None])[0])
+        # Esc closes whatever the program shows first, and in the idle window ends it.
+        for _ in range(4):
+            press(window, ["Escape"])
+            deadline = time.monotonic() + 5
+            while not ended(pid) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            if ended(pid):
+                break
+        if not ended(pid):
+            raise Failure("Esc did not end the program that gio open started")
+    except Failure:
+        os.kill(pid, signal.SIGKILL)
+        raise
+    print("abierto desde el gestor de archivos: ok")
+
+
 def check_user_folder(folder, shared):
     for name in SHIPPED:
         path = os.path.join(folder, name)
@@ -85,7 +171,7 @@ def check_user_folder(folder, shared):
     print("Carpeta del usuario:", folder, "con", ", ".join(sorted(os.listdir(folder))))
 
 
-def session(root, log_path):
+def session(root, log_path, desktop_data):
     import pyatspi  # Debian's python3-pyatspi
 
     program = os.path.join(root, "usr", "bin", "trasvelo")
@@ -103,6 +189,7 @@ def session(root, log_path):
                        lambda: program_app(proc.pid))
         wait_for("the main window", lambda: find(app, "frame", "TRASVELO"))
         main_window = wait_for("the main window on X", lambda: (windows() or [None])[0])
+        check_window_class(main_window, desktop_entry(root))
         check_user_folder(folder, shared)
 
         # Estudio > Sesión de preguntas: the chooser lists the user's topics; Esc cancels.
@@ -165,6 +252,8 @@ def session(root, log_path):
         if code != 0:
             raise Failure("the program ended with status %d" % code)
         print("programa instalado: ok")
+
+        open_as_file_manager(root, desktop_data, log_path, program)
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -179,11 +268,11 @@ def session(root, log_path):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
     try:
-        session(sys.argv[1], sys.argv[2])
+        session(sys.argv[1], sys.argv[2], sys.argv[3])
     except Failure as e:
         print("FAIL:", e, file=sys.stderr)
         return 1

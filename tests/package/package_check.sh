@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package as ./dev package builds it, checked as Debian and the desktops check it:
-#   - lintian finds no error and no warning (debian/trasvelo.lintian-overrides gives the
-#     reason of each one it is told to accept);
+#   - the source package is built with dpkg-source from a clean export of the sources, and
+#     lintian finds no error and no warning in it or in the binary package
+#     (debian/trasvelo.lintian-overrides gives the reason of each one it is told to accept);
 #   - the files are where the system looks for them, and the package asks for the programs
 #     the program starts;
 #   - the installed desktop entry passes desktop-file-validate and the AppStream metadata
 #     appstreamcli validate --no-net, under the same id;
+#   - with the package's file type in a desktop's type database (as its install makes it), a
+#     topic file is application/x-trasvelo-temario, also against another type claiming
+#     *.pre, with the comment and icon the package ships, and the entry opens it;
 #   - the manual pages render without a warning and name every command, option and
 #     environment variable that the programs know;
 #   - trasvelo-temario started from the unpacked package finds the user's own program folder
@@ -25,7 +29,10 @@ fail() {
 }
 # shellcheck source=fresh_package.sh
 . "$(dirname "$0")/fresh_package.sh"
-for tool in lintian dpkg-deb desktop-file-validate appstreamcli man; do
+# shellcheck source=desktop_databases.sh
+. "$(dirname "$0")/desktop_databases.sh"
+for tool in lintian dpkg-deb dpkg-source desktop-file-validate appstreamcli man \
+            update-mime-database update-desktop-database gio; do
   command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
 done
 arch=$(dpkg --print-architecture)
@@ -36,9 +43,26 @@ require_fresh_package "$package_dir" "$sources"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "== lintian $(basename "$deb")"
+echo "== source package"
+# A clean export: the files the package is built from, the upstream tarball of all but
+# debian/, and dpkg-source -b on them, as a builder of the source package would.
+source_dir="$work/source"
+export_dir="$source_dir/trasvelo-$version"
+mkdir -p "$export_dir"
+"$sources/tools/source_files.sh" "$sources" | tar -C "$sources" --null -T - -cf - |
+  tar -xf - -C "$export_dir"
+tar -C "$source_dir" --exclude="trasvelo-$version/debian" --sort=name --owner=0 --group=0 \
+  --numeric-owner -cJf "$source_dir/trasvelo_$version.orig.tar.xz" "trasvelo-$version"
+built=$(cd "$source_dir" && dpkg-source -b "trasvelo-$version" 2>&1) ||
+  fail "dpkg-source -b fails: $built"
+! grep -i 'warning' <<<"$built" || fail "dpkg-source -b warns"
+dsc=$(ls "$source_dir"/trasvelo_"$version"-*.dsc)
+echo "$(basename "$dsc") built"
+
+echo "== lintian $(basename "$dsc") $(basename "$deb")"
 status=0
-report=$(lintian --info --fail-on error,warning "$deb" 2>&1) || status=$?
+report=$(lintian --display-info --info --fail-on error,warning "$dsc" "$deb" 2>&1) ||
+  status=$?
 grep -v '^running with root privileges' <<<"$report" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 
@@ -52,12 +76,22 @@ for file in usr/bin/trasvelo usr/bin/trasvelo-temario \
             usr/share/trasvelo/Trasvel1.wav usr/share/trasvelo/Trasvel2.wav \
             "usr/share/trasvelo/Cultura general.pre" usr/share/trasvelo/cuestionario.txt \
             "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
-            usr/share/icons/hicolor/32x32/apps/trasvelo.png \
-            usr/share/icons/hicolor/64x64/apps/trasvelo.png \
-            usr/share/icons/hicolor/128x128/apps/trasvelo.png \
+            usr/share/icons/hicolor/scalable/apps/trasvelo.svg \
+            usr/share/icons/hicolor/scalable/mimetypes/application-x-trasvelo-temario.svg \
+            usr/share/mime/packages/trasvelo.xml \
             usr/share/man/man1/trasvelo.1.gz usr/share/man/man1/trasvelo-temario.1.gz \
             usr/share/doc/trasvelo/copyright usr/share/doc/trasvelo/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "the package has no /$file"
+done
+# The icons at every size of the theme, each a PNG of that size (its header says so).
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}'; }
+for size in 16 24 32 48 64 128 256; do
+  for icon in apps/trasvelo mimetypes/application-x-trasvelo-temario; do
+    png="$root/usr/share/icons/hicolor/${size}x$size/$icon.png"
+    [ -f "$png" ] || fail "the package has no $size-pixel icon $icon"
+    [ "$(png_size "$png")" = "${size}x$size" ] ||
+      fail "the $size-pixel icon $icon measures $(png_size "$png")"
+  done
 done
 head -n 1 "$root/usr/share/doc/trasvelo/copyright" |
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
@@ -69,14 +103,22 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 for needed in assistant-qt6 qt6-translations-l10n libqt6sql6-sqlite qt6-qpa-plugins; do
   grep -qE "(^|, )$needed(,|$| )" <<<"$depends" || fail "the package does not depend on $needed"
 done
-grep -q 'gnome-calculator |' <<<"$recommends" || fail "no calculator recommended: $recommends"
-grep -q 'gnome-text-editor |' <<<"$recommends" || fail "no text editor recommended: $recommends"
+# A plain install pulls the first of each alternative: the lightest calculator and editor
+# that the program starts (measured with tools/install_size.sh, see docs/packaging.md).
+grep -qE '(^|, )galculator \| ' <<<"$recommends" ||
+  fail "the calculator recommended first is not galculator: $recommends"
+grep -qE '(^|, )geany \| ' <<<"$recommends" ||
+  fail "the text editor recommended first is not geany: $recommends"
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 
 echo "== desktop entry and AppStream metadata"
 entry="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
+grep -qx 'Exec=trasvelo %F' "$entry" ||
+  fail "the installed entry does not start trasvelo by name with the files to open"
+grep -qx 'StartupWMClass=trasvelo' "$entry" || fail "the entry names no window class"
+grep -qx 'MimeType=application/x-trasvelo-temario;' "$entry" || fail "the entry opens no topic file"
 # The launcher's action opens the study report with the companion the package installs.
 sed -n '/^\[Desktop Action estadisticas\]$/,$p' "$entry" |
   grep -qx 'Exec=trasvelo-temario estadisticas --abrir' ||
@@ -86,13 +128,56 @@ sed -n '/^\[Desktop Action repaso\]$/,/^$/p' "$entry" |
   grep -qx 'Exec=trasvelo-temario repaso --abrir' ||
   fail "the entry has no action that makes today's review"
 [ -x "$root/usr/bin/trasvelo-temario" ] || fail "the action's trasvelo-temario is not installed"
-grep -qx 'Exec=trasvelo' "$entry" || fail "the installed entry does not start trasvelo by name"
 grep -qx 'Icon=trasvelo' "$entry" || fail "the entry's icon is not trasvelo"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metainfo"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metadata does not launch $app_id.desktop"
+grep -q '<mediatype>application/x-trasvelo-temario</mediatype>' "$metainfo" ||
+  fail "the metadata does not say that the program opens topic files"
+
+echo "== topic file type"
+# The package's type and entry in a data folder of their own, as its install makes them in
+# /usr/share, searched before the system's; beside it, another type that claims *.pre as
+# /etc/mime.types does (Lotus Freelance), in a data folder searched first of all.
+mime_share="$work/mime/share"
+rival_share="$work/mime/rival"
+package_data_folder "$root" "$mime_share"
+mkdir -p "$rival_share/mime/packages" "$work/mime/home"
+cat >"$rival_share/mime/packages/rival.xml" <<'RIVAL'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/vnd.lotus-freelance"><glob pattern="*.pre"/></mime-type>
+</mime-info>
+RIVAL
+update-mime-database "$rival_share/mime" 2>/dev/null || fail "update-mime-database refuses the rival"
+grep -q '<comment>Temario de TRASVELO</comment>' \
+  "$mime_share/mime/application/x-trasvelo-temario.xml" || fail "the type has no Spanish comment"
+in_desktop() { # in_desktop <data folders> <command>...: as GLib sees the files there
+  local folders="$1"
+  shift
+  PATH="$root/usr/bin:$PATH" XDG_DATA_HOME="$work/mime/home" XDG_DATA_DIRS="$folders" \
+    GIO_USE_VFS=local "$@"
+}
+gio_info() { # gio_info <attribute> <file> <data folders>
+  in_desktop "$3" gio info -a "$1" "$2" | sed -n "s/^  $1: //p"
+}
+cp "$root/usr/share/trasvelo/Cultura general.pre" "$work/mime/Historia.pre"
+cp "$root/usr/share/trasvelo/Cultura general.pre" "$work/mime/REPASO.PRE"
+for topic in "$work/mime/Historia.pre" "$work/mime/REPASO.PRE"; do
+  type=$(gio_info standard::content-type "$topic" "$rival_share:$mime_share:/usr/share")
+  [ "$type" = application/x-trasvelo-temario ] ||
+    fail "$(basename "$topic") is '$type' with the package's type"
+done
+icon=$(gio_info standard::icon "$work/mime/Historia.pre" "$mime_share:/usr/share")
+[[ "$icon" == application-x-trasvelo-temario,* ]] || fail "a topic's icon is '$icon'"
+echo "$(basename "$topic"): $type, icon $icon"
+# The package's entry opens the type: the file manager's "open" starts it.
+handlers=$(in_desktop "$mime_share:/usr/share" gio mime application/x-trasvelo-temario)
+grep -q "^Default application for .*: $app_id\.desktop\$" <<<"$handlers" ||
+  fail "the entry does not open a topic: $handlers"
+echo "opened by $app_id.desktop"
 
 echo "== manual pages"
 render() { # the page as text, with plain hyphens

@@ -2,10 +2,10 @@
 # The program of the Debian package, unpacked with dpkg-deb -x into a temporary root and
 # started from that root's usr/bin/trasvelo on a private X server, with a private D-Bus
 # session and its accessibility bus, and HOME and XDG_DATA_HOME in a temporary folder
-# (installed_program.py drives it). The root's tree is compared before and after, byte for
-# byte: the program writes nothing into its installed files. Nothing here is skipped: a
-# missing tool or package fails the test with a message. Xvfb, the bus, the program and its
-# help viewer always end with it.
+# (installed_program.py drives it), and once more as a file manager starts it to open a topic
+# file. The root's tree is compared before and after, byte for byte: the program writes
+# nothing into its installed files. Nothing here is skipped: a missing tool or package fails
+# the test with a message. Xvfb, the bus, the program and its help viewer always end with it.
 #   package_on_x.sh <package folder> <version> <source folder>
 set -euo pipefail
 package_dir="$1"
@@ -16,7 +16,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../support/x_session.sh"
 # shellcheck source=fresh_package.sh
 . "$here/fresh_package.sh"
-require_accessibility_tools dpkg-deb
+# shellcheck source=desktop_databases.sh
+. "$here/desktop_databases.sh"
+require_accessibility_tools dpkg-deb xprop gio update-mime-database update-desktop-database
 arch=$(dpkg --print-architecture)
 deb=$(ls "$package_dir"/trasvelo_"$version"-*_"$arch".deb 2>/dev/null | head -n 1 || true)
 [ -n "$deb" ] || fail "no trasvelo_$version-*_$arch.deb in $package_dir: ./dev package builds it"
@@ -28,6 +30,9 @@ viewer_record="$work/data/trasvelo-ayuda/visor"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 cp -a "$root" "$work/before"
+# The package's file type and entry in the desktop's databases, as its install makes them; a
+# file manager opens a topic through them.
+package_data_folder "$root" "$work/desktop"
 tree() { (cd "$1" && find . -printf '%p %y %m %s %l\n' | sort); }
 
 export HOME="$work/home"
@@ -42,7 +47,7 @@ unset TRASVELO_LOCK_FILE DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 start_private_x
 
 program_log="$work/program.log"
-run_reader 150 "the run" "$here/installed_program.py" "$root" "$program_log"
+run_reader 150 "the run" "$here/installed_program.py" "$root" "$program_log" "$work/desktop"
 
 # Nothing written, changed or removed under the unpacked root.
 diff -r --no-dereference "$work/before" "$root" || fail "the program changed its installed files"
