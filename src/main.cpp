@@ -13,11 +13,11 @@ int main(int argc, char* argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
     const trasvelo::CommandLineAnswer answer = trasvelo::readCommandLine(arguments);
     if (!answer.runProgram) {
-        std::fputs(answer.text.toLocal8Bit().constData(), stdout);
+        std::fputs(answer.text.toLocal8Bit().constData(), answer.exitCode == 0 ? stdout : stderr);
         return answer.exitCode;
     }
     QApplication app(argc, argv);
     // The id of the desktop entry: docks and Wayland shells tie the window to its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("es.trasvelo.trasvelo"));
-    return trasvelo::runProgram(app);
+    return trasvelo::runProgram(app, answer.sessionTopic);
 }

@@ -29,6 +29,10 @@ bool Program::load(double screenWidth, double screenHeight, const QString& progr
     return true;
 }
 
+void Program::sessionOn(const QString& name) {
+    session_.sessionOn(name);
+}
+
 void Program::TxbReClick(int index) {
     session_.TxbReClick(index);
 }

@@ -21,10 +21,11 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 namespace trasvelo {
 
-int runProgram(QApplication& app) {
+int runProgram(QApplication& app, const QString& sessionTopic) {
     // Before any window: Qt's own texts in Spanish where the translation is installed.
     installSpanishQtTexts(app);
     // The program folder: the executable's own, or each user's own when installed.
@@ -53,6 +54,11 @@ int runProgram(QApplication& app) {
                       guard, folders.help))
         return 0;
     program.form().show();
+    // Started as the program starts, then the session, from the event loop: its dialogs
+    // belong to the window shown.
+    if (!sessionTopic.isNull())
+        QTimer::singleShot(0, &program.form(),
+                           [&program, sessionTopic] { program.sessionOn(sessionTopic); });
     return app.exec();
 }
 
