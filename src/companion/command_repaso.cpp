@@ -125,14 +125,17 @@ int repaso(const CommandRun& run) {
                           .arg(folder + JournalFileName, error));
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
     }
-    if (plan.missing > 0)
-        fail(run.err, QStringLiteral("%1 que tocaba%2 hoy ya no está%2 en ningún temario de la "
-                                     "carpeta y se deja%2 fuera (se respondió%3 por última vez "
-                                     "en %4)")
+    if (plan.missing > 0) {
+        const bool one = plan.missing == 1;
+        fail(run.err, QStringLiteral("%1 que %2 hoy ya no %3 en ningún temario de la carpeta y "
+                                     "se %4 fuera (se %5 por última vez en %6)")
                           .arg(questionCount(plan.missing),
-                               plan.missing == 1 ? QString() : QStringLiteral("n"),
-                               plan.missing == 1 ? QString() : QStringLiteral("eron"),
+                               one ? QStringLiteral("tocaba") : QStringLiteral("tocaban"),
+                               one ? QStringLiteral("está") : QStringLiteral("están"),
+                               one ? QStringLiteral("deja") : QStringLiteral("dejan"),
+                               one ? QStringLiteral("respondió") : QStringLiteral("respondieron"),
                                plan.missingFrom.join(QStringLiteral(", "))));
+    }
     if (plan.questions.empty()) {
         write(run.out, named.isEmpty()
                            ? QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n")

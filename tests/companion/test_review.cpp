@@ -130,8 +130,9 @@ void writeStudiedFolder(const ProgramFolder& folder) {
     j.edit("Historia.pre", 8, old8, h(8), 8);
     // C1: right yesterday.
     j.answer("Ciencia.pre", 1, question(QStringLiteral("Ciencia"), 1), true, 1);
-    // A question of a topic since deleted: due 3 days ago, and nowhere to be found.
+    // Two questions of a topic since deleted: due 3 days ago, and nowhere to be found.
     j.answer("Borrado.pre", 1, question(QStringLiteral("Borrada"), 1), false, 4);
+    j.answer("Borrado.pre", 2, question(QStringLiteral("Borrada"), 2), false, 4);
 }
 
 } // namespace
@@ -159,11 +160,11 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<QString>("out");
     const QString missing =
-        QStringLiteral("trasvelo-temario: 1 pregunta que tocaba hoy ya no está en ningún "
-                       "temario de la carpeta y se deja fuera (se respondió por última vez en "
-                       "Borrado.pre)\n");
+        QStringLiteral("trasvelo-temario: 2 preguntas que tocaban hoy ya no están en ningún "
+                       "temario de la carpeta y se dejan fuera (se respondieron por última vez "
+                       "en Borrado.pre)\n");
     QTest::addColumn<QString>("err");
-    // Overdue by 8 (H2), 7 (H8), 3 (H5; the deleted one too), 2 (H3, then H6, better
+    // Overdue by 8 (H2), 7 (H8), 3 (H5; the deleted ones too), 2 (H3, then H6, better
     // remembered); then the new ones of the topics named, in their order.
     QTest::newRow("due, then new")
         << QStringList{"Historia", "Ciencia.pre", "--nuevas", "3"}
@@ -179,13 +180,13 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
     QTest::newRow("--max 2: the two most overdue")
         << QStringList{"--max", "2"} << QStringList{"Historia 2", "Historia 8"}
         << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
-           "Hoy tocan 6; van las 2 más atrasadas (--max cambia cuántas).\n"
+           "Hoy tocan 7; van las 2 más atrasadas (--max cambia cuántas).\n"
         << QString();
     QTest::newRow("--max 0: new ones only")
         << QStringList{"Ciencia", "--max", "0"}
         << QStringList{"Ciencia 2", "Ciencia 3", "Ciencia 4"}
         << "Repaso de hoy.pre: 3 preguntas: 3 nuevas\n"
-           "Hoy tocan 6; van las 0 más atrasadas (--max cambia cuántas).\n"
+           "Hoy tocan 7; van las 0 más atrasadas (--max cambia cuántas).\n"
         << QString();
     QTest::newRow("a day before every answer: nothing due, everything new")
         << QStringList{"--fecha", "2026-11-01", "Ciencia", "--nuevas", "2"}
