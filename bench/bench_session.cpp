@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +133,30 @@ Figures measure(int records, int files, int samples, bool withSounds = true,
     return {median(answers), median(draws), median(answerCpu)};
 }
 
+// The journal's write of one answer alone, on a copy of the journal of 1,000,000 answers:
+// median milliseconds on the clock and of the processor.
+std::pair<double, double> journalWriteAlone(int samples) {
+    QTemporaryDir dir;
+    const QString from = trasvelo::bench::cachedStudy({});
+    QFile::copy(from + QLatin1Char('/') + JournalFileName, dir.filePath(JournalFileName));
+    const QString folder = dir.path();
+    StudyJournal journal(folder);
+    journal.beginSession(StudyKind::Session, QStringLiteral("Tema 01.pre"));
+    journal.waitForUpkeep();
+    std::vector<double> wall, cpu;
+    QElapsedTimer t;
+    for (int i = 0; i < samples; ++i) {
+        const double c = threadCpuMs();
+        t.start();
+        journal.recordAnswer(1 + i % 125, QuestionIdentity(0x1234567890ab + (i % 125) * 7919),
+                             ChosenAnswer::Right, 1, 4000);
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMs() - c);
+    }
+    journal.endSession(SessionEnd::Finished);
+    return {median(wall), median(cpu)};
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -188,6 +213,8 @@ int main(int argc, char* argv[]) {
     std::printf("  %-44s %9.3f ms %13.3f ms\n", "journal of 1,000,000 answers", a, ac);
     std::printf("  %-44s %9.3f ms %13.3f ms\n", "no journal", b, bc);
     std::printf("  %-44s %12.2f %16.2f\n", "ratio", ratio(a, b), ratio(ac, bc));
+    const auto [writeMs, writeCpuMs] = journalWriteAlone(1000);
+    std::printf("  %-44s %9.3f ms %13.3f ms\n", "the journal's write alone", writeMs, writeCpuMs);
     std::printf("Target: at most 2 ms, and at most 1.1 times the run without the journal.\n");
     return 0;
 }

@@ -101,6 +101,9 @@ bool reportTopics(const QStringList& named, const QString& folder, QIODevice& er
         paths << folder + stored;
     }
     for (qsizetype i = 0; i < paths.size(); ++i) {
+        // A topic named twice (with ".pre" and without it) is reported once.
+        if (paths.indexOf(paths[i]) < i)
+            continue;
         ReportTopic t{names[i], {}};
         if (const QString error = readWholeFile(paths[i], t.bytes); !error.isEmpty()) {
             fail(err, QStringLiteral("no se puede leer %1: %2").arg(paths[i], error));

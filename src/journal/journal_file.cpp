@@ -295,7 +295,7 @@ JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAcces
     }
 
     // WAL: a write is one append to the -wal file, which a reader never blocks.
-    if (sqlite3_db_readonly(db.handle(), "main") == 0) {
+    if (!db.isReadOnly()) {
         SqliteStatement mode;
         if ((rc = db.prepare("PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
             return stepFailure(db, rc);
@@ -382,10 +382,9 @@ QString journalFailureReason(int code, int systemError, const QString& detail, i
     if (isDamage(code))
         return QStringLiteral("está dañado (%1)").arg(damageDescription(code, detail));
     if (systemError)
-        return QStringLiteral("%1 (%2)").arg(
-            describeFileError(fileErrorFromErrno(systemError)),
-            detail.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : detail);
-    return detail.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : detail;
+        return QStringLiteral("%1 (%2)").arg(describeFileError(fileErrorFromErrno(systemError)),
+                                             detail.isEmpty() ? sqliteErrorText(code) : detail);
+    return detail.isEmpty() ? sqliteErrorText(code) : detail;
 }
 
 QString journalFailureReason(const JournalOpening& opening, int busyTimeoutMs) {

@@ -99,8 +99,7 @@ void JournalUpkeep::run(QString path, bool check) {
         // Passive: it never waits for the program's writes, and leaves for later what a
         // reader still needs.
         if (opened)
-            sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
+            db.checkpointPassive();
         lock.lock();
         busy_ = false;
         idle_.notify_all();

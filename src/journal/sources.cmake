@@ -1,7 +1,8 @@
-# The study journal (library trasvelo_journal): Qt Core and Debian's libsqlite3, no widgets,
-# used by the session activity, editing and the companion.
+# The study journal (library trasvelo_journal): Qt Core and Debian's libsqlite3 (loaded on
+# first use), no widgets, used by the session activity, editing and the companion.
 list(APPEND TRASVELO_JOURNAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/question_identity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sqlite_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite_database.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_clock.cpp

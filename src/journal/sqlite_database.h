@@ -42,9 +42,11 @@ class SqliteStatement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// One connection to an SQLite database (Debian's libsqlite3), closed with its owner.
-// Results are SQLite's codes (extended ones); `errorText` says the last failure as SQLite
-// words it, `systemError` the errno behind it when there is one.
+// One connection to an SQLite database (Debian's libsqlite3, loaded on the first open:
+// journal/sqlite_library.h), closed with its owner. Results are SQLite's codes (extended
+// ones); `errorText` says the last failure as SQLite words it, `systemError` the errno
+// behind it when there is one. Without the library, open fails with SQLITE_CANTOPEN and
+// `errorText` says why.
 class SqliteDatabase {
   public:
     SqliteDatabase() = default;
@@ -68,13 +70,25 @@ class SqliteDatabase {
     // Stops a statement running in another thread at its next step.
     void interrupt();
     qint64 lastInsertId() const;
+    // Whether the connection can only read the database.
+    bool isReadOnly() const;
+    // Closing the connection will not move the -wal file's pages into the database (for a
+    // file known damaged, which must keep its bytes).
+    void keepOutOfTheFileOnClose();
+    // Moves what it can of the -wal file into the database, waiting for nobody.
+    int checkpointPassive();
+    // The code of the last failure.
+    int errorCode() const;
     QString errorText() const;
     int systemError() const;
-    sqlite3* handle() const { return db_; }
 
   private:
     sqlite3* db_ = nullptr;
+    bool libraryMissing_ = false;
 };
+
+// SQLite's words for a result code.
+QString sqliteErrorText(int code);
 
 // Whether an SQLite result code says that the file is damaged or is not a database.
 bool isDamage(int code);

@@ -90,7 +90,7 @@ bool StudyJournal::openNow() {
         return false;
     }
     if (!prepareStatements()) {
-        failureCode_ = sqlite3_extended_errcode(db_.handle());
+        failureCode_ = db_.errorCode();
         failure_ =
             journalFailureReason(failureCode_, db_.systemError(), db_.errorText(), busyTimeoutMs_);
         closeConnection(false);
@@ -142,7 +142,7 @@ void StudyJournal::closeConnection(bool damaged) {
     cachedTopic_.clear();
     cachedTopicId_ = 0;
     if (damaged && db_.isOpen()) // nothing more goes into a damaged file, not even a checkpoint
-        sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        db_.keepOutOfTheFileOnClose();
     db_.close();
     open_ = false;
 }

@@ -391,8 +391,8 @@ void TestStudyReport::reportOfNamedTopicsAndSince_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expected"); // lines the report holds
 
-    QTest::newRow("one topic, named without .pre")
-        << QStringList{QStringLiteral("ciencias")}
+    QTest::newRow("one topic, named without .pre and with it")
+        << QStringList{QStringLiteral("ciencias"), QStringLiteral("Ciencias.pre")}
         << QStringList{"Ciencias.pre", "  aciertos: 40 % (2 de 5)", "Días de estudio: 2",
                        "Racha: 2 días seguidos (la más larga: 2 días)",
                        "Respuestas: 5, acertadas: 40 % (2 de 5)"};
@@ -425,8 +425,10 @@ void TestStudyReport::reportOfNamedTopicsAndSince() {
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     for (const QString& line : expected)
         QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + r.out));
-    if (arguments.contains(QStringLiteral("ciencias")))
+    if (arguments.contains(QStringLiteral("ciencias"))) {
         QVERIFY(!r.out.contains(QStringLiteral("Historia.pre")));
+        QCOMPARE(r.out.count(QStringLiteral("\nCiencias.pre\n")), 1);
+    }
 }
 
 void TestStudyReport::aJournalThatCannotBeRead_data() {

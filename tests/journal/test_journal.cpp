@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -49,12 +50,18 @@ const char SessionsSql[] = "SELECT s.kind, t.file_name, s.ended_ms IS NOT NULL, 
 // Each row of `sql` on the journal at `path`, read with the test's own SQL, its columns joined
 // by "|" (NULL as "-").
 QStringList sqlRows(const QString& path, const char* sql) {
-    SqliteDatabase db;
-    if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
         return {QStringLiteral("cannot open ") + path};
+    }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
-        return {QStringLiteral("error: ") + db.errorText()};
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return {QStringLiteral("error: ") + error};
+    }
     QStringList out;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         QStringList cells;
@@ -66,6 +73,7 @@ QStringList sqlRows(const QString& path, const char* sql) {
         out << cells.join(QLatin1Char('|'));
     }
     sqlite3_finalize(stmt);
+    sqlite3_close(db);
     return out;
 }
 
@@ -434,6 +442,14 @@ void TestJournal::theJournalIsMadeOnFirstUseOnly() {
     h.main->MenSes->trigger();
     QCOMPARE(listed, QStringList{Topic});
     QVERIFY(QFile::exists(j.path() + QStringLiteral("-wal")));
+    // A complete backup copies the topic alone, not the journal nor its -wal and -shm files.
+    QTemporaryDir drive;
+    qputenv("TRASVELO_UNIDAD_A", QFile::encodeName(drive.path()));
+    h.prompter.expectInput(msg(44), QStringLiteral("A"));
+    h.prompter.expectMessage(msg(15), MsgButtons::OkCancel, MsgIcon::Information);
+    h.main->MenCopTot->trigger();
+    qunsetenv("TRASVELO_UNIDAD_A");
+    QCOMPARE(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Topic});
     QCOMPARE(h.prompter.verify(), QString());
     QCOMPARE(j.warnings, QStringList());
 }
