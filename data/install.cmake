@@ -1,5 +1,7 @@
 # The installed layout (GNU install folders; /usr in the Debian package):
 #   bin/trasvelo, bin/trasvelo-temario      the two programs
+#   lib/<multiarch>/trasvelo/               the program's plugins, loaded on first use:
+#                                           trasvelo-sound.so, trasvelo-printing.so
 #   share/trasvelo/                         the help, and the files each user's program
 #                                           folder starts with (sounds, sample topic,
 #                                           questionnaire)
@@ -24,6 +26,9 @@ if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL
 endif()
 
 install(TARGETS trasvelo trasvelo-temario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program finds them from its own folder, as the build computed it (src/CMakeLists.txt).
+install(TARGETS trasvelo_sound_plugin trasvelo_printing_plugin
+        LIBRARY DESTINATION ${TRASVELO_PLUGIN_INSTALL_DIR})
 
 install(FILES ${CMAKE_BINARY_DIR}/help/trasvela.qhc ${CMAKE_BINARY_DIR}/help/trasvela.qch
               ${TRASVELO_SHIPPED_DIR}/Trasvel1.wav ${TRASVELO_SHIPPED_DIR}/Trasvel2.wav

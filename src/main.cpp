@@ -1,13 +1,15 @@
 // Trasvelo: a study program of multiple-choice question topics.
+#include "app/command_line.h"
+#include "app/display_guard.h"
 #include "app/program.h"
-#include "help/command_line.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // --version and --help answer before any window, so they need no display.
+    // The command line is answered before any window: --version, --help and a wrong command
+    // line need no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -16,8 +18,10 @@ int main(int argc, char* argv[]) {
         std::fputs(answer.text.toLocal8Bit().constData(), answer.exitCode == 0 ? stdout : stderr);
         return answer.exitCode;
     }
+    trasvelo::DisplayGuard noDisplay;
     QApplication app(argc, argv);
+    noDisplay.release();
     // The id of the desktop entry: docks and Wayland shells tie the window to its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("es.trasvelo.trasvelo"));
-    return trasvelo::runProgram(app, answer.sessionTopic);
+    return trasvelo::runProgram(app, answer.files, answer.sessionTopic);
 }

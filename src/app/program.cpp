@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/startup.h"
+#include "authoring/topic_arrival.h"
 #include "maintenance/line_breaking.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -16,9 +17,13 @@ Program::Program(Services& services, ModArch& arch)
 }
 
 bool Program::load(double screenWidth, double screenHeight, const QString& programFolder,
-                   InstanceGuard& guard, const QString& helpFolder) {
+                   InstanceGuard& guard, const QString& helpFolder,
+                   const ArrivingTopics& arriving) {
     form_.placeOnScreen(startupPlacement(screenWidth, screenHeight));
     if (guard.anotherInstanceRunning()) {
+        // The copy a double click on a topic started: the topic is added all the same, and
+        // the running copy's chooser lists it the next time it is shown.
+        addArrivingTopics(arriving);
         services_.prompter.messageBox(msg(35), MsgButtons::Ok, MsgIcon::Critical);
         services_.ender.endProgram();
         return false;
@@ -31,6 +36,19 @@ bool Program::load(double screenWidth, double screenHeight, const QString& progr
 
 void Program::sessionOn(const QString& name) {
     session_.sessionOn(name);
+}
+
+void Program::addArrivingTopics(const ArrivingTopics& arriving) {
+    QList<TopicArrival> arrivals;
+    for (const QString& file : arriving.files)
+        arrivals << addTopicFile(file, arriving.folder);
+    Prompter& prompter = services_.prompter;
+    const QString problems = arrivalProblems(arrivals);
+    if (!problems.isEmpty())
+        prompter.messageBox(problems, MsgButtons::Ok, MsgIcon::Critical);
+    const QString notice = arrivalNotice(arrivals);
+    if (!notice.isEmpty())
+        prompter.messageBox(notice, MsgButtons::Ok, MsgIcon::Information);
 }
 
 void Program::TxbReClick(int index) {

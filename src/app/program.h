@@ -8,6 +8,7 @@
 #include "window/frm_pr.h"
 
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 
@@ -16,6 +17,12 @@ namespace trasvelo {
 class InstanceGuard;
 class ModArch;
 struct Services;
+
+// Topic files named on the command line, and the folder of the user's topics they go to.
+struct ArrivingTopics {
+    QStringList files;
+    QString folder;
+};
 
 // The program: the main window and the controllers of its activities, made on the same
 // services and shared state, with every menu entry, button and key of the window connected
@@ -30,8 +37,16 @@ class Program {
     // second copy of the program, fixes RutaApp from the folder of the program file as the
     // platform gives it, and loads the window with the help of `helpFolder` ("" for the
     // program folder). Returns false when the program was ended (another copy is running).
+    // A second copy adds the `arriving` topics first (addArrivingTopics), then refuses to
+    // run; the running copy adds them once its window shows.
     bool load(double screenWidth, double screenHeight, const QString& programFolder,
-              InstanceGuard& guard, const QString& helpFolder = QString());
+              InstanceGuard& guard, const QString& helpFolder = QString(),
+              const ArrivingTopics& arriving = {});
+
+    // Adds each topic file to the folder (authoring/topic_arrival.h), and tells the user
+    // what was not added and why, then what was: each a message box, when there is
+    // anything to tell.
+    void addArrivingTopics(const ArrivingTopics& arriving);
 
     FrmPr& form() { return form_; }
     SessionController& session() { return session_; }
@@ -66,8 +81,10 @@ class Program {
 };
 
 // Makes the real services and the shared state, starts the program and runs it until it
-// ends (run_program.cpp). With `sessionTopic`, once the main window shows, the session on
-// that topic starts as if it had been chosen in "Sesión de preguntas...".
-int runProgram(QApplication& app, const QString& sessionTopic = QString());
+// ends (run_program.cpp). `topicFiles` are the files named on the command line; with
+// `sessionTopic`, once the main window shows, the session on that topic starts as if it had
+// been chosen in "Sesión de preguntas...".
+int runProgram(QApplication& app, const QStringList& topicFiles = {},
+               const QString& sessionTopic = QString());
 
 } // namespace trasvelo

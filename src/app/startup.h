@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/program_folders.h"
 #include "window/twips.h"
 
 #include <QString>
@@ -13,5 +14,14 @@ TwipRect startupPlacement(double screenWidth, double screenHeight);
 // The program folder as RutaApp holds it: trailing spaces removed and the separator added,
 // unless it already ends in one.
 QString programFolderPath(const QString& folder, QChar separator = QLatin1Char('/'));
+
+// The one message of a start whose program folder cannot be made or written: it names the
+// folder and the system's reason, and says what the program can still do.
+QString folderTroubleText(const FolderTrouble& trouble);
+
+// The folders the program works with when `trouble` keeps it from its program folder: a
+// user's folder that cannot be made gives way to the shared folder, so that the topics the
+// program ships can still be studied; otherwise nothing changes.
+ProgramFolders workingFolders(const ProgramFolders& folders, const FolderTrouble& trouble);
 
 } // namespace trasvelo

@@ -10,22 +10,47 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace trasvelo {
+namespace {
+
+// The design, in twips.
+constexpr double ClientWidth = 3945;
+constexpr double ClientHeight = 2310;
+constexpr TwipRect EtiqPlace{120, 120, 3735, 495};
+constexpr TwipRect CuaTPlace{120, 720, 3735, 495};
+constexpr TwipRect CmdAcepPlace{480, 1560, 1215, 495};
+constexpr TwipRect CmdCancPlace{2280, 1560, 1215, 495};
+
+} // namespace
+
+NameDialogLayout nameDialogLayout(const TwipScale& scale, int promptHeight) {
+    NameDialogLayout layout;
+    layout.Etiq = EtiqPlace.toPixels(scale);
+    const int extra = std::max(0, promptHeight - layout.Etiq.height());
+    layout.Etiq.setHeight(layout.Etiq.height() + extra);
+    layout.CuaT = CuaTPlace.toPixels(scale).translated(0, extra);
+    layout.CmdAcep = CmdAcepPlace.toPixels(scale).translated(0, extra);
+    layout.CmdCanc = CmdCancPlace.toPixels(scale).translated(0, extra);
+    layout.client = QSize(scale.toPxX(ClientWidth), scale.toPxY(ClientHeight) + extra);
+    return layout;
+}
 
 FrmImpBox::FrmImpBox(const DialogContext& context, ModArch& arch)
-    : ProgramDialog(context, "FrmImpBox", 3945, 2310), arch_(arch) {
-    Etiq = addControl<QLabel>("Etiq", {120, 120, 3735, 495});
+    : ProgramDialog(context, "FrmImpBox", ClientWidth, ClientHeight), arch_(arch) {
+    Etiq = addControl<QLabel>("Etiq", EtiqPlace);
     Etiq->setWordWrap(true);
     Etiq->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    CuaT = addControl<QLineEdit>("CuaT", {120, 720, 3735, 495});
+    CuaT = addControl<QLineEdit>("CuaT", CuaTPlace);
     CuaT->setMaxLength(MaxNombreTemario);
 
-    CmdAcep = addControl<QPushButton>("CmdAcep", {480, 1560, 1215, 495});
+    CmdAcep = addControl<QPushButton>("CmdAcep", CmdAcepPlace);
     CmdAcep->setDefault(true);
     connect(CmdAcep, &QPushButton::clicked, this, &FrmImpBox::CmdAcepClick);
 
-    CmdCanc = addControl<QPushButton>("CmdCanc", {2280, 1560, 1215, 495});
+    CmdCanc = addControl<QPushButton>("CmdCanc", CmdCancPlace);
     connect(CmdCanc, &QPushButton::clicked, this, &FrmImpBox::reject);
 
     setTabOrder(CuaT, CmdAcep);
@@ -36,6 +61,13 @@ FrmImpBox::FrmImpBox(const DialogContext& context, ModArch& arch)
     Etiq->setText(msg(1));
     CmdAcep->setText(msg(60));
     CmdCanc->setText(msg(8));
+    // The prompt is shown whole, whatever the font: the height it needs at its width.
+    const NameDialogLayout layout = nameDialogLayout(scale(), Etiq->heightForWidth(Etiq->width()));
+    Etiq->setGeometry(layout.Etiq);
+    CuaT->setGeometry(layout.CuaT);
+    CmdAcep->setGeometry(layout.CmdAcep);
+    CmdCanc->setGeometry(layout.CmdCanc);
+    setFixedSize(layout.client);
     placeBy(2, 2);
 
     // The box that has the focus reads the prompt above it.

@@ -2,6 +2,7 @@
 
 #include "help/accessories.h"
 #include "platform/file_system.h"
+#include "platform/program_folders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,6 +117,18 @@ std::optional<FileFault> checkHelpFiles(FileSystem& files, const QString& collec
     return std::nullopt;
 }
 
+QString userCopyFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QLatin1Char('/') + QLatin1String(kUserCopyFolder) + QLatin1Char('/');
+}
+
+QString userCopyProblem(const QString& folder) {
+    int e = makeFolder(QDir::cleanPath(folder));
+    if (e == 0)
+        e = tryWriting(folder);
+    return e == 0 ? QString() : systemErrorText(e);
+}
+
 QByteArray processIdentity(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
@@ -139,8 +152,7 @@ QByteArray processIdentity(qint64 pid) {
 namespace {
 
 QString userFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QLatin1Char('/') + QLatin1String(assistant::kUserCopyFolder) + QLatin1Char('/');
+    return assistant::userCopyFolder();
 }
 
 // A file descriptor that names one process (-1 where the system has none): it becomes
@@ -216,6 +228,12 @@ void AssistantViewer::afterFailure() {
         return;
     if (const auto fault = assistant::checkHelpFiles(files_, collection_)) {
         reportFault(fault->fault, fault->file);
+        return;
+    }
+    // Nor is a help that is sound but cannot be copied damaged.
+    const QString copyProblem = assistant::userCopyProblem(userFolder());
+    if (!copyProblem.isEmpty()) {
+        reportFault(HelpFault::NoUserCopy, QDir::cleanPath(userFolder()), copyProblem);
         return;
     }
     // The help is sound, so Assistant refused its per-user copy: a new viewer starts from a
@@ -480,6 +498,15 @@ bool AssistantViewer::send(const QString& helpFile, const QByteArray& request, V
             // Told after the request has returned, as a viewer that fails is.
             QTimer::singleShot(0, &context_,
                                [this, fault = *fault] { reportFault(fault.fault, fault.file); });
+            return true;
+        }
+        // Assistant cannot start without its own copy of the collection in the user's
+        // folder: a folder that cannot be made or written is said as such.
+        const QString copyProblem = assistant::userCopyProblem(userFolder());
+        if (!copyProblem.isEmpty()) {
+            QTimer::singleShot(0, &context_, [this, copyProblem] {
+                reportFault(HelpFault::NoUserCopy, QDir::cleanPath(userFolder()), copyProblem);
+            });
             return true;
         }
         return startFor(collection, request);

@@ -49,6 +49,14 @@ struct FileFault {
 };
 std::optional<FileFault> checkHelpFiles(FileSystem& files, const QString& collection);
 
+// Where Assistant keeps its per-user copy of the collection: `kUserCopyFolder` in the
+// user's data folder, with its final separator.
+QString userCopyFolder();
+// Why Assistant cannot keep its per-user copy in `folder`, in Spanish ("" when it can): the
+// folder is made when missing, and a file is written there and removed. Assistant, which
+// cannot make its copy, ends at once with a failure, as it does on a broken help file.
+QString userCopyProblem(const QString& folder);
+
 // A process's number, the time it started and the boot it started in: what tells it from a
 // later process given the same number. Empty when there is no such process.
 QByteArray processIdentity(qint64 pid);

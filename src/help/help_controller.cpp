@@ -21,6 +21,9 @@ const char* const kHelpViewerMissing =
     "(paquete assistant-qt6) o no se puede iniciar.";
 const char* const kHelpFileMissing = "No se puede abrir la ayuda: no se encuentra el archivo %1.";
 const char* const kHelpFileBroken = "No se puede abrir la ayuda: el archivo %1 está dañado.";
+const char* const kHelpUserCopy =
+    "No se puede abrir la ayuda: no se puede hacer la copia de la ayuda que el visor guarda "
+    "para usted en %1: %2.";
 
 int helpContextForMode(int modo) {
     switch (modo) {
@@ -39,17 +42,30 @@ int helpContextForMode(int modo) {
 
 HelpController::HelpController(FrmPr& f) : f_(f) {
     f_.services().help.setFaultHandler(
-        [this](HelpFault fault, const QString& file) { reportHelpFile(fault, file); });
+        [this](HelpFault fault, const QString& file, const QString& reason) {
+            reportHelpFile(fault, file, reason);
+        });
 }
 
 HelpController::~HelpController() {
     f_.services().help.setFaultHandler({});
 }
 
-void HelpController::reportHelpFile(HelpFault fault, const QString& file) {
-    const char* text = fault == HelpFault::Missing ? kHelpFileMissing : kHelpFileBroken;
-    f_.services().prompter.messageBox(QString::fromUtf8(text).arg(QDir::toNativeSeparators(file)),
-                                      MsgButtons::Ok, MsgIcon::Critical);
+void HelpController::reportHelpFile(HelpFault fault, const QString& file, const QString& reason) {
+    const QString where = QDir::toNativeSeparators(file);
+    QString text;
+    switch (fault) {
+    case HelpFault::Missing:
+        text = QString::fromUtf8(kHelpFileMissing).arg(where);
+        break;
+    case HelpFault::Broken:
+        text = QString::fromUtf8(kHelpFileBroken).arg(where);
+        break;
+    case HelpFault::NoUserCopy:
+        text = QString::fromUtf8(kHelpUserCopy).arg(where, reason);
+        break;
+    }
+    f_.services().prompter.messageBox(text, MsgButtons::Ok, MsgIcon::Critical);
 }
 
 void HelpController::reportViewer(bool started) {

@@ -19,6 +19,8 @@ extern const char* const kHelpViewerMissing;
 // The texts shown when a help file is missing or broken; %1 is the file's path.
 extern const char* const kHelpFileMissing;
 extern const char* const kHelpFileBroken;
+// The viewer's own copy of the help cannot be made: %1 the folder, %2 the system's reason.
+extern const char* const kHelpUserCopy;
 
 // The commands of the menu "Ayuda", the button CmdHlp, the F1 key and the calculator:
 // the main window's help (contents, keyword search, context pages through its help
@@ -49,7 +51,7 @@ class HelpController {
     // The main window's context help, as F1 asks for it.
     bool requestContextHelp();
     void reportViewer(bool started);
-    void reportHelpFile(HelpFault fault, const QString& file);
+    void reportHelpFile(HelpFault fault, const QString& file, const QString& reason);
     // Asks for `context` as the window's context for one request, then sets it back to 1.
     void requestContext(int context);
     QString collectionFile() const;

@@ -1,6 +1,5 @@
 list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/version.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/accessories.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assistant_viewer.cpp
 )

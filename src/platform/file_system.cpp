@@ -65,6 +65,43 @@ int fileErrorFromErrno(int e) {
     }
 }
 
+QString systemErrorText(int e) {
+    switch (e) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permiso denegado");
+    case EROFS:
+        return QStringLiteral("el sistema de archivos es de solo lectura");
+    case ENOSPC:
+        return QStringLiteral("no queda espacio en el disco");
+    case EDQUOT:
+        return QStringLiteral("se ha superado la cuota de disco");
+    case ENOENT:
+        return QStringLiteral("no existe la carpeta o el archivo");
+    case ENOTDIR:
+        return QStringLiteral("una parte de la ruta es un archivo, no una carpeta");
+    case EEXIST:
+        return QStringLiteral("ya hay un archivo con ese nombre");
+    case EISDIR:
+        return QStringLiteral("es una carpeta");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre es demasiado largo");
+    case ELOOP:
+        return QStringLiteral("demasiados enlaces simbólicos en la ruta");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos");
+    case EIO:
+        return QStringLiteral("error de entrada/salida en el dispositivo");
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return QStringLiteral("el dispositivo no está disponible");
+    default:
+        return describeFileError(fileErrorFromErrno(e)).toLower();
+    }
+}
+
 QString storedName(FileSystem& fs, const QString& folder, const QString& name) {
     if (name.isEmpty())
         return {};

@@ -27,6 +27,9 @@ constexpr int Other = 57; // device input/output error
 QString describeFileError(int number);
 // Error number for a C errno value.
 int fileErrorFromErrno(int errnoValue);
+// The system's reason for a failure (an errno value), in Spanish and in small letters, to
+// follow a colon: "permiso denegado", "el sistema de archivos es de solo lectura".
+QString systemErrorText(int errnoValue);
 
 // A file opened for random access. Offsets and lengths in bytes.
 class OpenFile {

@@ -6,8 +6,9 @@
 
 namespace trasvelo {
 
-// What is wrong with a help file the viewer cannot show.
-enum class HelpFault { Missing, Broken };
+// What keeps the viewer from showing the help: a help file missing or broken, or the
+// viewer's own copy of the help, which it keeps in the user's folder, that cannot be made.
+enum class HelpFault { Missing, Broken, NoUserCopy };
 
 // The help viewer: another program that shows pages of the program's help file beside the
 // program. Each request names the help file and returns at once, once the viewer has it.
@@ -16,8 +17,10 @@ enum class HelpFault { Missing, Broken };
 // window's thread, once the request that met it has returned.
 class HelpViewer {
   public:
-    // The fault and the path of the file at fault.
-    using FaultHandler = std::function<void(HelpFault fault, const QString& file)>;
+    // The fault and the path of the file at fault (of the folder, for NoUserCopy); `reason`
+    // is the system's, in Spanish, for NoUserCopy, and "" otherwise.
+    using FaultHandler =
+        std::function<void(HelpFault fault, const QString& file, const QString& reason)>;
 
     virtual ~HelpViewer() = default;
     // The contents page.
@@ -32,11 +35,11 @@ class HelpViewer {
     const FaultHandler& faultHandler() const { return faultHandler_; }
 
   protected:
-    void reportFault(HelpFault fault, const QString& file) const {
+    void reportFault(HelpFault fault, const QString& file, const QString& reason = {}) const {
         // A copy: the handler may wait for the user, and the one set may change meanwhile.
         const FaultHandler handler = faultHandler_;
         if (handler)
-            handler(fault, file);
+            handler(fault, file, reason);
     }
 
   private:

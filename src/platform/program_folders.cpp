@@ -1,5 +1,6 @@
 #include "platform/program_folders.h"
 
+#include "platform/file_system.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_io.h"
 
@@ -20,6 +21,12 @@ namespace trasvelo {
 namespace {
 
 constexpr char SharedSubfolder[] = "/../share/trasvelo";
+// Where the install puts the plugins, from the folder of the programs (the build gives it).
+#ifndef TRASVELO_INSTALLED_PLUGINS
+#define TRASVELO_INSTALLED_PLUGINS "../lib/trasvelo"
+#endif
+constexpr char InstalledPluginSubfolder[] = "/" TRASVELO_INSTALLED_PLUGINS;
+constexpr char PluginSubfolder[] = "/lib";
 constexpr char UserSubfolder[] = "/trasvelo";
 
 QString withSeparator(const QString& folder) {
@@ -27,7 +34,7 @@ QString withSeparator(const QString& folder) {
 }
 
 QString describeErrno(int e) {
-    return describeFileError(fileErrorFromErrno(e));
+    return systemErrorText(e);
 }
 
 QString accountHome() {
@@ -73,25 +80,55 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     return errno;
 }
 
+int makeFolderWithMode(const QString& folder, mode_t mode) {
+    if (QFileInfo(folder).isDir())
+        return 0;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder) {
+        if (const int e = makeFolderWithMode(parent, 0777))
+            return e;
+    }
+    if (::mkdir(QFile::encodeName(folder).constData(), mode) != 0) {
+        if (errno != EEXIST)
+            return errno;
+        // Something is there: a folder made meanwhile, or a file in the way.
+        if (!QFileInfo(folder).isDir())
+            return ENOTDIR;
+    }
+    posixio::syncFolder(QFile::encodeName(parent));
+    return 0;
+}
+
 // Makes the user's program folder, for the user alone when it is new. "" or why not.
 QString makeUserFolder(const QString& folder) {
-    if (QFileInfo(folder).isDir())
-        return {};
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent))
-        return QStringLiteral("no se puede crear la carpeta %1").arg(parent);
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 &&
-        !(errno == EEXIST && QFileInfo(folder).isDir()))
-        return QStringLiteral("no se puede crear la carpeta %1: %2")
-            .arg(folder, describeErrno(errno));
-    posixio::syncFolder(QFile::encodeName(parent));
+    if (const int e = makeFolder(folder))
+        return QStringLiteral("no se puede crear la carpeta %1: %2").arg(folder, describeErrno(e));
     return {};
 }
 
 } // namespace
 
+int makeFolder(const QString& folder) {
+    return makeFolderWithMode(folder, 0700);
+}
+
+int tryWriting(const QString& folder) {
+    QByteArray path;
+    const int fd = createTemporary(withSeparator(folder), QStringLiteral("prueba"), &path);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(path.constData());
+    return 0;
+}
+
 QString sharedFolderFor(const QString& executableFolder) {
     return QDir::cleanPath(executableFolder + QLatin1String(SharedSubfolder));
+}
+
+QString pluginFolderFor(const QString& executableFolder, bool installed) {
+    return QDir::cleanPath(executableFolder +
+                           QLatin1String(installed ? InstalledPluginSubfolder : PluginSubfolder));
 }
 
 QString userDataFolder(const QProcessEnvironment& environment) {
@@ -111,9 +148,11 @@ ProgramFolders programFoldersFor(const QString& executableFolder,
     if (!QFileInfo(shared).isDir()) {
         folders.program = executableFolder;
         folders.help = executableFolder;
+        folders.plugins = pluginFolderFor(executableFolder, false);
         return folders;
     }
     folders.installed = true;
+    folders.plugins = pluginFolderFor(executableFolder, true);
     folders.program = userDataFolder(environment) + QLatin1String(UserSubfolder);
     folders.help = shared;
     folders.shared = shared;
@@ -134,14 +173,18 @@ QStringList shippedFiles(const QString& sharedFolder) {
 }
 
 Placing placeIfAbsent(const QString& source, const QString& folder, QString* error) {
+    return placeAs(source, folder, QFileInfo(source).fileName(), error);
+}
+
+Placing placeAs(const QString& source, const QString& folder, const QString& name, QString* error) {
     const auto failed = [error](const QString& why) {
         if (error)
             *error = why;
         return Placing::Failed;
     };
-    const QString name = QFileInfo(source).fileName();
-    if (!QDir().mkpath(folder))
-        return failed(QStringLiteral("no se puede crear la carpeta %1").arg(folder));
+    if (const int e = makeFolder(folder))
+        return failed(
+            QStringLiteral("no se puede crear la carpeta %1: %2").arg(folder, systemErrorText(e)));
     PosixFileSystem files;
     const QString target = withSeparator(folder);
     if (!storedName(files, target, name).isEmpty())
@@ -190,14 +233,40 @@ QStringList prepareProgramFolder(const ProgramFolders& folders) {
     return problems;
 }
 
+FolderTrouble prepareAndCheckProgramFolder(const ProgramFolders& folders, QStringList* problems) {
+    FolderTrouble trouble;
+    trouble.folder = folders.program;
+    if (folders.installed) {
+        if (const int e = makeFolder(folders.program)) {
+            trouble.kind = FolderTrouble::CannotMake;
+            trouble.error = e;
+            return trouble;
+        }
+        for (const QString& file : shippedFiles(folders.shared)) {
+            QString error;
+            if (placeIfAbsent(file, folders.program, &error) == Placing::Failed && problems)
+                problems->append(error);
+        }
+    }
+    if (const int e = tryWriting(folders.program)) {
+        trouble.kind = FolderTrouble::CannotWrite;
+        trouble.error = e;
+    }
+    return trouble;
+}
+
 ProgramFolders startupProgramFolders() {
     const ProgramFolders folders = programFoldersFor(QCoreApplication::applicationDirPath(),
                                                      QProcessEnvironment::systemEnvironment());
+    sayOnStandardError(prepareProgramFolder(folders));
+    return folders;
+}
+
+void sayOnStandardError(const QStringList& problems) {
     const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
-    for (const QString& problem : prepareProgramFolder(folders))
+    for (const QString& problem : problems)
         std::fprintf(stderr, "%s: %s\n", program.constData(), problem.toLocal8Bit().constData());
     std::fflush(stderr);
-    return folders;
 }
 
 } // namespace trasvelo

@@ -17,15 +17,30 @@ void QtSoundPlayer::stop() {
         effect->stop();
 }
 
-void QtSoundPlayer::play(const QString& path) {
+QSoundEffect* QtSoundPlayer::effectFor(const QString& path) {
     if (!QFileInfo(path).isFile())
-        return; // no file, no sound, no fallback
+        return nullptr; // no file, no sound, no fallback
     QSoundEffect*& effect = effects_[path];
     if (!effect) {
         effect = new QSoundEffect;
-        effect->setSource(QUrl::fromLocalFile(path));
+        effect->setSource(QUrl::fromLocalFile(path)); // read in the background
     }
-    effect->play();
+    return effect;
+}
+
+void QtSoundPlayer::play(const QString& path) {
+    if (QSoundEffect* effect = effectFor(path))
+        effect->play();
+}
+
+void QtSoundPlayer::prepare(const QStringList& paths) {
+    for (const QString& path : paths)
+        effectFor(path);
+}
+
+bool QtSoundPlayer::ready(const QString& path) const {
+    const QSoundEffect* effect = effects_.value(path);
+    return effect && effect->status() == QSoundEffect::Ready;
 }
 
 QStringList QtSoundPlayer::playing() const {

@@ -7,11 +7,19 @@ namespace trasvelo {
 
 // Plays the program's wave files. stop() ends whatever is still playing; play() starts a
 // file and returns at once. A missing or broken file, or no audio device, is silence.
+// prepare() readies what playing the files needs, before the first of them is asked for,
+// so that it starts as soon as it is; it plays nothing. ready() tells whether a file's
+// sound has been read and would start at once.
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;
     virtual void stop() = 0;
     virtual void play(const QString& path) = 0;
+    virtual void prepare(const QStringList& paths) { Q_UNUSED(paths) }
+    virtual bool ready(const QString& path) const {
+        Q_UNUSED(path)
+        return false;
+    }
 };
 
 // Uniform numbers in [0, 1), reseeded from the time of day before each question drawn.

@@ -194,6 +194,8 @@ void SessionController::findSoundFiles() {
     const QString& folder = main_.arch().RutaApp;
     rightSoundPath_ = storedPath(files, folder, RightSound);
     wrongSoundPath_ = storedPath(files, folder, WrongSound);
+    // Ready before the first answer, so that its sound starts at once.
+    main_.services().sound.prepare({rightSoundPath_, wrongSoundPath_});
 }
 
 void SessionController::Sonido(const QString& name) {

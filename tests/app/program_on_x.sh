@@ -33,6 +33,16 @@ main=$(windows | head -n 1)
 geometry=$(xwininfo -id "$main" | awk '/Width:|Height:/ {print $2}' | tr '\n' ' ')
 echo "main window: $geometry"
 
+# Sound, printing and the libraries behind them are loaded when first used: a start that
+# plays and prints nothing maps none of them.
+unused='libQt6Multimedia|libQt6PrintSupport|libQt6Network|trasvelo-sound|trasvelo-printing'
+if grep -E "$unused" "/proc/$p1/maps" >"$work/mapped"; then
+  echo "mapped at start though nothing was played or printed:"
+  awk '{print $NF}' "$work/mapped" | sort -u
+  exit 1
+fi
+echo "nothing of sound or printing is mapped at start"
+
 # A second copy shows only its refusal, and ends once it is answered; one asked to start a
 # session (--sesion) too, and the first copy stays as it was: idle, as Esc shows below.
 for second in "" "--sesion"; do

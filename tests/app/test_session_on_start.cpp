@@ -5,7 +5,7 @@
 // before any of it.
 #include "harness.h"
 
-#include "help/command_line.h"
+#include "app/command_line.h"
 #include "resources/catalogue.h"
 #include "window/text_box.h"
 
@@ -176,24 +176,24 @@ void TestSessionOnStart::theCommandLineNamesTheTopic_data() {
     QTest::addColumn<bool>("runs");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("topic");
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("text");
+    const QString usage = usageLine() + QLatin1Char('\n');
     QTest::newRow("a topic") << QStringList{"trasvelo", "--sesion", "Repaso de hoy"} << true << 0
-                             << "Repaso de hoy"
-                             << "";
+                             << "Repaso de hoy" << QStringList() << "";
     QTest::newRow("with =") << QStringList{"trasvelo", "--sesion=Historia.pre"} << true << 0
-                            << "Historia.pre"
-                            << "";
-    QTest::newRow("beside Qt's own options")
-        << QStringList{"trasvelo", "-platform", "offscreen", "--sesion", "Tema"} << true << 0
-        << "Tema"
-        << "";
-    QTest::newRow("none") << QStringList{"trasvelo"} << true << 0 << QString() << "";
+                            << "Historia.pre" << QStringList() << "";
+    QTest::newRow("beside Qt's own options and a topic file")
+        << QStringList{"trasvelo", "-platform", "offscreen", "nuevo.pre", "--sesion", "Tema"}
+        << true << 0 << "Tema" << QStringList{"nuevo.pre"} << "";
+    QTest::newRow("none") << QStringList{"trasvelo"} << true << 0 << QString() << QStringList()
+                          << "";
     QTest::newRow("without its name")
-        << QStringList{"trasvelo", "--sesion"} << false << 2 << QString()
-        << "trasvelo: --sesion pide el nombre de un temario\n";
+        << QStringList{"trasvelo", "--sesion"} << false << 2 << QString() << QStringList()
+        << "trasvelo: a una opción le falta su valor\n" + usage;
     QTest::newRow("an empty name")
-        << QStringList{"trasvelo", "--sesion", ""} << false << 2 << QString()
-        << "trasvelo: --sesion pide el nombre de un temario\n";
+        << QStringList{"trasvelo", "--sesion", ""} << false << 2 << QString() << QStringList()
+        << "trasvelo: --sesion pide el nombre de un temario\n" + usage;
 }
 
 void TestSessionOnStart::theCommandLineNamesTheTopic() {
@@ -201,12 +201,14 @@ void TestSessionOnStart::theCommandLineNamesTheTopic() {
     QFETCH(bool, runs);
     QFETCH(int, code);
     QFETCH(QString, topic);
+    QFETCH(QStringList, files);
     QFETCH(QString, text);
     const CommandLineAnswer a = readCommandLine(arguments);
     QCOMPARE(a.runProgram, runs);
     QCOMPARE(a.exitCode, code);
     QCOMPARE(a.sessionTopic, topic);
     QCOMPARE(a.sessionTopic.isNull(), topic.isNull());
+    QCOMPARE(a.files, files);
     QCOMPARE(a.text, text);
 }
 

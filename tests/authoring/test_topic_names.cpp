@@ -44,6 +44,7 @@ void TestTopicNames::namesAreMade_data() {
         << QString(45, QLatin1Char('x')) << QString(40, QLatin1Char('x'));
     QTest::newRow("nothing left") << "¿?¡! 💡"
                                   << "";
+    // "... siete ocho" would be 41 letters: cut at the last word within the 40.
     QTest::newRow("a long run of digits is said digit by digit")
         << "1234567890123"
         << "uno dos tres cuatro cinco seis siete";

@@ -4,7 +4,6 @@
 #include "harness.h"
 
 #include "help/accessories.h"
-#include "help/command_line.h"
 #include "help/version.h"
 #include "platform/real_services.h"
 #include "resources/catalogue.h"
@@ -14,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -122,10 +120,6 @@ class TestAccessories : public QObject {
     void aboutBox();
     void accessoriesLeaveEveryModeAsItWas_data();
     void accessoriesLeaveEveryModeAsItWas();
-    void commandLine_data();
-    void commandLine();
-    void commandLineHelp();
-    void versionWithoutADisplay();
     void questionnaireShipsInTheProgramFolder();
 };
 
@@ -480,52 +474,6 @@ void TestAccessories::accessoriesLeaveEveryModeAsItWas() {
         QCOMPARE(h.main->Ses.NumPre, 3);
         QCOMPARE(h.arch.NuFal, 1);
     }
-}
-
-void TestAccessories::commandLine_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("runs");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("nothing") << QStringList{"trasvelo"} << true << "";
-    QTest::newRow("--version") << QStringList{"trasvelo", "--version"} << false << "TRASVELO 1.4\n";
-    QTest::newRow("-v") << QStringList{"trasvelo", "-v"} << false << "TRASVELO 1.4\n";
-    QTest::newRow("Qt's own options")
-        << QStringList{"trasvelo", "-platform", "offscreen"} << true << "";
-}
-
-void TestAccessories::commandLine() {
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, runs);
-    QFETCH(QString, text);
-    const CommandLineAnswer a = readCommandLine(arguments);
-    QCOMPARE(a.runProgram, runs);
-    QCOMPARE(a.text, text);
-    QCOMPARE(a.exitCode, 0);
-}
-
-void TestAccessories::commandLineHelp() {
-    const CommandLineAnswer help = readCommandLine({"trasvelo", "--help"});
-    QVERIFY(!help.runProgram);
-    QVERIFY(help.text.startsWith(QStringLiteral("Uso: trasvelo")));
-    QVERIFY(help.text.contains(QStringLiteral("--version")));
-}
-
-void TestAccessories::versionWithoutADisplay() {
-    // The real executable answers before it opens any window: no display at all.
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TRASVELO_EXECUTABLE), {QStringLiteral("--version")});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()), QStringLiteral("TRASVELO 1.4\n"));
-    p.start(QStringLiteral(TRASVELO_EXECUTABLE), {QStringLiteral("--help")});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    QVERIFY(QString::fromLocal8Bit(p.readAllStandardOutput()).startsWith(QStringLiteral("Uso:")));
 }
 
 void TestAccessories::questionnaireShipsInTheProgramFolder() {

@@ -252,26 +252,36 @@ void TestHelpHandlers::viewerThatCannotStart() {
 void TestHelpHandlers::missingOrBrokenHelpFileIsTheProgramsMessage_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("text");
     QTest::newRow("missing") << int(HelpFault::Missing) << "/home/ana/trasvelo/trasvela.qch"
+                             << ""
                              << "No se puede abrir la ayuda: no se encuentra el archivo "
                                 "/home/ana/trasvelo/trasvela.qch.";
     QTest::newRow("broken") << int(HelpFault::Broken) << "/home/ana/trasvelo/trasvela.qhc"
+                            << ""
                             << "No se puede abrir la ayuda: el archivo "
                                "/home/ana/trasvelo/trasvela.qhc está dañado.";
+    // The viewer's own copy, in the user's folder, that cannot be made: no damage.
+    QTest::newRow("no copy of the user's")
+        << int(HelpFault::NoUserCopy) << "/home/ana/.local/share/trasvelo-ayuda"
+        << "permiso denegado"
+        << "No se puede abrir la ayuda: no se puede hacer la copia de la ayuda que el visor "
+           "guarda para usted en /home/ana/.local/share/trasvelo-ayuda: permiso denegado.";
 }
 
 void TestHelpHandlers::missingOrBrokenHelpFileIsTheProgramsMessage() {
     // The viewer tells of the file whenever it finds it out, in whatever mode the window is.
     QFETCH(int, fault);
     QFETCH(QString, file);
+    QFETCH(QString, reason);
     QFETCH(QString, text);
     Harness h;
     QVERIFY(h.start());
     h.main->Modo = ModoAnadir;
     QVERIFY(h.help.faultHandler());
     h.prompter.expectMessage(text, MsgButtons::Ok, MsgIcon::Critical);
-    h.help.faultHandler()(HelpFault(fault), file);
+    h.help.faultHandler()(HelpFault(fault), file, reason);
     QVERIFY(h.prompter.allShown());
     QCOMPARE(h.main->Modo, int(ModoAnadir));
     QCOMPARE(h.main->helpContext, 1);

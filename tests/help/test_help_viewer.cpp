@@ -3,6 +3,8 @@
 // showed is read from what it writes down when it is quit through its own menu: the pages
 // it had open and, in its own language, the names of its bookmark folders.
 #include "help/assistant_viewer.h"
+
+#include "harness.h"
 #include "platform/posix_file_system.h"
 
 #include <QDir>
@@ -52,15 +54,20 @@ QString page(const char* name) {
 struct Fault {
     HelpFault fault;
     QString file;
-    bool operator==(const Fault& o) const { return fault == o.fault && file == o.file; }
+    QString reason = {};
+    bool operator==(const Fault& o) const {
+        return fault == o.fault && file == o.file && reason == o.reason;
+    }
 };
 
 } // namespace
 
 namespace QTest {
 template <> char* toString(const Fault& f) {
-    return qstrdup(qPrintable(
-        QStringLiteral("%1 %2").arg(f.fault == HelpFault::Missing ? "missing" : "broken", f.file)));
+    const char* fault = f.fault == HelpFault::Missing  ? "missing"
+                        : f.fault == HelpFault::Broken ? "broken"
+                                                       : "no user copy";
+    return qstrdup(qPrintable(QStringLiteral("%1 %2 %3").arg(fault, f.file, f.reason)));
 }
 } // namespace QTest
 
@@ -85,6 +92,8 @@ class TestHelpViewer : public QObject {
     void missingOrBrokenHelpIsReported_data();
     void missingOrBrokenHelpIsReported();
     void helpThatAssistantRefusesIsReported();
+    void userCopyThatCannotBeMadeIsNotDamage_data();
+    void userCopyThatCannotBeMadeIsNotDamage();
     void viewerIsAskedForSpanish_data();
     void viewerIsAskedForSpanish();
     void viewerSpeaksSpanish();
@@ -381,7 +390,9 @@ void TestHelpViewer::brokenUserCopyIsMadeAgain() {
     PosixFileSystem files;
     AssistantViewer viewer(files);
     QList<Fault> faults;
-    viewer.setFaultHandler([&](HelpFault f, const QString& file) { faults.append({f, file}); });
+    viewer.setFaultHandler([&](HelpFault f, const QString& file, const QString& reason) {
+        faults.append({f, file, reason});
+    });
     QVERIFY(viewer.showContext(helpFile(), 110));
     const qint64 refused = viewer.processId();
     QTRY_VERIFY_WITH_TIMEOUT(viewer.processId() != refused && viewer.running(), 30000);
@@ -419,7 +430,9 @@ void TestHelpViewer::missingOrBrokenHelpIsReported() {
     PosixFileSystem files;
     AssistantViewer viewer(files);
     QList<Fault> faults;
-    viewer.setFaultHandler([&](HelpFault f, const QString& at) { faults.append({f, at}); });
+    viewer.setFaultHandler([&](HelpFault f, const QString& at, const QString& reason) {
+        faults.append({f, at, reason});
+    });
     // F1 names the collection in capitals: a missing one is named as asked for.
     const QString asked = folder.filePath(QStringLiteral("TRASVELA.QHC"));
     QVERIFY(viewer.showContext(asked, 110));
@@ -445,7 +458,9 @@ void TestHelpViewer::helpThatAssistantRefusesIsReported() {
     PosixFileSystem files;
     AssistantViewer viewer(files, fake);
     QList<Fault> faults;
-    viewer.setFaultHandler([&](HelpFault f, const QString& file) { faults.append({f, file}); });
+    viewer.setFaultHandler([&](HelpFault f, const QString& file, const QString& reason) {
+        faults.append({f, file, reason});
+    });
     QVERIFY(viewer.showContext(helpFile(), 110));
     // Started again once from a fresh per-user copy, then the collection is named.
     const QList<Fault> expected{{HelpFault::Broken, programFolder_ + "trasvela.qhc"}};
@@ -454,6 +469,44 @@ void TestHelpViewer::helpThatAssistantRefusesIsReported() {
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(), QByteArray("start\nstart\n"));
     QVERIFY(!viewer.running());
+}
+
+void TestHelpViewer::userCopyThatCannotBeMadeIsNotDamage_data() {
+    QTest::addColumn<bool>("readOnly"); // else a file where the data folder should be
+    QTest::newRow("a file in the way") << false;
+    QTest::newRow("a read-only data folder") << true;
+}
+
+void TestHelpViewer::userCopyThatCannotBeMadeIsNotDamage() {
+    // The help is sound; the user's data folder, where Assistant keeps its own copy of the
+    // collection, cannot take it. That is said as such, with the system's reason, and not
+    // as a broken help file; no viewer is started that could only fail.
+    QFETCH(bool, readOnly);
+    const QString data = user_->filePath(QStringLiteral("XDG_DATA_HOME"));
+    testing::TestMount mount;
+    QString reason;
+    if (readOnly) {
+        if (!mount.readOnlyOver(data))
+            QSKIP(testing::NoMountHere);
+        reason = QStringLiteral("el sistema de archivos es de solo lectura");
+    } else {
+        QVERIFY(QDir(data).removeRecursively());
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        reason = QStringLiteral("una parte de la ruta es un archivo, no una carpeta");
+    }
+    PosixFileSystem files;
+    AssistantViewer viewer(files);
+    QList<Fault> faults;
+    viewer.setFaultHandler([&](HelpFault f, const QString& file, const QString& why) {
+        faults.append({f, file, why});
+    });
+    QVERIFY(viewer.showContext(helpFile(), 110));
+    const QList<Fault> expected{
+        {HelpFault::NoUserCopy, data + QStringLiteral("/trasvelo-ayuda"), reason}};
+    QTRY_COMPARE_WITH_TIMEOUT(faults, expected, 15000);
+    QVERIFY(!viewer.running());
+    QCOMPARE(viewer.processId(), 0);
 }
 
 void TestHelpViewer::viewerIsAskedForSpanish_data() {

@@ -93,6 +93,12 @@ for size in 16 24 32 48 64 128 256; do
       fail "the $size-pixel icon $icon measures $(png_size "$png")"
   done
 done
+# The plugins the program loads on first use, in its folder of the system's libraries.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for plugin in trasvelo-sound.so trasvelo-printing.so; do
+  [ -f "$root/usr/lib/$multiarch/trasvelo/$plugin" ] ||
+    fail "the package has no /usr/lib/$multiarch/trasvelo/$plugin"
+done
 head -n 1 "$root/usr/share/doc/trasvelo/copyright" |
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "the copyright file is not in Debian's machine-readable format"

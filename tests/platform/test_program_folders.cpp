@@ -3,6 +3,8 @@
 // is installed system-wide. Real folders in a temporary tree laid out as each case.
 #include "platform/program_folders.h"
 
+#include "harness.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace trasvelo;
@@ -89,6 +92,9 @@ class TestProgramFolders : public QObject {
     void twoUsersKeepTheirFoldersApart();
     void aFolderThatCannotBeMadeIsReportedAndNothingElseWritten();
     void placingLeavesNoTemporaryFile();
+    void placingUnderAnotherName();
+    void aFolderWhereNothingCanBeKeptIsFound_data();
+    void aFolderWhereNothingCanBeKeptIsFound();
 };
 
 // A build folder and a per-user copy (even one under the user's data folder) have no shared
@@ -111,6 +117,7 @@ void TestProgramFolders::notInstalledKeepsTheExecutablesFolder() {
     QCOMPARE(folders.program, exe);
     QCOMPARE(folders.help, exe);
     QCOMPARE(folders.shared, QString());
+    QCOMPARE(folders.plugins, exe + QStringLiteral("/lib"));
 
     const auto before = treeOf(root.path());
     QCOMPARE(prepareProgramFolder(folders), QStringList());
@@ -144,6 +151,10 @@ void TestProgramFolders::installedUsesTheUsersDataFolder() {
     // The help is read where it was installed, named without "..".
     QCOMPARE(folders.help, tree.shared());
     QCOMPARE(folders.shared, tree.shared());
+    // The plugins, in the program's folder of the system's libraries.
+    QVERIFY2(folders.plugins.startsWith(tree.root.filePath(QStringLiteral("usr/lib/"))) &&
+                 folders.plugins.endsWith(QStringLiteral("/trasvelo")),
+             qPrintable(folders.plugins));
 }
 
 void TestProgramFolders::firstStartMakesTheUsersFolderWithTheShippedFiles() {
@@ -255,6 +266,77 @@ void TestProgramFolders::placingLeavesNoTemporaryFile() {
                      .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Cultura general.pre")});
     }
+}
+
+void TestProgramFolders::placingUnderAnotherName() {
+    // As a topic added from elsewhere is: under the name given, never over one of that name
+    // in any letter case.
+    QTemporaryDir source;
+    QTemporaryDir target;
+    const QString made = source.filePath(QStringLiteral("Física 2.pre"));
+    writeFile(made, QByteArray(2400, 'x'));
+    QString error;
+    QCOMPARE(placeAs(made, target.path(), QStringLiteral("Fisica dos.pre"), &error),
+             Placing::Placed);
+    QCOMPARE(placeAs(made, target.path(), QStringLiteral("FISICA DOS.PRE"), &error),
+             Placing::AlreadyThere);
+    QCOMPARE(treeOf(target.path()).keys(), QStringList{QStringLiteral("Fisica dos.pre")});
+    QCOMPARE(readFile(target.filePath(QStringLiteral("Fisica dos.pre"))), QByteArray(2400, 'x'));
+}
+
+void TestProgramFolders::aFolderWhereNothingCanBeKeptIsFound_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("trouble"); // in the way | read-only home | read-only folder | ""
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("installed, all well") << true << "" << int(FolderTrouble::None) << 0;
+    QTest::newRow("not installed, all well") << false << "" << int(FolderTrouble::None) << 0;
+    QTest::newRow("installed, a file where the data folder goes")
+        << true << "in the way" << int(FolderTrouble::CannotMake) << ENOTDIR;
+    QTest::newRow("installed, a read-only home")
+        << true << "read-only home" << int(FolderTrouble::CannotMake) << EROFS;
+    QTest::newRow("installed, the user's folder read-only")
+        << true << "read-only folder" << int(FolderTrouble::CannotWrite) << EROFS;
+    QTest::newRow("not installed, the program's folder read-only")
+        << false << "read-only folder" << int(FolderTrouble::CannotWrite) << EROFS;
+}
+
+void TestProgramFolders::aFolderWhereNothingCanBeKeptIsFound() {
+    // A folder that cannot be made, or where no file can be written, is found at the start,
+    // with the system's reason; nothing is left behind by the trial.
+    QFETCH(bool, installed);
+    QFETCH(QString, trouble);
+    QFETCH(int, kind);
+    QFETCH(int, error);
+    InstalledTree tree;
+    const QString home = tree.home(QStringLiteral("ana"));
+    const QString exe = tree.root.filePath(QStringLiteral("opt/trasvelo"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(exe));
+    const ProgramFolders folders =
+        installed ? programFoldersFor(tree.bin(), environment(home)) : programFoldersFor(exe, {});
+    testing::TestMount mount;
+    if (trouble == QLatin1String("in the way")) {
+        writeFile(home + QStringLiteral("/.local/share"), "in the way");
+    } else if (trouble == QLatin1String("read-only home")) {
+        if (!mount.readOnlyOver(home))
+            QSKIP(testing::NoMountHere);
+    } else if (trouble == QLatin1String("read-only folder")) {
+        QVERIFY(QDir().mkpath(folders.program));
+        if (!mount.readOnlyOver(folders.program))
+            QSKIP(testing::NoMountHere);
+    }
+    QStringList problems;
+    const FolderTrouble found = prepareAndCheckProgramFolder(folders, &problems);
+    QCOMPARE(int(found.kind), kind);
+    QCOMPARE(found.error, error);
+    QCOMPARE(found.folder, folders.program);
+    if (kind == FolderTrouble::None) {
+        QCOMPARE(problems, QStringList());
+        QCOMPARE(QDir(folders.program).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 installed ? PlacedFiles : QStringList());
+    }
+    if (kind == FolderTrouble::CannotMake)
+        QVERIFY(!QFileInfo(folders.program).exists());
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolders)

@@ -864,8 +864,8 @@ void TestSessionFlow::soundFilesAreFoundInAnyLetterCase() {
                   QStringLiteral("stop"), QStringLiteral("play ") + h.arch.RutaApp + played[1]}));
 }
 
-// The sounds are looked up when a session or a repetition starts; an answer plays them
-// without listing the folder, which may hold thousands of files.
+// The sounds are looked up, and readied, when a session or a repetition starts; an answer
+// plays them without listing the folder, which may hold thousands of files.
 void TestSessionFlow::answersDoNotListTheProgramFolder() {
     Harness h;
     QVERIFY(h.start());
@@ -875,6 +875,12 @@ void TestSessionFlow::answersDoNotListTheProgramFolder() {
     expectChooser(h, QStringLiteral("Cuatro.pre"));
     h.main->MenSes->trigger();
     const int afterStart = h.files.listCalls;
+    // Both sounds are readied as the session starts, so that the first answer's starts at
+    // once; nothing is heard yet.
+    const QStringList sounds{h.arch.RutaApp + QStringLiteral("trasvel1.wav"),
+                             h.arch.RutaApp + QStringLiteral("Trasvel2.wav")};
+    QCOMPARE(h.sound.prepared, QList<QStringList>{sounds});
+    QCOMPARE(h.sound.calls, QStringList());
     const QString right = QStringLiteral("play ") + h.arch.RutaApp + QStringLiteral("trasvel1.wav");
     const QString wrong = QStringLiteral("play ") + h.arch.RutaApp + QStringLiteral("Trasvel2.wav");
     for (const QChar answer : QStringLiteral("RWWR")) {
@@ -891,6 +897,7 @@ void TestSessionFlow::answersDoNotListTheProgramFolder() {
     h.sound.calls.clear();
     h.main->MenRepFal->trigger();
     const int afterRepetition = h.files.listCalls;
+    QCOMPARE(h.sound.prepared, (QList<QStringList>{sounds, sounds}));
     expectFeedback(h, rightText());
     clickBox(h, 0);
     QCOMPARE(h.files.listCalls, afterRepetition);

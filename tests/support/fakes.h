@@ -41,12 +41,15 @@ class FixedRandom : public RandomSource {
     int reseeds = 0;
 };
 
-// Records what would be heard: "stop" and "play <path>".
+// Records what would be heard: "stop" and "play <path>"; and, apart, the files it was asked
+// to have ready.
 class RecordingSound : public SoundPlayer {
   public:
     void stop() override { calls << QStringLiteral("stop"); }
     void play(const QString& path) override { calls << QStringLiteral("play ") + path; }
+    void prepare(const QStringList& paths) override { prepared << paths; }
     QStringList calls;
+    QList<QStringList> prepared;
 };
 
 class AnswerGuard : public InstanceGuard {

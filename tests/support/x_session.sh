@@ -40,12 +40,14 @@ end_work() {
     rm -rf "$work"
 }
 
-# Starts Xvfb on a display number it picks itself and exports DISPLAY; sets xpid.
+# Starts Xvfb on a display number it picks itself and exports DISPLAY; sets xpid. The screen
+# is 1024x768 unless another size is given.
 start_private_x() {
+    local screen="${1:-1024x768}"
     exec 3>"$work/display"
     # -noreset: by default the server resets when its last client leaves, and a client that
     # connects during the reset (the program, right after the xdpyinfo check) is refused.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xpid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -1,0 +1,148 @@
+#include "authoring/topic_arrival.h"
+
+#include "authoring/authoring_rules.h"
+#include "authoring/topic_names.h"
+#include "platform/file_system.h"
+#include "platform/posix_file_system.h"
+#include "platform/program_folders.h"
+#include "topics/regpre.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace trasvelo {
+namespace {
+
+constexpr qint64 MostRecords = 32767;
+const QString TopicSuffix = QStringLiteral(".pre");
+
+// Why the file is not a topic; "" when it is one. `status` is filled for a file that is.
+QString whyNotATopic(const QString& source, struct stat* status) {
+    if (!source.endsWith(TopicSuffix, Qt::CaseInsensitive))
+        return QStringLiteral("no es un archivo de temario (.pre)");
+    if (::stat(QFile::encodeName(source).constData(), status) != 0)
+        return QStringLiteral("no se puede leer: %1").arg(systemErrorText(errno));
+    if (!S_ISREG(status->st_mode))
+        return QStringLiteral("no es un archivo");
+    const qint64 length = status->st_size;
+    if (length == 0)
+        return QStringLiteral("está vacío, sin ninguna pregunta");
+    if (length % RegPre::RecordLength != 0)
+        return QStringLiteral("su longitud, %1 bytes, no es la de un número entero de preguntas "
+                              "de %2 bytes")
+            .arg(length)
+            .arg(RegPre::RecordLength);
+    if (length / RegPre::RecordLength > MostRecords)
+        return QStringLiteral("tiene más de %1 preguntas").arg(MostRecords);
+    return {};
+}
+
+bool sameFile(const struct stat& a, const QString& path) {
+    struct stat b {};
+    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+QString quoted(const QString& text) {
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+} // namespace
+
+TopicArrival addTopicFile(const QString& source, const QString& folder) {
+    TopicArrival arrival;
+    arrival.source = source;
+    struct stat status {};
+    arrival.reason = whyNotATopic(source, &status);
+    if (!arrival.reason.isEmpty())
+        return arrival;
+
+    const QString ownName = QFileInfo(source).fileName().chopped(TopicSuffix.size());
+    arrival.topicName = topicNameFrom(ownName);
+    if (arrival.topicName.isEmpty())
+        arrival.topicName = madeTopicName(ownName);
+    if (arrival.topicName.isEmpty()) {
+        arrival.reason = QStringLiteral("de su nombre no se puede hacer un nombre de temario");
+        return arrival;
+    }
+
+    const QString target = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString fileName = topicFileName(arrival.topicName);
+    PosixFileSystem files;
+    const QString stored = storedName(files, target, fileName);
+    if (!stored.isEmpty()) {
+        arrival.outcome = sameFile(status, target + stored) ? TopicArrival::AlreadyThere
+                                                            : TopicArrival::NameTaken;
+        arrival.topicName = stored.chopped(TopicSuffix.size()); // as the folder has it
+        return arrival;
+    }
+    QString error;
+    switch (placeAs(source, target, fileName, &error)) {
+    case Placing::Placed:
+        arrival.outcome =
+            arrival.topicName == ownName ? TopicArrival::Added : TopicArrival::Renamed;
+        break;
+    case Placing::AlreadyThere: // one of that name came meanwhile
+        arrival.outcome = TopicArrival::NameTaken;
+        break;
+    case Placing::Failed:
+        arrival.outcome = TopicArrival::Failed;
+        arrival.reason = error;
+        break;
+    }
+    return arrival;
+}
+
+QString arrivalNotice(const QList<TopicArrival>& arrivals) {
+    QStringList lines;
+    for (const TopicArrival& a : arrivals) {
+        const QString file = quoted(QFileInfo(a.source).fileName());
+        switch (a.outcome) {
+        case TopicArrival::Added:
+            lines << QStringLiteral("Se ha añadido el temario %1 a sus temarios.")
+                         .arg(quoted(a.topicName));
+            break;
+        case TopicArrival::Renamed:
+            lines << QStringLiteral("Se ha añadido %1 a sus temarios con el nombre %2.")
+                         .arg(file, quoted(a.topicName));
+            break;
+        case TopicArrival::AlreadyThere:
+            lines << QStringLiteral("El temario %1 ya está entre sus temarios.")
+                         .arg(quoted(a.topicName));
+            break;
+        default:
+            break;
+        }
+    }
+    return lines.join(QChar(13));
+}
+
+QString arrivalProblems(const QList<TopicArrival>& arrivals) {
+    QStringList lines;
+    for (const TopicArrival& a : arrivals) {
+        const QString file = quoted(QFileInfo(a.source).fileName());
+        switch (a.outcome) {
+        case TopicArrival::NameTaken:
+            lines << QStringLiteral("No se ha añadido %1: ya hay un temario %2 entre sus "
+                                    "temarios, y no se sustituye. Cambie el nombre del archivo "
+                                    "para añadirlo.")
+                         .arg(file, quoted(a.topicName));
+            break;
+        case TopicArrival::NotATopic:
+            lines << QStringLiteral("No se ha añadido %1: no es un temario de TRASVELO (%2).")
+                         .arg(file, a.reason);
+            break;
+        case TopicArrival::Failed:
+            lines << QStringLiteral("No se ha añadido %1: %2.").arg(file, a.reason);
+            break;
+        default:
+            break;
+        }
+    }
+    return lines.join(QChar(13));
+}
+
+} // namespace trasvelo

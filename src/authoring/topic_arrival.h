@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace trasvelo {
+
+// A topic file from outside the program folder, added to the user's topics: what opening
+// a topic file with the program (a double click in the file manager, `trasvelo
+// ARCHIVO.pre`) does. The file is checked as a topic first:
+//  - its name ends in ".pre" (any letter case) and it is an ordinary file;
+//  - its length is a whole number of 2400-byte records, at least one and at most 32767;
+//  - its name without ".pre" is a topic name the program accepts as it stands, or can be
+//    made one (authoring/topic_names.h: accents dropped, numbers in words...), which it then
+//    takes.
+// It is then copied under that name and ".pre" into the folder, through a temporary file
+// flushed and renamed into place, never over a topic of the same name (letter case
+// ignored): a topic already there is never replaced, and nothing is copied.
+struct TopicArrival {
+    enum Outcome {
+        Added,        // copied under its own name
+        Renamed,      // copied under the topic name made from its own
+        AlreadyThere, // the file named is that topic of the folder itself
+        NameTaken,    // another topic of that name is there: nothing copied
+        NotATopic,    // nothing copied; `reason` says why
+        Failed,       // the copy failed; `reason` says why, nothing left behind
+    };
+    Outcome outcome = NotATopic;
+    QString source;    // the file as named
+    QString topicName; // its topic name in the folder; of the topic there when the name is taken
+    QString reason;    // why it is no topic, or why the copy failed, in Spanish
+
+    bool added() const { return outcome == Added || outcome == Renamed; }
+};
+
+// Checks `source` and copies it into `folder` (with or without its final separator).
+TopicArrival addTopicFile(const QString& source, const QString& folder);
+
+// What the user is told, one line per file joined by carriage returns; "" when there is
+// nothing to tell. The notice says what was added (and what was there already); the
+// problems say what was not added, and why.
+QString arrivalNotice(const QList<TopicArrival>& arrivals);
+QString arrivalProblems(const QList<TopicArrival>& arrivals);
+
+} // namespace trasvelo

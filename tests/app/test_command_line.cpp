@@ -1,0 +1,163 @@
+// The command line, read before any window, and the real executable's answers that need no
+// display: the version and the usage, a wrong command line, and a start without a
+// graphical display.
+#include "app/command_line.h"
+#include "app/display_guard.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace trasvelo;
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+  private slots:
+    void answers_data();
+    void answers();
+    void helpSaysHowTheProgramIsCalled();
+    void noDisplayLine_data();
+    void noDisplayLine();
+    void executableWithoutADisplay_data();
+    void executableWithoutADisplay();
+};
+
+void TestCommandLine::answers_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("files");
+    const QString usage = usageLine() + QLatin1Char('\n');
+    QTest::newRow("nothing") << QStringList{"trasvelo"} << true << 0 << "" << QStringList();
+    QTest::newRow("--version") << QStringList{"trasvelo", "--version"} << false << 0
+                               << "TRASVELO 1.4\n"
+                               << QStringList();
+    QTest::newRow("-v") << QStringList{"trasvelo", "-v"} << false << 0 << "TRASVELO 1.4\n"
+                        << QStringList();
+    QTest::newRow("a topic file") << QStringList{"trasvelo", "/home/ana/Descargas/Historia.pre"}
+                                  << true << 0 << ""
+                                  << QStringList{"/home/ana/Descargas/Historia.pre"};
+    QTest::newRow("several files, any kind")
+        << QStringList{"trasvelo", "a.pre", "archivo.txt", "b c.PRE"} << true << 0 << ""
+        << QStringList{"a.pre", "archivo.txt", "b c.PRE"};
+    // Qt's own options, with their values, are Qt's: never files, never refused.
+    QTest::newRow("Qt's own options")
+        << QStringList{"trasvelo", "-platform", "offscreen"} << true << 0 << "" << QStringList();
+    QTest::newRow("Qt's options among files")
+        << QStringList{"trasvelo", "-style",    "fusion", "tema.pre", "-style=fusion",
+                       "-reverse", "--display", ":1",     "otro.pre"}
+        << true << 0 << "" << QStringList{"tema.pre", "otro.pre"};
+    QTest::newRow("a file that looks like an option, after --")
+        << QStringList{"trasvelo", "--", "--raro.pre"} << true << 0 << ""
+        << QStringList{"--raro.pre"};
+    QTest::newRow("an unknown long option")
+        << QStringList{"trasvelo", "--foo"} << false << 2
+        << "trasvelo: opción desconocida: --foo\n" + usage << QStringList();
+    QTest::newRow("an unknown option among files")
+        << QStringList{"trasvelo", "tema.pre", "-x"} << false << 2
+        << "trasvelo: opción desconocida: -x\n" + usage << QStringList();
+    QTest::newRow("Qt's option without its value")
+        << QStringList{"trasvelo", "-platform"} << false << 2
+        << "trasvelo: a una opción le falta su valor\n" + usage << QStringList();
+}
+
+void TestCommandLine::answers() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, runs);
+    QFETCH(int, exitCode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, files);
+    const CommandLineAnswer a = readCommandLine(arguments);
+    QCOMPARE(a.runProgram, runs);
+    QCOMPARE(a.exitCode, exitCode);
+    QCOMPARE(a.text, text);
+    QCOMPARE(a.files, files);
+}
+
+void TestCommandLine::helpSaysHowTheProgramIsCalled() {
+    const CommandLineAnswer help = readCommandLine({"trasvelo", "--help"});
+    QVERIFY(!help.runProgram);
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.text.startsWith(usageLine() + QLatin1Char('\n')));
+    QVERIFY(help.text.contains(QStringLiteral("--version")));
+    QVERIFY(help.text.contains(QStringLiteral("ARCHIVO.pre")));
+    // Qt's options are let through, not offered.
+    QVERIFY(!help.text.contains(QStringLiteral("platform")));
+}
+
+void TestCommandLine::noDisplayLine_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none named") << ""
+                                << "" << false
+                                << "no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY "
+                                   "tienen valor): la ventana del programa solo se abre en un "
+                                   "escritorio.";
+    QTest::newRow("one that does not answer")
+        << ":7"
+        << "" << true << "no hay pantalla gráfica: la pantalla :7 no responde.";
+    QTest::newRow("another cause")
+        << ":0"
+        << "" << false
+        << "no se puede abrir la ventana en la pantalla gráfica: This application failed to "
+           "start.";
+}
+
+void TestCommandLine::noDisplayLine() {
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(bool, refused);
+    QFETCH(QString, line);
+    QCOMPARE(noDisplayText(display, wayland, refused,
+                           QStringLiteral("This application failed to start.\n\nMore.")),
+             line);
+}
+
+void TestCommandLine::executableWithoutADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display"); // "" unset
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--version") << QStringList{"--version"} << "" << 0 << "TRASVELO 1.4\n"
+                               << "";
+    QTest::newRow("an unknown option")
+        << QStringList{"--foo"} << "" << 2 << ""
+        << "trasvelo: opción desconocida: --foo\n" + usageLine() + "\n";
+    QTest::newRow("no display at all")
+        << QStringList() << "" << 1 << ""
+        << "trasvelo: no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY tienen valor): la "
+           "ventana del programa solo se abre en un escritorio.\n";
+    QTest::newRow("a display that does not answer")
+        << QStringList{"tema.pre"} << ":64999" << 1 << ""
+        << "trasvelo: no hay pantalla gráfica: la pantalla :64999 no responde.\n";
+}
+
+void TestCommandLine::executableWithoutADisplay() {
+    // The real executable: what it prints, and nothing else, and how it ends (Qt alone
+    // would abort, status 134, with four lines in English).
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TRASVELO_EXECUTABLE), arguments);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), err);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()), out);
+    QCOMPARE(p.exitCode(), exitCode);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"
