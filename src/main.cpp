@@ -23,5 +23,5 @@ int main(int argc, char* argv[]) {
     noDisplay.release();
     // The id of the desktop entry: docks and Wayland shells tie the window to its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("es.trasvelo.trasvelo"));
-    return trasvelo::runProgram(app, answer.files);
+    return trasvelo::runProgram(app, answer.files, answer.sessionTopic);
 }

@@ -8,8 +8,9 @@
 # The entry opens topic files (%F: the files chosen, as paths), and names the window class of
 # the program (WM_CLASS, from the executable's name) so that docks tie its window to it;
 # the program gives the entry's id as its desktop file name for the shells that ask for that.
-# Its action "Estadísticas de estudio" runs the companion trasvelo-temario beside the program
-# (or on the PATH, for a bare name).
+# The actions "Repaso de hoy" (today's review, then the program with its session) and
+# "Estadísticas de estudio" run the companion trasvelo-temario beside the program (or on the
+# PATH, for a bare name), with an argument list and no shell.
 set -euo pipefail
 program="$1"
 target="${2:-}"
@@ -50,7 +51,11 @@ StartupWMClass=trasvelo
 MimeType=application/x-trasvelo-temario;
 Categories=Education;
 Keywords=estudio;examen;preguntas;temario;test;
-Actions=estadisticas;
+Actions=repaso;estadisticas;
+
+[Desktop Action repaso]
+Name=Repaso de hoy
+Exec=$companion_value repaso --abrir
 
 [Desktop Action estadisticas]
 Name=Estadísticas de estudio

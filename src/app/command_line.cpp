@@ -53,7 +53,8 @@ CommandLineAnswer wrongCommandLine(const QString& problem) {
 } // namespace
 
 QString usageLine() {
-    return QStringLiteral("Uso: trasvelo [-h | --help] [-v | --version] [ARCHIVO.pre...]");
+    return QStringLiteral(
+        "Uso: trasvelo [-h | --help] [-v | --version] [--sesion NOMBRE] [ARCHIVO.pre...]");
 }
 
 CommandLineAnswer readCommandLine(const QStringList& arguments) {
@@ -65,8 +66,12 @@ CommandLineAnswer readCommandLine(const QStringList& arguments) {
                                      QStringLiteral("Muestra la versión y termina."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Muestra esta ayuda y termina."));
+    const QCommandLineOption session(QStringLiteral("sesion"),
+                                     QStringLiteral("Empieza la sesión de preguntas del temario."),
+                                     QStringLiteral("NOMBRE"));
     parser.addOption(version);
     parser.addOption(help);
+    parser.addOption(session);
     for (const QtOption& qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.takesValue)
@@ -99,13 +104,21 @@ CommandLineAnswer readCommandLine(const QStringList& arguments) {
                                          "sustituir nunca un temario del mismo nombre.\n"
                                          "\n"
                                          "Opciones:\n"
-                                         "  -h, --help     Muestra esta ayuda y termina.\n"
-                                         "  -v, --version  Muestra la versión y termina.\n");
+                                         "  --sesion NOMBRE  Abre el programa y empieza la sesión "
+                                         "de preguntas del temario\n"
+                                         "                   NOMBRE (con .pre o sin él) de la "
+                                         "carpeta del programa.\n"
+                                         "  -h, --help       Muestra esta ayuda y termina.\n"
+                                         "  -v, --version    Muestra la versión y termina.\n");
     } else if (parser.isSet(version)) {
         answer.runProgram = false;
         answer.text = QStringLiteral("TRASVELO ") + version::text() + QLatin1Char('\n');
+    } else if (parser.isSet(session) && parser.value(session).isEmpty()) {
+        return wrongCommandLine(QStringLiteral("--sesion pide el nombre de un temario"));
     } else {
         answer.files = parser.positionalArguments();
+        if (parser.isSet(session))
+            answer.sessionTopic = parser.value(session);
     }
     return answer;
 }

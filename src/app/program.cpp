@@ -34,6 +34,10 @@ bool Program::load(double screenWidth, double screenHeight, const QString& progr
     return true;
 }
 
+void Program::sessionOn(const QString& name) {
+    session_.sessionOn(name);
+}
+
 void Program::addArrivingTopics(const ArrivingTopics& arriving) {
     QList<TopicArrival> arrivals;
     for (const QString& file : arriving.files)

@@ -55,6 +55,9 @@ class Program {
     HelpController& help() { return help_; }
     StudyJournal& journal() { return journal_; }
 
+    // "Sesión de preguntas..." with the topic `name` chosen, as --sesion asks once the
+    // program has started (SessionController::sessionOn).
+    void sessionOn(const QString& name);
     // An answer with box `index`, as a click on it or F2/F3/F4 gives it.
     void TxbReClick(int index);
     void SacarNuevaPreg();
@@ -78,7 +81,10 @@ class Program {
 };
 
 // Makes the real services and the shared state, starts the program and runs it until it
-// ends (run_program.cpp). `topicFiles` are the files named on the command line.
-int runProgram(QApplication& app, const QStringList& topicFiles = {});
+// ends (run_program.cpp). `topicFiles` are the files named on the command line; with
+// `sessionTopic`, once the main window shows, the session on that topic starts as if it had
+// been chosen in "Sesión de preguntas...".
+int runProgram(QApplication& app, const QStringList& topicFiles = {},
+               const QString& sessionTopic = QString());
 
 } // namespace trasvelo

@@ -20,10 +20,11 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 namespace trasvelo {
 
-int runProgram(QApplication& app, const QStringList& topicFiles) {
+int runProgram(QApplication& app, const QStringList& topicFiles, const QString& sessionTopic) {
     // Before any window: Qt's own texts in Spanish where the translation is installed.
     installSpanishQtTexts(app);
     // The program folder: the executable's own, or each user's own when installed, made
@@ -69,6 +70,11 @@ int runProgram(QApplication& app, const QStringList& topicFiles) {
         return 0;
     program.form().show();
     program.addArrivingTopics(arriving);
+    // Started as the program starts (the topics named added), then the session, from the
+    // event loop: its dialogs belong to the window shown.
+    if (!sessionTopic.isNull())
+        QTimer::singleShot(0, &program.form(),
+                           [&program, sessionTopic] { program.sessionOn(sessionTopic); });
     return app.exec();
 }
 

@@ -25,7 +25,9 @@ namespace {
 
 const QString Help = helpText(
     QStringLiteral("estadisticas [TEMARIO…] [--desde FECHA] [--html ARCHIVO | --abrir]\n"
-                   "       [--carpeta DIR]"),
+                   "       [--carpeta DIR]\n"
+                   "       trasvelo-temario estadisticas --simulacro [--desde FECHA] "
+                   "[--carpeta DIR]"),
     QStringLiteral(
         "Informa del estudio guardado en el historial (historial.sqlite, en la carpeta del\n"
         "programa): de cada temario, sus preguntas, las respondidas alguna vez, el porcentaje\n"
@@ -40,13 +42,20 @@ const QString Help = helpText(
         "--html escribe una página que se basta a sí misma (sin programas ni conexiones),\n"
         "con gráficos (las respuestas de cada día del último año, los aciertos de cada\n"
         "semana y las preguntas nuevas, falladas y acertadas de cada temario) y, bajo cada\n"
-        "uno, una tabla con los mismos números. Solo reemplaza un informe anterior.\n"
+        "uno, una tabla con los mismos números; si hay simulacros, también la nota de cada\n"
+        "sesión sobre ellos. Solo reemplaza un informe anterior.\n"
+        "--simulacro da la nota de cada sesión de preguntas sobre los simulacros\n"
+        "(«trasvelo-temario simulacro»): aciertos menos la penalización del simulacro por\n"
+        "cada fallo, sobre 10 con dos decimales y sin bajar de 0; las preguntas no\n"
+        "alcanzadas (Esc) quedan en blanco y no restan.\n"
         "Sale con 1 si el historial no se puede leer."),
     {{QStringLiteral("--desde FECHA"),
       QStringLiteral("Solo las respuestas desde ese día (AAAA-MM-DD, p. ej. 2026-12-01).")},
      {QStringLiteral("--html ARCHIVO"), QStringLiteral("Escribe el informe como página HTML.")},
      {QStringLiteral("--abrir"),
       QStringLiteral("Escribe la página en un archivo temporal y la abre en el navegador.")},
+     {QStringLiteral("--simulacro"),
+      QStringLiteral("Solo las notas de los simulacros, en la terminal.")},
      {QStringLiteral("--carpeta DIR"),
       QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se da).")}});
 
@@ -178,13 +187,22 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
     const QCommandLineOption openOption(QStringLiteral("abrir"));
     const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
                                           QStringLiteral("DIR"));
+    const QCommandLineOption examOption(QStringLiteral("simulacro"));
     CommandLine cl(QStringLiteral("estadisticas"), Help);
-    for (const QCommandLineOption* o : {&sinceOption, &htmlOption, &openOption, &folderOption})
+    for (const QCommandLineOption* o :
+         {&sinceOption, &htmlOption, &openOption, &folderOption, &examOption})
         cl.parser.addOption(*o);
     if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
         return code;
     if (cl.parser.isSet(htmlOption) && cl.parser.isSet(openOption))
         return cl.usageError(run.err, QStringLiteral("--html y --abrir no van juntas"));
+    const bool examsOnly = cl.parser.isSet(examOption);
+    if (examsOnly && (cl.parser.isSet(htmlOption) || cl.parser.isSet(openOption)))
+        return cl.usageError(run.err, QStringLiteral("--simulacro es para la terminal: la "
+                                                     "página ya trae las notas de los "
+                                                     "simulacros"));
+    if (examsOnly && !cl.parser.positionalArguments().isEmpty())
+        return cl.usageError(run.err, QStringLiteral("--simulacro no lleva TEMARIO"));
     FiguresRequest request;
     request.nowUtcMs = nowUtcMs;
     request.nowOffsetMinutes = nowOffsetMinutes;
@@ -211,8 +229,12 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
         return ExitRefused;
     }
     StudyFigures figures;
-    const int rc =
-        studyFigures(opening.state == JournalOpening::Ready ? &reader : nullptr, request, figures);
+    int rc = SQLITE_DONE;
+    if (!examsOnly)
+        rc = studyFigures(opening.state == JournalOpening::Ready ? &reader : nullptr, request,
+                          figures);
+    if (rc == SQLITE_DONE && opening.state == JournalOpening::Ready)
+        rc = examScores(reader, request.sinceDay, figures.exams);
     if (rc != SQLITE_DONE) {
         JournalOpening failed;
         failed.state = isDamage(rc) ? JournalOpening::Damaged : JournalOpening::Failed;
@@ -228,6 +250,10 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
         fail(run.err, QStringLiteral("todavía no hay historial en %1: se empieza con la primera "
                                      "sesión de preguntas")
                           .arg(folder));
+    if (examsOnly) {
+        write(run.out, examReportText(figures.exams, heading, request.sinceDay));
+        return ExitOk;
+    }
     if (cl.parser.isSet(htmlOption))
         return writePage(cl.parser.value(htmlOption), reportHtml(figures, heading), run);
     if (cl.parser.isSet(openOption))

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace trasvelo::temario {
 
 const QString Program = QStringLiteral("trasvelo-temario");
@@ -109,6 +111,26 @@ bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& opt
                       .arg(parser.value(option), FormatWords));
         return false;
     }
+    return true;
+}
+
+bool numberGiven(const QCommandLineParser& parser, const QCommandLineOption& option, int minimum,
+                 int maximum, QIODevice& err, int& value) {
+    if (!parser.isSet(option))
+        return true;
+    const QString text = parser.value(option);
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    const bool digits = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!ok || !digits || n < minimum || n > maximum) {
+        fail(err, QStringLiteral("--%1 pide un número de %2 a %3, no «%4»")
+                      .arg(option.names().constLast(), QString::number(minimum),
+                           QString::number(maximum), text));
+        return false;
+    }
+    value = int(n);
     return true;
 }
 

@@ -82,6 +82,11 @@ bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& 
 bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
                  BankFormat& format);
 
+// Reads a whole number option into `value` when it is given; false after saying so when it
+// is not a number from `minimum` to `maximum`.
+bool numberGiven(const QCommandLineParser& parser, const QCommandLineOption& option, int minimum,
+                 int maximum, QIODevice& err, int& value);
+
 // The folder of the topics: the one --carpeta names, else the program's, ending in the
 // separator. "" after saying so when it is not a folder.
 QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& folderOption,

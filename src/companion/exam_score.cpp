@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <numeric>
+
 namespace trasvelo::temario {
 
 bool parsePenalty(const QString& text, Penalty* penalty) {
@@ -36,6 +38,13 @@ int examScoreHundredths(int right, int wrong, int questions, Penalty penalty) {
     if (numerator <= 0)
         return 0;
     return int((2 * numerator + denominator) / (2 * denominator)); // half up
+}
+
+QString penaltyText(const Penalty& p) {
+    const int g = std::gcd(p.numerator, p.denominator);
+    const int n = g ? p.numerator / g : 0;
+    const int d = g ? p.denominator / g : 1;
+    return d == 1 ? QString::number(n) : QStringLiteral("%1/%2").arg(n).arg(d);
 }
 
 QString scoreText(int hundredths) {

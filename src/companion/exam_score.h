@@ -21,6 +21,9 @@ bool parsePenalty(const QString& text, Penalty* penalty);
 // of a point (750 is 7,50), computed exactly.
 int examScoreHundredths(int right, int wrong, int questions, Penalty penalty);
 
+// A penalty in its lowest terms, as the command line takes it: "1/2", "1/4", "0", "1".
+QString penaltyText(const Penalty& penalty);
+
 // Hundredths of a point written the Spanish way: "7,50".
 QString scoreText(int hundredths);
 

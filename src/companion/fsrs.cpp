@@ -27,6 +27,9 @@ Fsrs::Fsrs(const Parameters& w, double retention) : w_(w) {
     decay_ = -w_[20];
     factor_ = rounded8(std::exp(std::log(0.9) / decay_) - 1);
     intervalModifier_ = rounded8((std::pow(retention, 1 / decay_) - 1) / factor_);
+    easyDifficulty_ = initialDifficulty(Easy);
+    recallGrowth_ = std::exp(w_[8]);
+    forgetDivisor_ = std::exp(w_[17] * w_[18]);
 }
 
 double Fsrs::retrievability(double days, double stability) const {
@@ -46,12 +49,12 @@ double Fsrs::nextDifficulty(double difficulty, int grade) const {
     const double delta = -w_[6] * (grade - 3);
     const double damped = difficulty + rounded8(delta * (10 - difficulty) / 9);
     // Mean reversion towards the difficulty of a first "Easy".
-    const double reverted = rounded8(w_[7] * initialDifficulty(Easy) + (1 - w_[7]) * damped);
+    const double reverted = rounded8(w_[7] * easyDifficulty_ + (1 - w_[7]) * damped);
     return std::clamp(reverted, 1.0, 10.0);
 }
 
 double Fsrs::recallStability(double difficulty, double stability, double r) const {
-    const double growth = std::exp(w_[8]) * (11 - difficulty) * std::pow(stability, -w_[9]) *
+    const double growth = recallGrowth_ * (11 - difficulty) * std::pow(stability, -w_[9]) *
                           (std::exp((1 - r) * w_[10]) - 1);
     return rounded8(std::clamp(stability * (1 + growth), MinimumStability, MaximumStability));
 }
@@ -79,7 +82,7 @@ MemoryState Fsrs::next(const std::optional<MemoryState>& state, double days, boo
     if (days == 0) {
         stability = sameDayStability(s, grade);
     } else if (grade == Again) {
-        const double floor = rounded8(s / std::exp(w_[17] * w_[18]));
+        const double floor = rounded8(s / forgetDivisor_);
         stability = std::min(std::max(floor, MinimumStability),
                              forgetStability(d, s, retrievability(days, s)));
     } else {

@@ -47,6 +47,10 @@ class Fsrs {
     double decay_;
     double factor_;
     double intervalModifier_;
+    // Terms of the formulas that depend on the parameters alone, worked out once.
+    double easyDifficulty_; // the difficulty of a first "Easy", which difficulty reverts to
+    double recallGrowth_;   // e^w8
+    double forgetDivisor_;  // e^(w17 × w18)
 };
 
 } // namespace trasvelo::temario

@@ -10,34 +10,37 @@ qint64 localDay(qint64 utcMs, int offsetMinutes) {
     return local >= 0 ? local / DayMs : -((-local + DayMs - 1) / DayMs);
 }
 
-QuestionSchedule scheduleQuestion(const Fsrs& fsrs, const std::vector<DayAnswer>& answers) {
-    QuestionSchedule s;
-    std::optional<MemoryState> memory;
-    qint64 lastDay = 0;
-    // The distinct days with a right answer since the last wrong one.
-    int rightDays = 0;
-    qint64 lastRightDay = 0;
-    for (const DayAnswer& a : answers) {
-        const bool first = !memory;
-        memory =
-            fsrs.next(memory, first ? 0 : double(std::max<qint64>(a.day - lastDay, 0)), a.right);
-        lastDay = first ? a.day : std::max(lastDay, a.day);
-        if (!a.right) {
-            rightDays = 0;
-        } else if (rightDays == 0 || a.day != lastRightDay) {
-            ++rightDays;
-            lastRightDay = a.day;
-        }
+void QuestionHistory::add(const Fsrs& fsrs, const DayAnswer& a) {
+    const bool first = !memory_;
+    memory_ =
+        fsrs.next(memory_, first ? 0 : double(std::max<qint64>(a.day - lastDay_, 0)), a.right);
+    lastDay_ = first ? a.day : std::max(lastDay_, a.day);
+    if (!a.right) {
+        rightDays_ = 0;
+    } else if (rightDays_ == 0 || a.day != lastRightDay_) {
+        ++rightDays_;
+        lastRightDay_ = a.day;
     }
-    if (!memory)
+}
+
+QuestionSchedule QuestionHistory::schedule(const Fsrs& fsrs) const {
+    QuestionSchedule s;
+    if (!memory_)
         return s;
-    s.memory = *memory;
-    s.lastDay = lastDay;
-    s.interval = fsrs.nextInterval(memory->stability);
-    if (rightDays < 2)
+    s.memory = *memory_;
+    s.lastDay = lastDay_;
+    s.interval = fsrs.nextInterval(memory_->stability);
+    if (rightDays_ < 2)
         s.interval = std::min(s.interval, GuessInterval);
-    s.dueDay = lastDay + s.interval;
+    s.dueDay = lastDay_ + s.interval;
     return s;
+}
+
+QuestionSchedule scheduleQuestion(const Fsrs& fsrs, const std::vector<DayAnswer>& answers) {
+    QuestionHistory history;
+    for (const DayAnswer& a : answers)
+        history.add(fsrs, a);
+    return history.schedule(fsrs);
 }
 
 } // namespace trasvelo::temario

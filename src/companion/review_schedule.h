@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 #include <vector>
 
 namespace trasvelo::temario {
@@ -27,6 +29,23 @@ struct QuestionSchedule {
 // The most days a question waits while its last right answers may be luck: with three
 // answers to choose from, one guess in three is right.
 constexpr int GuessInterval = 2;
+
+// A question's answers taken one by one, in the order given, as scheduleQuestion reads them:
+// what a review over a whole journal keeps of each question instead of the list.
+class QuestionHistory {
+  public:
+    void add(const Fsrs& fsrs, const DayAnswer& answer);
+    bool empty() const { return !memory_; }
+    // The schedule after the answers added so far (none: a default QuestionSchedule).
+    QuestionSchedule schedule(const Fsrs& fsrs) const;
+
+  private:
+    std::optional<MemoryState> memory_;
+    qint64 lastDay_ = 0;
+    // The distinct days with a right answer since the last wrong one.
+    int rightDays_ = 0;
+    qint64 lastRightDay_ = 0;
+};
 
 // The schedule of a question from its answers in the order given (at least one): each answer
 // updates its memory by FSRS, a wrong answer as "Again" and a right one as "Good", the days

@@ -43,8 +43,7 @@ void readTopics(const FiguresRequest& request, Questions& questions,
         const int index = int(out.topics.size());
         TopicFigures f;
         f.name = t.name;
-        f.questions =
-            int(qMin<qint64>(t.bytes.size() / RegPre::RecordLength, ModArch::MaxRecords));
+        f.questions = int(qMin<qint64>(t.bytes.size() / RegPre::RecordLength, ModArch::MaxRecords));
         f.weeks.resize(size_t(ChartWeeks));
         std::vector<QuestionIdentity> ids;
         for (int r = 0; r < f.questions; ++r) {

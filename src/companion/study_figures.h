@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/exam_scores.h"
 #include "journal/journal_reader.h"
 #include "journal/question_identity.h"
 
@@ -67,6 +68,7 @@ struct StudyFigures {
     qint64 firstChartDay = 0;            // the Monday the charts start on
     int chartWeeks = 0;                  // weeks of the charts, up to today's
     std::vector<JournalGap> gaps;
+    std::vector<ExamScores> exams; // the mock exams, for the page's chart of their scores
 };
 
 // How many of the most failed questions the report lists.

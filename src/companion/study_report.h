@@ -19,6 +19,9 @@ struct ReportHeading {
 };
 
 QString reportText(const StudyFigures& figures, const ReportHeading& heading);
+// The mock exams and the score of each session on them (estadisticas --simulacro).
+QString examReportText(const std::vector<ExamScores>& exams, const ReportHeading& heading,
+                       std::optional<qint64> sinceDay);
 QByteArray reportHtml(const StudyFigures& figures, const ReportHeading& heading);
 
 // What a page of this report says it is, so that a later report may replace it.
@@ -40,6 +43,11 @@ QString daysText(int days);
 // 10:30 al 17 dic 2026, 11:30 (reason)." or, for a journal set aside, "Faltan las respuestas
 // anteriores al 17 dic 2026, 10:30 (reason)."
 QString gapText(const JournalGap& gap);
+// A mock exam's size and the topics its questions come from: "40 preguntas (24 de
+// Historia.pre, 16 de Geografía.pre)".
+QString examContents(const WrittenTopic& exam);
+// A session's score on a mock exam: "6,00 sobre 10 (28 aciertos, 8 fallos y 4 en blanco)".
+QString attemptText(const ExamAttempt& attempt);
 // A question's text as one line: line breaks as spaces, fill removed, cut at 60
 // characters with "…", between « and ».
 QString questionLine(const QString& text);

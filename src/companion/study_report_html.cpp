@@ -435,6 +435,97 @@ void mostFailed(Page& p, const StudyFigures& f) {
     p.line(QStringLiteral("</tbody></table></section>"));
 }
 
+// --- The scores of the mock exams, a point per session ------------------------------------
+
+void mockExams(Page& p, const StudyFigures& f) {
+    struct Point {
+        const ExamScores* exam;
+        const ExamAttempt* attempt;
+    };
+    std::vector<Point> points;
+    for (const ExamScores& e : f.exams)
+        for (const ExamAttempt& a : e.attempts)
+            points.push_back({&e, &a});
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.attempt->startedMs < b.attempt->startedMs;
+    });
+    p.line(QStringLiteral("<section><h2>Notas de los simulacros</h2>"));
+    if (points.empty()) {
+        p.line(QStringLiteral("<p>Ningún simulacro hecho todavía.</p></section>"));
+        return;
+    }
+    constexpr int PlotHeight = 160;
+    constexpr int PlotTop = 10;
+    constexpr int Gap = 36; // between two sessions
+    const int width = LeftMargin + int(points.size()) * Gap + 10;
+    const int height = PlotTop + PlotHeight + 26;
+    const auto x = [](size_t i) { return LeftMargin + int(i) * Gap + Gap / 2; };
+    const auto y = [](int hundredths) {
+        return PlotTop + PlotHeight - hundredths * PlotHeight / 1000;
+    };
+    p.line(QStringLiteral("<figure><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
+                          "height=\"%2\" viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"Nota "
+                          "sobre 10 de cada sesión de simulacro, de la primera a la última\">")
+               .arg(width)
+               .arg(height));
+    for (int mark = 0; mark <= 10; mark += 2) {
+        const int at = y(mark * 100);
+        p.line(QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\"/>"
+                              "<text x=\"0\" y=\"%4\">%5</text>")
+                   .arg(LeftMargin)
+                   .arg(at)
+                   .arg(width - 10)
+                   .arg(at + 4)
+                   .arg(mark));
+    }
+    QString line;
+    for (size_t i = 0; i < points.size(); ++i)
+        line += QStringLiteral("%1,%2 ").arg(x(i)).arg(y(points[i].attempt->hundredths));
+    if (points.size() > 1)
+        p.line(QStringLiteral("<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" "
+                              "stroke-width=\"1.5\"/>")
+                   .arg(line.trimmed(), QString::fromLatin1(Palette[0])));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ExamAttempt& a = *points[i].attempt;
+        p.line(QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\" fill=\"%3\"><title>%4: %5 "
+                              "(simulacro del %6)</title></circle><text x=\"%7\" y=\"%8\">%9"
+                              "</text>")
+                   .arg(x(i))
+                   .arg(y(a.hundredths))
+                   .arg(QString::fromLatin1(Palette[0]),
+                        momentText(a.startedMs, a.utcOffsetMinutes), scoreText(a.hundredths),
+                        momentText(points[i].exam->exam.writtenMs,
+                                   points[i].exam->exam.utcOffsetMinutes))
+                   .arg(x(i) - 3)
+                   .arg(PlotTop + PlotHeight + 14)
+                   .arg(i + 1));
+    }
+    p.line(QStringLiteral("</svg>"));
+    p.line(QStringLiteral("<figcaption>Cada punto es una sesión de preguntas sobre un "
+                          "simulacro, por orden: su nota sobre 10 (aciertos menos la "
+                          "penalización de los fallos; las preguntas no alcanzadas quedan en "
+                          "blanco).</figcaption></figure>"));
+    p.line(QStringLiteral("<table id=\"simulacros\"><caption>Notas de los simulacros"
+                          "</caption>") +
+           headerRow({QStringLiteral("N.º"), QStringLiteral("Sesión"), QStringLiteral("Simulacro"),
+                      QStringLiteral("Preguntas"), QStringLiteral("Aciertos"),
+                      QStringLiteral("Fallos"), QStringLiteral("En blanco"),
+                      QStringLiteral("Penalización por fallo"), QStringLiteral("Nota")}) +
+           QStringLiteral("<tbody>"));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ExamAttempt& a = *points[i].attempt;
+        const WrittenTopic& exam = points[i].exam->exam;
+        p.line(QStringLiteral("<tr>") + cell(QString::number(i + 1), true) +
+               cell(momentText(a.startedMs, a.utcOffsetMinutes)) +
+               cell(momentText(exam.writtenMs, exam.utcOffsetMinutes)) +
+               cell(QString::number(exam.questions.size()), true) +
+               cell(QString::number(a.right), true) + cell(QString::number(a.wrong), true) +
+               cell(QString::number(a.blank), true) + cell(penaltyText(penaltyOf(exam)), true) +
+               cell(scoreText(a.hundredths), true) + QStringLiteral("</tr>"));
+    }
+    p.line(QStringLiteral("</tbody></table></section>"));
+}
+
 } // namespace
 
 QByteArray reportHtml(const StudyFigures& f, const ReportHeading& heading) {
@@ -469,6 +560,8 @@ QByteArray reportHtml(const StudyFigures& f, const ReportHeading& heading) {
     weeklyShares(p, f);
     topicBars(p, f);
     mostFailed(p, f);
+    if (!f.exams.empty())
+        mockExams(p, f);
     p.line(QStringLiteral("</body>"));
     p.line(QStringLiteral("</html>"));
     return p.html().toUtf8();

@@ -14,6 +14,8 @@ int comprobar(const CommandRun& run);
 int exportar(const CommandRun& run);
 int importar(const CommandRun& run);
 int listar(const CommandRun& run);
+int repaso(const CommandRun& run);
+int simulacro(const CommandRun& run);
 
 namespace {
 
@@ -37,18 +39,24 @@ const Command Commands[] = {
      "el estudio guardado en el historial: aciertos, días\nde estudio, las preguntas más "
      "falladas",
      estadisticas},
+    {"repaso", "repaso [TEMARIO…]",
+     "escribe «Repaso de hoy» con las preguntas que toca\nrepasar hoy según el historial", repaso},
+    {"simulacro", "simulacro TEMARIO… --preguntas N",
+     "escribe «Simulacro», un examen de N preguntas al\nazar de los temarios", simulacro},
 };
 
 // Where the summaries of the general help begin.
 constexpr int SummaryColumn = 29;
 
 QString generalHelp() {
-    QString help = QStringLiteral("Uso: trasvelo-temario ORDEN [opciones] …\n"
-                                  "\n"
-                                  "Comprueba, exporta e importa temarios (archivos .pre) de "
-                                  "Trasvelo,\ne informa del estudio guardado en su historial.\n"
-                                  "\n"
-                                  "Órdenes:\n");
+    QString help =
+        QStringLiteral("Uso: trasvelo-temario ORDEN [opciones] …\n"
+                       "\n"
+                       "Comprueba, exporta e importa temarios (archivos .pre) de "
+                       "Trasvelo, informa del estudio guardado en su historial,\ny escribe el "
+                       "repaso de hoy y simulacros de examen.\n"
+                       "\n"
+                       "Órdenes:\n");
     for (const Command& c : Commands) {
         QString line = QStringLiteral("  ") + QString::fromUtf8(c.synopsis);
         line = line.leftJustified(qMax<qsizetype>(SummaryColumn, line.size() + 1));

@@ -67,6 +67,31 @@ CREATE TABLE gaps(
   reason TEXT NOT NULL);
 )sql";
 
+// Version 3: the topics that trasvelo-temario writes (today's review, a mock exam), so that it
+// replaces only a file that is still the one it wrote, and a mock exam's questions, seed and
+// penalty for its score. Kinds are the numbers of WrittenTopicKind; the hash is the SHA-256
+// of the whole file, in hexadecimal.
+constexpr char CreateWrittenTopics[] = R"sql(
+CREATE TABLE written_topics(
+  id INTEGER PRIMARY KEY,
+  kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
+  file_name TEXT NOT NULL,
+  written_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  seed INTEGER,
+  penalty_numerator INTEGER,
+  penalty_denominator INTEGER);
+CREATE INDEX written_topics_by_name ON written_topics(file_name COLLATE NOCASE);
+CREATE TABLE written_questions(
+  written INTEGER NOT NULL,
+  record INTEGER NOT NULL,
+  question INTEGER NOT NULL,
+  source_file TEXT NOT NULL,
+  source_record INTEGER NOT NULL,
+  PRIMARY KEY (written, record)) WITHOUT ROWID;
+)sql";
+
 // Version 1 to 2: the topic's file name moves from every row of sessions and answers into
 // the table of topics; the changes of identity, the gaps and the indexes are new.
 constexpr char MigrateFrom1[] = R"sql(
@@ -132,7 +157,10 @@ CREATE TABLE gaps(
 std::set<std::string> tablesOf(int version) {
     if (version == 1)
         return {"sessions", "answers"};
-    return {"topics", "sessions", "answers", "identity_changes", "gaps"};
+    std::set<std::string> tables = {"topics", "sessions", "answers", "identity_changes", "gaps"};
+    if (version >= 3)
+        tables.insert({"written_topics", "written_questions"});
+    return tables;
 }
 
 JournalOpening failure(JournalOpening::State state, SqliteDatabase& db, int code) {
@@ -288,7 +316,8 @@ JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAcces
             db.close();
             return o;
         }
-        const QByteArray sql = versionStamp(JournalSchemaVersion) + CreateTables;
+        const QByteArray sql =
+            versionStamp(JournalSchemaVersion) + CreateTables + CreateWrittenTopics;
         QString error;
         if ((rc = inTransaction(db, sql.constData(), error)) != SQLITE_OK)
             return transactionFailure(db, rc, error);
@@ -315,9 +344,15 @@ JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAcces
                 db, QStringLiteral("le falta la tabla %1").arg(QString::fromStdString(t)));
 
     if (version < JournalSchemaVersion) {
-        if (version != 1)
+        if (version < 1)
             return notAJournal(db, QStringLiteral("versión %1 desconocida").arg(version));
-        const QByteArray sql = QByteArray(MigrateFrom1) + versionStamp(JournalSchemaVersion);
+        // Each step from the file's version on, all in one transaction.
+        QByteArray sql;
+        if (version < 2)
+            sql += MigrateFrom1;
+        if (version < 3)
+            sql += CreateWrittenTopics;
+        sql += versionStamp(JournalSchemaVersion);
         QString error;
         if ((rc = inTransaction(db, sql.constData(), error)) != SQLITE_OK)
             return transactionFailure(db, rc, error);

@@ -95,6 +95,33 @@ int JournalReader::forEachAnswer(qint64 sinceMs,
     return rc;
 }
 
+int JournalReader::lastAnswerId(qint64& id) {
+    id = 0;
+    return db_.queryInt("SELECT ifnull(max(id), 0) FROM answers", id);
+}
+
+int JournalReader::forEachAnswerBrief(qint64 afterId, qint64 upToId,
+                                      const std::function<void(const JournalAnswer&)>& visit) {
+    SqliteStatement s;
+    if (const int rc = db_.prepare("SELECT time_ms, utc_offset_min, question, chosen FROM answers "
+                                   "WHERE id > ?1 AND id <= ?2 ORDER BY id",
+                                   s);
+        rc != SQLITE_OK)
+        return rc;
+    s.bind(1, afterId);
+    s.bind(2, upToId);
+    JournalAnswer a;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        a.timeMs = s.int64(0);
+        a.utcOffsetMinutes = int(s.int64(1));
+        a.question = s.int64(2);
+        a.chosen = ChosenAnswer(s.int64(3));
+        visit(a);
+    }
+    return rc;
+}
+
 int JournalReader::answersTo(QuestionIdentity question, std::vector<JournalAnswer>& out) {
     SqliteStatement s;
     const QByteArray sql = QByteArray(AnswerColumns) + "WHERE question = ?1 ORDER BY time_ms, id";
@@ -151,6 +178,10 @@ int JournalReader::gaps(std::vector<JournalGap>& out) {
     while ((rc = s.step()) == SQLITE_ROW)
         out.push_back({s.isNull(0) ? 0 : s.int64(0), s.int64(1), int(s.int64(2)), s.text(3)});
     return rc;
+}
+
+int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out) {
+    return trasvelo::writtenTopics(db_, kind, out);
 }
 
 IdentityResolver::IdentityResolver(const std::vector<JournalIdentityChange>& changes) {

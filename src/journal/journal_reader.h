@@ -3,6 +3,7 @@
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
+#include "journal/written_topics.h"
 
 #include <QHash>
 #include <QString>
@@ -80,6 +81,15 @@ class JournalReader {
     // SQLITE_DONE, or SQLite's code of a failure.
     int forEachAnswer(qint64 sinceMs, const std::function<void(const JournalAnswer&)>& visit,
                       Columns columns = Columns::All);
+    // The id of the last answer recorded (answers are numbered in the order recorded, from
+    // 1); 0 for none. SQLITE_OK or a failure's code.
+    int lastAnswerId(qint64& id);
+    // The answers after id `afterId` up to `upToId`, in the order recorded, with only the
+    // time and its offset, the question and the answer chosen filled in: what a schedule
+    // reads, in as few columns as it can. Two readers may share a journal of a million
+    // answers between them, each its range of ids.
+    int forEachAnswerBrief(qint64 afterId, qint64 upToId,
+                           const std::function<void(const JournalAnswer&)>& visit);
     // The answers to one question identity, in the order of time (by its index).
     int answersTo(QuestionIdentity question, std::vector<JournalAnswer>& out);
     // The answers of one session or repetition, in order.
@@ -87,6 +97,9 @@ class JournalReader {
     int sessions(std::vector<JournalSession>& out);
     int identityChanges(std::vector<JournalIdentityChange>& out);
     int gaps(std::vector<JournalGap>& out);
+    // The topics trasvelo-temario wrote, of one kind, with their questions
+    // (journal/written_topics.h).
+    int writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out);
 
     QString errorText() const { return db_.errorText(); }
     int systemError() const { return db_.systemError(); }

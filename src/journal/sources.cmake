@@ -9,4 +9,5 @@ list(APPEND TRASVELO_JOURNAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/journal_upkeep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/study_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/written_topics.cpp
 )

@@ -42,9 +42,34 @@ SessionController::SessionController(FrmPr& main, StudyJournal& journal)
 
 void SessionController::MenSesClick() {
     ModArch& arch = main_.arch();
-    SessionState& ses = main_.Ses;
     if (chooseTopic(main_.services().prompter, main_.dialogContext(), arch).isEmpty())
         return; // cancelled: the last session stays as it was
+    startSession();
+}
+
+void SessionController::sessionOn(const QString& name) {
+    if (main_.Modo != ModoInactivo)
+        return;
+    ModArch& arch = main_.arch();
+    const QString fileName =
+        name.endsWith(QLatin1String(".pre"), Qt::CaseInsensitive) ? name : name + ".pre";
+    // A topic of the program folder, as the chooser lists them: a name with a folder in it
+    // is none.
+    const QString stored = fileName.contains(QLatin1Char('/'))
+                               ? QString()
+                               : storedName(main_.services().files, arch.RutaApp, fileName);
+    if (stored.isEmpty()) {
+        main_.services().prompter.messageBox(msg(6) + QLatin1Char(' ') + fileName, MsgButtons::Ok,
+                                             MsgIcon::Critical);
+        return;
+    }
+    arch.NomTem = stored;
+    startSession();
+}
+
+void SessionController::startSession() {
+    ModArch& arch = main_.arch();
+    SessionState& ses = main_.Ses;
     main_.setBackground(colours::ColorTrabajo);
     main_.HabMenus(false, true);
     ses.NumPre = 0;

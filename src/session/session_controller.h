@@ -19,6 +19,11 @@ class SessionController {
 
     // "Sesión de preguntas...": choose a topic, reset the session, draw the first question.
     void MenSesClick();
+    // "Sesión de preguntas..." with the topic `name` of the program folder (with or without
+    // ".pre", letter case ignored) chosen instead of showing the chooser, as the program's
+    // --sesion asks. A name that is no topic of the folder gets the missing-file message and
+    // the window stays idle: nothing had started. Only from the idle window.
+    void sessionOn(const QString& name);
     // "Repetir preguntas falladas": ask again the failures of the last session.
     void MenRepFalClick();
     // "Gráfico": the chart of the last session.
@@ -38,6 +43,8 @@ class SessionController {
     void activityLeft();
 
   private:
+    // The session on the topic chosen (NomTem): the state reset, the first question drawn.
+    void startSession();
     // Looks up where the two answer sounds are stored, once for a session or a repetition:
     // an answer then plays them without listing the program folder, however many files it
     // holds. A file added later under its exact name still plays; one added in another

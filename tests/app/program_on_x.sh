@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program on a private X server, waits for its "TRASVELO" window, checks
-# that a second copy is refused without a main window, and ends the first with Esc.
+# that a second copy is refused without a main window (also one started with --sesion), and
+# ends the first with Esc.
 set -euo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -42,15 +43,20 @@ if grep -E "$unused" "/proc/$p1/maps" >"$work/mapped"; then
 fi
 echo "nothing of sound or printing is mapped at start"
 
-# A second copy shows only its refusal, and ends once it is answered.
-"$program" >"$work/second.log" 2>&1 &
-p2=$!
-wait_for 2
-box=$(windows | grep -v "^$main$" | head -n 1)
-xdotool windowfocus --sync "$box" key Return
-for _ in $(seq 50); do kill -0 "$p2" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$p2" 2>/dev/null; then echo "second copy did not end"; exit 1; fi
-kill -0 "$p1" || { echo "first copy ended too"; exit 1; }
+# A second copy shows only its refusal, and ends once it is answered; one asked to start a
+# session (--sesion) too, and the first copy stays as it was: idle, as Esc shows below.
+for second in "" "--sesion"; do
+  # shellcheck disable=SC2086
+  "$program" ${second:+$second "Cultura general"} >"$work/second.log" 2>&1 &
+  p2=$!
+  wait_for 2
+  box=$(windows | grep -v "^$main$" | head -n 1)
+  xdotool windowfocus --sync "$box" key Return
+  for _ in $(seq 50); do kill -0 "$p2" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$p2" 2>/dev/null; then echo "second copy ${second:-} did not end"; exit 1; fi
+  kill -0 "$p1" || { echo "first copy ended too"; exit 1; }
+  [ "$(windows | wc -l)" -eq 1 ] || { echo "a window of the second copy is left"; exit 1; }
+done
 
 # Esc in the idle window ends the program.
 xdotool windowfocus --sync "$main" key Escape

@@ -68,15 +68,18 @@ void TestExamScore::penalties_data() {
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("numerator");
     QTest::addColumn<int>("denominator");
-    QTest::newRow("a fraction") << "1/3" << true << 1 << 3;
-    QTest::newRow("a decimal comma") << "0,5" << true << 5 << 10;
-    QTest::newRow("a decimal point") << "0.25" << true << 25 << 100;
-    QTest::newRow("none") << "0" << true << 0 << 1;
-    QTest::newRow("more than a mark") << "3/2" << false << 0 << 0;
-    QTest::newRow("over one") << "1,5" << false << 0 << 0;
-    QTest::newRow("a division by zero") << "1/0" << false << 0 << 0;
-    QTest::newRow("a negative") << "-1/2" << false << 0 << 0;
-    QTest::newRow("a word") << "media" << false << 0 << 0;
+    QTest::addColumn<QString>("shown"); // as the reports write it back
+    QTest::newRow("a fraction") << "1/3" << true << 1 << 3 << "1/3";
+    QTest::newRow("a decimal comma") << "0,5" << true << 5 << 10 << "1/2";
+    QTest::newRow("a decimal point") << "0.25" << true << 25 << 100 << "1/4";
+    QTest::newRow("a fraction not in its lowest terms") << "2/6" << true << 2 << 6 << "1/3";
+    QTest::newRow("none") << "0" << true << 0 << 1 << "0";
+    QTest::newRow("a whole mark") << "1" << true << 1 << 1 << "1";
+    QTest::newRow("more than a mark") << "3/2" << false << 0 << 0 << "";
+    QTest::newRow("over one") << "1,5" << false << 0 << 0 << "";
+    QTest::newRow("a division by zero") << "1/0" << false << 0 << 0 << "";
+    QTest::newRow("a negative") << "-1/2" << false << 0 << 0 << "";
+    QTest::newRow("a word") << "media" << false << 0 << 0 << "";
 }
 
 void TestExamScore::penalties() {
@@ -87,8 +90,10 @@ void TestExamScore::penalties() {
     if (valid) {
         QFETCH(int, numerator);
         QFETCH(int, denominator);
+        QFETCH(QString, shown);
         QCOMPARE(p.numerator, numerator);
         QCOMPARE(p.denominator, denominator);
+        QCOMPARE(penaltyText(p), shown);
     }
 }
 

@@ -445,8 +445,11 @@ void TestStudyReport::aJournalThatCannotBeRead_data() {
            "de SQLite): el programa lo apartará en su próxima sesión y empezará otro\n";
     QTest::newRow("newer version")
         << QByteArray("newer") << 1
-        << "trasvelo-temario: no se puede leer el historial CARPETA/historial.sqlite: es de una "
-           "versión más nueva de Trasvelo (esquema 3; esta versión conoce hasta el 2)\n";
+        << QStringLiteral("trasvelo-temario: no se puede leer el historial "
+                          "CARPETA/historial.sqlite: es de una versión más nueva de Trasvelo "
+                          "(esquema %1; esta versión conoce hasta el %2)\n")
+               .arg(JournalSchemaVersion + 1)
+               .arg(JournalSchemaVersion);
 }
 
 void TestStudyReport::aJournalThatCannotBeRead() {
@@ -459,10 +462,10 @@ void TestStudyReport::aJournalThatCannotBeRead() {
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(folder.file(JournalFileName)).constData(), &db),
                  SQLITE_OK);
-        sqlite3_exec(db,
-                     "PRAGMA application_id = 1416786806; PRAGMA user_version = 3; "
-                     "CREATE TABLE futuro(x)",
-                     nullptr, nullptr, nullptr);
+        const QByteArray newer = "PRAGMA application_id = 1416786806; PRAGMA user_version = " +
+                                 QByteArray::number(JournalSchemaVersion + 1) +
+                                 "; CREATE TABLE futuro(x)";
+        sqlite3_exec(db, newer.constData(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
     } else if (!journal.isEmpty()) {
         folder.writeBytes(JournalFileName, journal);

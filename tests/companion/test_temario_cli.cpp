@@ -120,6 +120,10 @@ void TestTemarioCli::helpOnEveryCommand_data() {
                               << "Uso: trasvelo-temario importar ARCHIVO NOMBRE";
     QTest::newRow("listar") << "listar"
                             << "Uso: trasvelo-temario listar [--carpeta DIR]";
+    QTest::newRow("repaso") << "repaso"
+                            << "Uso: trasvelo-temario repaso [TEMARIO…] [--max N]";
+    QTest::newRow("simulacro") << "simulacro"
+                               << "Uso: trasvelo-temario simulacro TEMARIO… --preguntas N";
 }
 
 void TestTemarioCli::helpOnEveryCommand() {

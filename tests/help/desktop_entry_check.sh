@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The desktop entry that ./dev install writes passes desktop-file-validate, also for a home
 # folder whose name holds spaces and quotes; the installed one starts the program by its name.
-# Each opens topic files given as paths and names the program's window class.
-# Its action "Estadísticas de estudio" starts the companion beside the program the same way.
+# Each opens topic files given as paths and names the program's window class; its actions
+# "Repaso de hoy" and "Estadísticas de estudio" start the companion beside the program the
+# same way.
 set -euo pipefail
 entry_tool="$1"
 if ! command -v desktop-file-validate > /dev/null; then
@@ -13,20 +14,21 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-check_exec() { # check_exec <program> <Exec line expected> <the action's Exec line expected>
+check_exec() { # check_exec <program> <Exec line expected> <the actions' companion, quoted>
   "$entry_tool" "$1" "$work/written.desktop"
-  [ "$(grep '^Exec=' "$work/written.desktop")" = "$2"$'\n'"$3" ] || {
-    echo "for $1 the entry reads $(grep '^Exec=' "$work/written.desktop"), not $2 and $3" >&2
+  local expected="$2"$'\n'"Exec=$3 repaso --abrir"$'\n'"Exec=$3 estadisticas --abrir"
+  [ "$(grep '^Exec=' "$work/written.desktop")" = "$expected" ] || {
+    echo "for $1 the entry reads $(grep '^Exec=' "$work/written.desktop"), not $expected" >&2
     exit 1
   }
 }
-check_exec trasvelo 'Exec=trasvelo %F' 'Exec=trasvelo-temario estadisticas --abrir'
-check_exec /home/ana/.local/share/trasvelo/trasvelo 'Exec=/home/ana/.local/share/trasvelo/trasvelo %F' \
-  'Exec=/home/ana/.local/share/trasvelo/trasvelo-temario estadisticas --abrir'
+check_exec trasvelo 'Exec=trasvelo %F' 'trasvelo-temario'
+check_exec /home/ana/.local/share/trasvelo/trasvelo \
+  'Exec=/home/ana/.local/share/trasvelo/trasvelo %F' '/home/ana/.local/share/trasvelo/trasvelo-temario'
 check_exec "/home/ana maría/trasvelo" 'Exec="/home/ana maría/trasvelo" %F' \
-  'Exec="/home/ana maría/trasvelo-temario" estadisticas --abrir'
+  '"/home/ana maría/trasvelo-temario"'
 check_exec '/home/o"b $x/100%/trasvelo' 'Exec="/home/o\\"b \\$x/100%%/trasvelo" %F' \
-  'Exec="/home/o\\"b \\$x/100%%/trasvelo-temario" estadisticas --abrir'
+  '"/home/o\\"b \\$x/100%%/trasvelo-temario"'
 [ ! -e "$work/written.desktop.tmp" ] || { echo "temporary entry left behind" >&2; exit 1; }
 
 for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
@@ -40,7 +42,9 @@ for program in trasvelo "/home/ana/.local/share/trasvelo/trasvelo" \
   grep -q '^Comment=Programa de estudio' "$work/trasvelo.desktop"
   grep -qx 'StartupWMClass=trasvelo' "$work/trasvelo.desktop"
   grep -qx 'MimeType=application/x-trasvelo-temario;' "$work/trasvelo.desktop"
-  grep -qx 'Actions=estadisticas;' "$work/trasvelo.desktop"
+  grep -qx 'Actions=repaso;estadisticas;' "$work/trasvelo.desktop"
+  sed -n '/^\[Desktop Action repaso\]$/,/^$/p' "$work/trasvelo.desktop" |
+    grep -qx 'Name=Repaso de hoy'
   sed -n '/^\[Desktop Action estadisticas\]$/,$p' "$work/trasvelo.desktop" |
     grep -qx 'Name=Estadísticas de estudio'
 done

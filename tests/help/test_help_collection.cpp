@@ -74,6 +74,10 @@ void TestHelpCollection::indexHasSpanishKeywords_data() {
                                           << "historial.html";
     QTest::newRow("estadísticas de estudio") << "estadísticas de estudio"
                                              << "historial.html";
+    QTest::newRow("repaso de hoy") << "repaso de hoy"
+                                   << "repaso.html";
+    QTest::newRow("simulacro de examen") << "simulacro de examen"
+                                         << "repaso.html";
     QTest::newRow("teclas") << "teclas"
                             << "teclas.html";
     QTest::newRow("calculadora") << "calculadora"

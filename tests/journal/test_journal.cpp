@@ -585,8 +585,11 @@ void TestJournal::failureNeverTouchesTheSession_data() {
         << QString();
     QTest::newRow("newer version")
         << int(Fault::Newer)
-        << "las respuestas de esta sesión no se guardan en el historial de estudio %1: es de "
-           "una versión más nueva de Trasvelo (esquema 3; esta versión conoce hasta el 2)"
+        << QStringLiteral("las respuestas de esta sesión no se guardan en el historial de "
+                          "estudio %1: es de una versión más nueva de Trasvelo (esquema %2; "
+                          "esta versión conoce hasta el %3)")
+               .arg(QStringLiteral("%1"), QString::number(JournalSchemaVersion + 1),
+                    QString::number(JournalSchemaVersion))
         << QStringList() << QString() << QString();
     QTest::newRow("not an SQLite file")
         << int(Fault::NotSqlite)
@@ -666,9 +669,12 @@ void TestJournal::failureNeverTouchesTheSession() {
                      SQLITE_OK);
         };
         break;
-    case Fault::Newer:
-        execSql(path, "PRAGMA application_id = 1416786806; PRAGMA user_version = 3; "
-                      "CREATE TABLE futuro(x)");
+    case Fault::Newer: {
+        const QByteArray newer = "PRAGMA application_id = 1416786806; PRAGMA user_version = " +
+                                 QByteArray::number(JournalSchemaVersion + 1) +
+                                 "; CREATE TABLE futuro(x)";
+        execSql(path, newer.constData());
+    }
         before = h.folder.readBytes(JournalFileName);
         break;
     case Fault::NotSqlite:

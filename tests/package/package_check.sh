@@ -106,7 +106,7 @@ grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/trasvelo/copyright" ||
   fail "the copyright file does not give GPL-3.0-or-later"
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for needed in assistant-qt6 qt6-translations-l10n libqt6sql6-sqlite qt6-qpa-plugins libsqlite3-0; do
+for needed in assistant-qt6 qt6-translations-l10n libqt6sql6-sqlite qt6-qpa-plugins; do
   grep -qE "(^|, )$needed(,|$| )" <<<"$depends" || fail "the package does not depend on $needed"
 done
 # A plain install pulls the first of each alternative: the lightest calculator and editor
@@ -129,6 +129,10 @@ grep -qx 'MimeType=application/x-trasvelo-temario;' "$entry" || fail "the entry 
 sed -n '/^\[Desktop Action estadisticas\]$/,$p' "$entry" |
   grep -qx 'Exec=trasvelo-temario estadisticas --abrir' ||
   fail "the entry has no action that opens the study report"
+# And today's review, which then opens the program with the review's session.
+sed -n '/^\[Desktop Action repaso\]$/,/^$/p' "$entry" |
+  grep -qx 'Exec=trasvelo-temario repaso --abrir' ||
+  fail "the entry has no action that makes today's review"
 [ -x "$root/usr/bin/trasvelo-temario" ] || fail "the action's trasvelo-temario is not installed"
 grep -qx 'Icon=trasvelo' "$entry" || fail "the entry's icon is not trasvelo"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"

@@ -1,0 +1,174 @@
+// trasvelo-temario repaso: today's review, the questions the journal says are due, as the
+// topic "Repaso de hoy".
+#include "companion/command_line.h"
+#include "companion/csv_questions.h"
+#include "companion/named_topics.h"
+#include "companion/own_topics.h"
+#include "companion/program_start.h"
+#include "companion/review_plan.h"
+#include "companion/topic_check.h"
+#include "journal/journal_file.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace trasvelo::temario {
+namespace {
+
+// A day as AAAA-MM-DD, in days since 1970-01-01; false when it is none.
+bool dayFrom(const QString& text, qint64& day) {
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!form.match(text).hasMatch())
+        return false;
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return false;
+    day = QDate(1970, 1, 1).daysTo(date);
+    return true;
+}
+
+QByteArray topicBytes(const ReviewPlan& plan) {
+    QByteArray bytes;
+    for (const ReviewQuestion& q : plan.questions)
+        bytes += q.record;
+    return bytes;
+}
+
+// "15 para repasar y 3 nuevas", "15 para repasar", "3 nuevas".
+QString contents(const ReviewPlan& plan) {
+    QStringList parts;
+    if (plan.dueChosen > 0)
+        parts.append(QStringLiteral("%1 para repasar").arg(plan.dueChosen));
+    if (plan.newChosen > 0)
+        parts.append(
+            QStringLiteral("%1 %2")
+                .arg(plan.newChosen)
+                .arg(plan.newChosen == 1 ? QStringLiteral("nueva") : QStringLiteral("nuevas")));
+    return parts.join(QStringLiteral(" y "));
+}
+
+} // namespace
+
+int repaso(const CommandRun& run) {
+    const QCommandLineOption maxOption(QStringLiteral("max"), QString(), QStringLiteral("N"));
+    const QCommandLineOption newOption(QStringLiteral("nuevas"), QString(), QStringLiteral("M"));
+    const QCommandLineOption dayOption(QStringLiteral("fecha"), QString(),
+                                       QStringLiteral("AAAA-MM-DD"));
+    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption openOption(QStringLiteral("abrir"));
+    CommandLine cl(
+        QStringLiteral("repaso"),
+        helpText(
+            QStringLiteral("repaso [TEMARIO…] [--max N] [--nuevas M] [--fecha AAAA-MM-DD] "
+                           "[--abrir]"),
+            QStringLiteral(
+                "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
+                "según el historial de estudio (las más atrasadas primero) y, al final,\n"
+                "preguntas nunca respondidas de los TEMARIOS nombrados. Cada pregunta se\n"
+                "programa con FSRS a partir de sus respuestas: un fallo es «otra vez» y un\n"
+                "acierto «bien»; mientras una pregunta no se haya acertado en dos días\n"
+                "distintos desde su último fallo, vuelve como mucho a los dos días (con tres\n"
+                "respuestas, un acierto de cada tres puede ser suerte).\n"
+                "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
+                "que ya no está en ningún temario de la carpeta se deja fuera.\n"
+                "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
+                "«Repaso de hoy.pre» solo se reemplaza si es el que escribió trasvelo-temario\n"
+                "y nadie lo ha cambiado; si no hay nada que repasar, no se escribe nada (y se\n"
+                "quita el repaso anterior si sigue como se escribió)."),
+            {{QStringLiteral("--max N"),
+              QStringLiteral("Como mucho N preguntas para repasar (20 si no se da).")},
+             {QStringLiteral("--nuevas M"),
+              QStringLiteral("Como mucho M preguntas nuevas de los TEMARIOS (10 si no se da).")},
+             {QStringLiteral("--fecha AAAA-MM-DD"),
+              QStringLiteral("El día para el que se programa (hoy si no se da).")},
+             {QStringLiteral("--abrir"),
+              QStringLiteral("Después abre Trasvelo con la sesión de preguntas del repaso "
+                             "(o sin\n      sesión si no hay repaso).")},
+             {QStringLiteral("--carpeta DIR"),
+              QStringLiteral("Carpeta de los temarios y del historial (la del programa si no "
+                             "se da).")}}));
+    cl.parser.addOption(maxOption);
+    cl.parser.addOption(newOption);
+    cl.parser.addOption(dayOption);
+    cl.parser.addOption(folderOption);
+    cl.parser.addOption(openOption);
+    if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
+        return code;
+    ReviewRequest request;
+    if (!numberGiven(cl.parser, maxOption, 0, MaxQuestionsInFile, run.err, request.maxDue) ||
+        !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
+        return cl.usageError(run.err, QStringLiteral("número no válido"));
+    request.today = QDate(1970, 1, 1).daysTo(QDate::currentDate());
+    if (cl.parser.isSet(dayOption) && !dayFrom(cl.parser.value(dayOption), request.today))
+        return cl.usageError(run.err, QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
+                                          .arg(cl.parser.value(dayOption)));
+    const bool open = cl.parser.isSet(openOption);
+    if (open && cl.parser.isSet(folderOption))
+        return cl.usageError(run.err, QStringLiteral("--abrir no va con --carpeta: Trasvelo "
+                                                     "trabaja en su propia carpeta"));
+    if (request.maxDue + request.maxNew > MaxQuestionsInFile)
+        return cl.usageError(
+            run.err,
+            QStringLiteral("--max y --nuevas suman más de %1 preguntas").arg(MaxQuestionsInFile));
+    const QString folder = topicFolder(cl.parser, folderOption, run);
+    if (folder.isEmpty())
+        return ExitRefused;
+    QList<NamedTopic> named;
+    if (!readNamedTopics(cl.parser.positionalArguments(), folder, run.err, named))
+        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+
+    ReviewPlan plan;
+    const Fsrs fsrs;
+    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty()) {
+        fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
+                          .arg(folder + JournalFileName, error));
+        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+    }
+    if (plan.missing > 0) {
+        const bool one = plan.missing == 1;
+        fail(run.err, QStringLiteral("%1 que %2 hoy ya no %3 en ningún temario de la carpeta y "
+                                     "se %4 fuera (se %5 por última vez en %6)")
+                          .arg(questionCount(plan.missing),
+                               one ? QStringLiteral("tocaba") : QStringLiteral("tocaban"),
+                               one ? QStringLiteral("está") : QStringLiteral("están"),
+                               one ? QStringLiteral("deja") : QStringLiteral("dejan"),
+                               one ? QStringLiteral("respondió") : QStringLiteral("respondieron"),
+                               plan.missingFrom.join(QStringLiteral(", "))));
+    }
+    if (plan.questions.empty()) {
+        write(run.out, named.isEmpty()
+                           ? QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n")
+                           : QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta y "
+                                            "los temarios nombrados no tienen preguntas sin "
+                                            "responder.\n"));
+        const QString removed = removeOwnTopic(
+            folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), run.err);
+        if (!removed.isEmpty())
+            write(run.out, QStringLiteral("Se quita %1, el repaso anterior.\n").arg(removed));
+        return open ? startTrasvelo(run.err, {}, ExitOk) : ExitOk;
+    }
+
+    WrittenTopic topic;
+    topic.kind = WrittenTopicKind::Review;
+    topic.fileName = ReviewTopicFile;
+    for (size_t i = 0; i < plan.questions.size(); ++i) {
+        const ReviewQuestion& q = plan.questions[i];
+        topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
+    }
+    QString written;
+    if (const int code = writeOwnTopic(folder, topic, topicBytes(plan), run.err, &written);
+        code != ExitOk)
+        return open ? startTrasvelo(run.err, {}, code) : code;
+    write(run.out,
+          QStringLiteral("%1: %2: %3\n")
+              .arg(written, questionCount(qsizetype(plan.questions.size())), contents(plan)));
+    if (plan.dueToday > plan.dueChosen + plan.missing)
+        write(run.out, QStringLiteral("Hoy tocan %1; van las %2 más atrasadas (--max cambia "
+                                      "cuántas).\n")
+                           .arg(plan.dueToday)
+                           .arg(plan.dueChosen));
+    return open ? startTrasvelo(run.err, {QStringLiteral("--sesion"), written}, ExitOk) : ExitOk;
+}
+
+} // namespace trasvelo::temario

@@ -1,0 +1,143 @@
+#include "companion/own_topics.h"
+
+#include "companion/command_line.h"
+#include "journal/journal_clock.h"
+#include "journal/journal_file.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_io.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trasvelo::temario {
+namespace {
+
+// How long a write waits for a journal that the program holds for an answer.
+constexpr int JournalBusyTimeoutMs = 5000;
+
+QString journalPath(const QString& folder) {
+    return folder + JournalFileName;
+}
+
+} // namespace
+
+OwnTopicFile lookAtOwnTopic(const QString& folder, const QString& fileName,
+                            const QStringList& hashes) {
+    OwnTopicFile f;
+    PosixFileSystem files;
+    const QString stored = storedName(files, folder, fileName);
+    f.name = stored.isEmpty() ? fileName : stored;
+    f.path = folder + f.name;
+    if (stored.isEmpty())
+        return f;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(f.path).constData(), &info) != 0) {
+        f.state = OwnTopicFile::Unreadable;
+        f.why = describeFileError(fileErrorFromErrno(errno));
+        return f;
+    }
+    if (!S_ISREG(info.st_mode)) { // a link, or anything but a plain file: never the companion's
+        f.state = OwnTopicFile::NotOurs;
+        return f;
+    }
+    QByteArray bytes;
+    if (const QString error = readWholeFile(f.path, bytes, &f.version); !error.isEmpty()) {
+        f.state = OwnTopicFile::Unreadable;
+        f.why = error;
+        return f;
+    }
+    f.state = hashes.contains(writtenTopicHash(bytes)) ? OwnTopicFile::Ours : OwnTopicFile::NotOurs;
+    return f;
+}
+
+QString notOursReason() {
+    return QStringLiteral("no es el que escribió trasvelo-temario (lo ha hecho o cambiado "
+                          "usted), y no se reemplaza; cámbiele el nombre o bórrelo si ya no "
+                          "lo quiere");
+}
+
+int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
+                  QIODevice& err, QString* written) {
+    SqliteDatabase db;
+    const JournalOpening opening =
+        openJournal(db, journalPath(folder), JournalAccess::Record, JournalBusyTimeoutMs);
+    const auto journalFailure = [&](const QString& why) {
+        fail(err, QStringLiteral("no se puede anotar en el historial %1 lo que se escribe: %2; "
+                                 "no se ha escrito nada")
+                      .arg(journalPath(folder), why));
+        return ExitRefused;
+    };
+    if (opening.state != JournalOpening::Ready)
+        return journalFailure(journalFailureReason(opening, JournalBusyTimeoutMs));
+    QStringList hashes;
+    if (const int rc = writtenHashes(db, topic.fileName, hashes); rc != SQLITE_DONE)
+        return journalFailure(
+            journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
+    const OwnTopicFile file = lookAtOwnTopic(folder, topic.fileName, hashes);
+    if (file.state == OwnTopicFile::NotOurs) {
+        fail(err, QStringLiteral("%1 %2; no se ha escrito nada").arg(file.name, notOursReason()));
+        return ExitRefused;
+    }
+    if (file.state == OwnTopicFile::Unreadable) {
+        fail(err, QStringLiteral("no se puede leer %1: %2; no se ha escrito nada")
+                      .arg(file.name, file.why));
+        return ExitRefused;
+    }
+    SystemJournalClock clock;
+    topic.fileName = file.name;
+    topic.writtenMs = clock.utcMs();
+    topic.utcOffsetMinutes = clock.utcOffsetMinutes(topic.writtenMs);
+    topic.sha256 = writtenTopicHash(bytes);
+    // Recorded before the file is written: a run that ends between the two leaves a record
+    // of bytes never written, which matches no file, rather than a file the journal does not
+    // know, which the next run would refuse to replace.
+    if (const int rc = recordWrittenTopic(db, topic); rc != SQLITE_OK)
+        return journalFailure(
+            journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
+    const QString error = file.state == OwnTopicFile::Absent
+                              ? writeNewFile(file.path, bytes)
+                              : replaceFile(file.path, bytes, file.version);
+    if (!error.isEmpty()) {
+        forgetWrittenTopic(db, topic.id);
+        fail(err, QStringLiteral("no se ha escrito %1: %2").arg(file.name, error));
+        return ExitRefused;
+    }
+    if (written)
+        *written = file.name;
+    return ExitOk;
+}
+
+QString removeOwnTopic(const QString& folder, const QString& fileName, const QStringList& hashes,
+                       QIODevice& err) {
+    const OwnTopicFile file = lookAtOwnTopic(folder, fileName, hashes);
+    if (file.state == OwnTopicFile::Absent)
+        return {};
+    if (file.state != OwnTopicFile::Ours) {
+        write(err, QStringLiteral("%1 se deja como está: %2\n")
+                       .arg(file.name, file.state == OwnTopicFile::NotOurs
+                                           ? QStringLiteral("no es el que escribió "
+                                                            "trasvelo-temario")
+                                           : file.why));
+        return {};
+    }
+    // Still the bytes looked at: a question saved in it meanwhile keeps it.
+    struct stat now {};
+    if (::stat(QFile::encodeName(file.path).constData(), &now) != 0 ||
+        !FileVersion::of(now).sameContentsAs(file.version))
+        return {};
+    if (::unlink(QFile::encodeName(file.path).constData()) != 0) {
+        write(err, QStringLiteral("%1 no se ha podido quitar: %2\n")
+                       .arg(file.name, describeFileError(fileErrorFromErrno(errno))));
+        return {};
+    }
+    posixio::syncFolder(QFile::encodeName(QFileInfo(file.path).absolutePath()));
+    return file.name;
+}
+
+} // namespace trasvelo::temario

@@ -1,0 +1,584 @@
+// trasvelo-temario repaso and simulacro as a user runs them: the real executable on real
+// topics and a journal written by the program's own journal code at times the test fixes.
+// Which questions today's review takes and in what order, the texts copied byte for byte,
+// the topics the companion writes replaced only while they are its own, and --abrir starting
+// Trasvelo with the review's session.
+#include "harness.h"
+#include "temario_run.h"
+
+#include "journal/journal_file.h"
+#include "journal/question_identity.h"
+#include "journal/study_journal.h"
+#include "topics/regpre.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace trasvelo;
+using namespace trasvelo::testing;
+
+namespace {
+
+constexpr qint64 DayMs = 86400000;
+// 17 dic 2026, 10:30 in Madrid (UTC+1): the day the review is made for.
+constexpr qint64 Today = Q_INT64_C(1797499800000);
+constexpr int Madrid = 60;
+const QString TodayText = QStringLiteral("2026-12-17");
+const QString Review = QStringLiteral("Repaso de hoy.pre");
+const QString Exam = QStringLiteral("Simulacro.pre");
+
+// Question `n` of a topic whose questions begin with `prefix`.
+QByteArray question(const QString& prefix, int n) {
+    const QString s = QString::number(n);
+    return record(prefix + QStringLiteral(" ") + s, QStringLiteral("Correcta ") + s,
+                  QStringLiteral("Falsa uno ") + s, QStringLiteral("Falsa dos ") + s);
+}
+
+QByteArray topicOf(const QString& prefix, int count) {
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += question(prefix, i);
+    return bytes;
+}
+
+// The study journal of a folder, written as the program writes it, at the test's times.
+class TestJournal {
+  public:
+    explicit TestJournal(const QString& folder) : folder_(folder), journal_(folder_) {
+        journal_.setClock(&clock_);
+        journal_.setWarningSink([](const QString& text) { qWarning("%s", qPrintable(text)); });
+    }
+    ~TestJournal() { journal_.waitForUpkeep(); }
+
+    // An answer to `record` of `topic` (whose bytes are `bytes`) `daysAgo` days before today,
+    // in a session of its own.
+    void answer(const QString& topic, int record, const QByteArray& bytes, bool right,
+                int daysAgo) {
+        clock_.now = Today - qint64(daysAgo) * DayMs;
+        journal_.beginSession(StudyKind::Session, topic);
+        journal_.recordAnswer(record, questionIdentity(bytes),
+                              right ? ChosenAnswer::Right : ChosenAnswer::FirstWrong, 1, 3000);
+        journal_.endSession(SessionEnd::Finished);
+    }
+    // Editing changed the texts of `record` of `topic` `daysAgo` days before today.
+    void edit(const QString& topic, int record, const QByteArray& before, const QByteArray& after,
+              int daysAgo) {
+        clock_.now = Today - qint64(daysAgo) * DayMs;
+        journal_.recordIdentityChange(topic, record, questionIdentity(before),
+                                      questionIdentity(after));
+    }
+
+  private:
+    QString folder_;
+    FakeJournalClock clock_{Today, Madrid};
+    StudyJournal journal_;
+};
+
+TemarioRun repaso(const ProgramFolder& folder, const QStringList& more = {}) {
+    return runTemario(QStringList{QStringLiteral("repaso"), QStringLiteral("--carpeta"),
+                                  folder.path(), QStringLiteral("--fecha"), TodayText} +
+                          more,
+                      folder.path());
+}
+
+TemarioRun simulacro(const ProgramFolder& folder, const QStringList& more) {
+    return runTemario(
+        QStringList{QStringLiteral("simulacro"), QStringLiteral("--carpeta"), folder.path()} + more,
+        folder.path());
+}
+
+// The records of a topic file, each as its question's text.
+QStringList questionsOf(const QByteArray& topic) {
+    QStringList out;
+    for (qsizetype i = 0; i + RegPre::RecordLength <= topic.size(); i += RegPre::RecordLength)
+        out << trimTrailingSpaces(RegPre::fromBytes(topic.mid(i, RegPre::RecordLength)).TexPre);
+    return out;
+}
+
+// A folder with the topics and the journal of the review's choice:
+//   Historia.pre, 8 questions; H8 was "Historia vieja 8" until it was edited 8 days ago;
+//   Ciencia.pre, 4 questions;
+//   answers of questions of Viejo.pre (since renamed Historia.pre) and Borrado.pre (deleted).
+void writeStudiedFolder(const ProgramFolder& folder) {
+    const QByteArray historia = topicOf(QStringLiteral("Historia"), 8);
+    folder.writeBytes(QStringLiteral("Historia.pre"), historia);
+    folder.writeBytes(QStringLiteral("Ciencia.pre"), topicOf(QStringLiteral("Ciencia"), 4));
+    const auto h = [](int n) { return question(QStringLiteral("Historia"), n); };
+    TestJournal j(folder.path());
+    // H1: right on two days: far out (FSRS gives 11 days).
+    j.answer("Historia.pre", 1, h(1), true, 10);
+    j.answer("Historia.pre", 1, h(1), true, 8);
+    // H2: right once, 10 days ago, in the topic's old name: due 8 days ago.
+    j.answer("Viejo.pre", 3, h(2), true, 10);
+    // H3: wrong 3 days ago: due 2 days ago, and barely remembered.
+    j.answer("Historia.pre", 3, h(3), false, 3);
+    // H4: right yesterday: due tomorrow.
+    j.answer("Historia.pre", 4, h(4), true, 1);
+    // H5: wrong, then right once the next day (luck, maybe): due 3 days ago.
+    j.answer("Historia.pre", 5, h(5), false, 6);
+    j.answer("Historia.pre", 5, h(5), true, 5);
+    // H6: right once, 4 days ago: due 2 days ago, better remembered than H3.
+    j.answer("Historia.pre", 6, h(6), true, 4);
+    // H7: answered only tomorrow, after the day of the review: never answered for it.
+    j.answer("Historia.pre", 7, h(7), true, -1);
+    // H8: its old text right 9 days ago (due 7 days ago), then edited: its history follows.
+    const QByteArray old8 = question(QStringLiteral("Historia vieja"), 8);
+    j.answer("Historia.pre", 8, old8, true, 9);
+    j.edit("Historia.pre", 8, old8, h(8), 8);
+    // C1: right yesterday.
+    j.answer("Ciencia.pre", 1, question(QStringLiteral("Ciencia"), 1), true, 1);
+    // Two questions of a topic since deleted: due 3 days ago, and nowhere to be found.
+    j.answer("Borrado.pre", 1, question(QStringLiteral("Borrada"), 1), false, 4);
+    j.answer("Borrado.pre", 2, question(QStringLiteral("Borrada"), 2), false, 4);
+}
+
+} // namespace
+
+class TestReview : public QObject {
+    Q_OBJECT
+  private slots:
+    void reviewTakesTheDueQuestionsMostOverdueFirst_data();
+    void reviewTakesTheDueQuestionsMostOverdueFirst();
+    void theReviewSessionsAnswersUpdateTheSameQuestions();
+    void ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions_data();
+    void ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions();
+    void nothingDueRemovesOnlyTheCompanionsOwnReview_data();
+    void nothingDueRemovesOnlyTheCompanionsOwnReview();
+    void openStartsTrasveloWithTheReviewsSession();
+    void wrongCommandLines_data();
+    void wrongCommandLines();
+    void mockExamDrawIsRepeatableAndWithoutRepetition();
+    void mockExamTakesEachTopicInProportion_data();
+    void mockExamTakesEachTopicInProportion();
+};
+
+void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("out");
+    const QString missing =
+        QStringLiteral("trasvelo-temario: 2 preguntas que tocaban hoy ya no están en ningún "
+                       "temario de la carpeta y se dejan fuera (se respondieron por última vez "
+                       "en Borrado.pre)\n");
+    QTest::addColumn<QString>("err");
+    // Overdue by 8 (H2), 7 (H8), 3 (H5; the deleted ones too), 2 (H3, then H6, better
+    // remembered); then the new ones of the topics named, in their order.
+    QTest::newRow("due, then new")
+        << QStringList{"Historia", "Ciencia.pre", "--nuevas", "3"}
+        << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3",
+                       "Historia 6", "Historia 7", "Ciencia 2",  "Ciencia 3"}
+        << "Repaso de hoy.pre: 8 preguntas: 5 para repasar y 3 nuevas\n"
+        << missing;
+    QTest::newRow("no topic named: no new ones")
+        << QStringList{}
+        << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3", "Historia 6"}
+        << "Repaso de hoy.pre: 5 preguntas: 5 para repasar\n"
+        << missing;
+    QTest::newRow("--max 2: the two most overdue")
+        << QStringList{"--max", "2"} << QStringList{"Historia 2", "Historia 8"}
+        << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
+           "Hoy tocan 7; van las 2 más atrasadas (--max cambia cuántas).\n"
+        << QString();
+    QTest::newRow("--max 0: new ones only")
+        << QStringList{"Ciencia", "--max", "0"}
+        << QStringList{"Ciencia 2", "Ciencia 3", "Ciencia 4"}
+        << "Repaso de hoy.pre: 3 preguntas: 3 nuevas\n"
+           "Hoy tocan 7; van las 0 más atrasadas (--max cambia cuántas).\n"
+        << QString();
+    QTest::newRow("a day before every answer: nothing due, everything new")
+        << QStringList{"--fecha", "2026-11-01", "Ciencia", "--nuevas", "2"}
+        << QStringList{"Ciencia 1", "Ciencia 2"} << "Repaso de hoy.pre: 2 preguntas: 2 nuevas\n"
+        << QString();
+}
+
+void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    const TemarioRun run = repaso(folder, arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(run.code, 0);
+    const QByteArray written = folder.readBytes(Review);
+    QCOMPARE(questionsOf(written), questions);
+    // Byte for byte the records of the topics they are in now.
+    const QByteArray historia = folder.readBytes(QStringLiteral("Historia.pre"));
+    const QByteArray ciencia = folder.readBytes(QStringLiteral("Ciencia.pre"));
+    for (int i = 0; i < questions.size(); ++i) {
+        const QString& q = questions.at(i);
+        const int n = q.section(QLatin1Char(' '), 1).toInt();
+        const QByteArray& source = q.startsWith(QLatin1String("Historia")) ? historia : ciencia;
+        QCOMPARE(written.mid(qsizetype(i) * RegPre::RecordLength, RegPre::RecordLength),
+                 source.mid(qsizetype(n - 1) * RegPre::RecordLength, RegPre::RecordLength));
+    }
+    QCOMPARE(folder.readBytes(QStringLiteral("Historia.pre")),
+             topicOf(QStringLiteral("Historia"), 8));
+}
+
+// The review's questions keep their identity: a session on the review records answers that
+// schedule the very questions, so once they are answered right nothing is due, and the
+// companion's review, unchanged, is taken away.
+void TestReview::theReviewSessionsAnswersUpdateTheSameQuestions() {
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    TemarioRun run = repaso(folder);
+    QCOMPARE(run.code, 0);
+    const QByteArray review = folder.readBytes(Review);
+    QCOMPARE(review.size(), 5 * RegPre::RecordLength);
+    {
+        TestJournal j(folder.path());
+        for (int i = 0; i < 5; ++i)
+            j.answer(Review, i + 1,
+                     review.mid(qsizetype(i) * RegPre::RecordLength, RegPre::RecordLength), true,
+                     0);
+    }
+    run = repaso(folder);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n"
+                            "Se quita Repaso de hoy.pre, el repaso anterior.\n"));
+    QCOMPARE(run.code, 0);
+    QVERIFY(!folder.exists(Review));
+    // Two days later H3, right once since its failure, is due again: found in Historia.pre,
+    // though the review was the last place it was answered in.
+    run = repaso(folder, {"--fecha", "2026-12-19"});
+    QCOMPARE(run.code, 0);
+    const QByteArray later = folder.readBytes(Review);
+    const QStringList questions = questionsOf(later);
+    QVERIFY2(questions.contains(QStringLiteral("Historia 3")), qPrintable(questions.join(',')));
+    const qsizetype at = questions.indexOf(QStringLiteral("Historia 3"));
+    QCOMPARE(later.mid(at * RegPre::RecordLength, RegPre::RecordLength),
+             question(QStringLiteral("Historia"), 3));
+}
+
+// What stands under the name of the companion's topic decides: the companion's own bytes,
+// as it wrote them, are replaced; anything else is never touched, and nothing is written.
+void TestReview::ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("before"); // what happens to the topic after the first run
+    QTest::addColumn<bool>("replaced");
+    for (const QString& command : {QStringLiteral("repaso"), QStringLiteral("simulacro")}) {
+        const QByteArray c = command.toUtf8();
+        QTest::newRow(c + ": unchanged") << command << "unchanged" << true;
+        QTest::newRow(c + ": gone") << command << "gone" << true;
+        QTest::newRow(c + ": a question edited in it") << command << "edited" << false;
+        QTest::newRow(c + ": a question added to it") << command << "added" << false;
+        QTest::newRow(c + ": the user's own, never written by it") << command << "users" << false;
+        QTest::newRow(c + ": the user's own, another letter case")
+            << command << "users, case" << false;
+        QTest::newRow(c + ": a link to the companion's bytes") << command << "link" << false;
+    }
+}
+
+void TestReview::ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions() {
+    QFETCH(QString, command);
+    QFETCH(QString, before);
+    QFETCH(bool, replaced);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    const bool review = command == QLatin1String("repaso");
+    const QString own = review ? Review : Exam;
+    // Two runs that write different topics: a later day, a different seed.
+    const auto run = [&](int n) {
+        return review ? repaso(folder, {"--fecha", n == 1 ? TodayText : "2026-12-20"})
+                      : simulacro(folder, {"Historia", "--preguntas", "4", "--semilla",
+                                           QString::number(n)});
+    };
+    QString name = own;
+    if (before.startsWith(QLatin1String("users"))) {
+        name = before.endsWith(QLatin1String("case")) ? own.toLower() : own;
+        folder.writeBytes(name, question(QStringLiteral("Mía"), 1));
+    } else {
+        QCOMPARE(run(1).code, 0);
+        QVERIFY(folder.exists(own));
+        QByteArray bytes = folder.readBytes(own);
+        if (before == QLatin1String("gone")) {
+            folder.remove(own);
+        } else if (before == QLatin1String("edited")) {
+            bytes.replace(0, 3, "Mia");
+            folder.writeBytes(own, bytes);
+        } else if (before == QLatin1String("added")) {
+            folder.writeBytes(own, bytes + question(QStringLiteral("Mía"), 1));
+        } else if (before == QLatin1String("link")) {
+            folder.writeBytes(QStringLiteral("copia.bin"), bytes);
+            folder.remove(own);
+            QVERIFY(QFile::link(folder.file(QStringLiteral("copia.bin")), folder.file(own)));
+        }
+    }
+    const QByteArray standing = folder.readBytes(name);
+    const TemarioRun second = run(2);
+    // (The review says first that the deleted topic's question is left out.)
+    if (replaced) {
+        QVERIFY2(!second.err.contains(QStringLiteral("no se ha escrito")), qPrintable(second.err));
+        QCOMPARE(second.code, 0);
+        QVERIFY(folder.readBytes(own) != standing);
+        QVERIFY(!folder.readBytes(own).isEmpty());
+    } else {
+        QCOMPARE(second.code, 1);
+        QCOMPARE(second.err.section(QLatin1Char('\n'), -2),
+                 QStringLiteral("trasvelo-temario: %1 no es el que escribió trasvelo-temario (lo "
+                                "ha hecho o cambiado usted), y no se reemplaza; cámbiele el "
+                                "nombre o bórrelo si ya no lo quiere; no se ha escrito nada\n")
+                     .arg(name));
+        QCOMPARE(second.out, QByteArray());
+        QCOMPARE(folder.readBytes(name), standing);
+        QFileInfo info(folder.file(name));
+        QCOMPARE(info.isSymLink(), before == QLatin1String("link"));
+    }
+    // No temporary file is left behind, whatever happened.
+    for (const QString& entry : entries(folder))
+        QVERIFY2(!entry.startsWith(QLatin1String(".trasvelo-temario")), qPrintable(entry));
+}
+
+void TestReview::nothingDueRemovesOnlyTheCompanionsOwnReview_data() {
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<bool>("removed");
+    const QString nothing = QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n");
+    QTest::newRow("none") << "none" << nothing << QString() << false;
+    QTest::newRow("the companion's, unchanged")
+        << "unchanged" << nothing + "Se quita Repaso de hoy.pre, el repaso anterior.\n"
+        << QString() << true;
+    QTest::newRow("the companion's, edited")
+        << "edited" << nothing
+        << "Repaso de hoy.pre se deja como está: no es el que escribió trasvelo-temario\n"
+        << false;
+    QTest::newRow("the user's")
+        << "users" << nothing
+        << "Repaso de hoy.pre se deja como está: no es el que escribió trasvelo-temario\n"
+        << false;
+}
+
+void TestReview::nothingDueRemovesOnlyTheCompanionsOwnReview() {
+    QFETCH(QString, standing);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(bool, removed);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    if (standing == QLatin1String("users")) {
+        folder.writeBytes(Review, question(QStringLiteral("Mía"), 1));
+    } else if (standing != QLatin1String("none")) {
+        QCOMPARE(repaso(folder).code, 0);
+        if (standing == QLatin1String("edited")) {
+            QByteArray bytes = folder.readBytes(Review);
+            bytes[RegPre::RecordLength + 700] = 'x';
+            folder.writeBytes(Review, bytes);
+        }
+    }
+    const QByteArray before = folder.readBytes(Review);
+    // A month before the first answer nothing is due, and no topic is named.
+    const TemarioRun run = repaso(folder, {"--fecha", "2026-11-17"});
+    QCOMPARE(run.err, err);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(folder.exists(Review), standing != QLatin1String("none") && !removed);
+    if (folder.exists(Review))
+        QCOMPARE(folder.readBytes(Review), before);
+}
+
+// The desktop's "Repaso de hoy": the review, then Trasvelo (the program beside the
+// companion) started with the review's session, or without one when there is nothing to
+// review. A stand-in for Trasvelo writes down the arguments it was given.
+void TestReview::openStartsTrasveloWithTheReviewsSession() {
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    const QString companion = folder.file(QStringLiteral("trasvelo-temario"));
+    QVERIFY(QFile::copy(temarioExecutable(), companion));
+    folder.writeBytes(QStringLiteral("trasvelo"),
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done "
+                      "> \"$(dirname \"$0\")/started.tmp\"\n"
+                      "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n");
+    QVERIFY(QFile::setPermissions(folder.file(QStringLiteral("trasvelo")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner));
+    // What the stand-in was started with; "<not started>" when it was not within 20 s.
+    const auto started = [&]() -> QByteArray {
+        for (int waited = 0; !folder.exists(QStringLiteral("started")); waited += 50) {
+            if (waited > 20000)
+                return "<not started>";
+            QTest::qWait(50);
+        }
+        const QByteArray arguments = folder.readBytes(QStringLiteral("started"));
+        folder.remove(QStringLiteral("started"));
+        return arguments;
+    };
+    TemarioRun run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, {});
+    QCOMPARE(run.code, 0);
+    QVERIFY(folder.exists(Review));
+    QCOMPARE(started(), QByteArray("[--sesion][Repaso de hoy.pre]"));
+    // Nothing to review: Trasvelo opens all the same, without a session.
+    run = runTemarioAt(companion, {"repaso", "--fecha", "2026-11-17", "--abrir"}, {});
+    QCOMPARE(run.code, 0);
+    QVERIFY(!folder.exists(Review));
+    QCOMPARE(started(), QByteArray());
+    // A review refused (the user's own topic of that name) opens it without a session too,
+    // and says why.
+    folder.writeBytes(Review, question(QStringLiteral("Mía"), 1));
+    run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, {});
+    QCOMPARE(run.code, 1);
+    QVERIFY(run.err.contains(QStringLiteral("no se reemplaza")));
+    QCOMPARE(started(), QByteArray());
+    QCOMPARE(folder.readBytes(Review), question(QStringLiteral("Mía"), 1));
+}
+
+void TestReview::wrongCommandLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a day that is none")
+        << QStringList{"repaso", "--fecha", "2026-02-30"} << 2
+        << "trasvelo-temario: --fecha pide un día como 2026-12-17, no «2026-02-30»\n";
+    QTest::newRow("a day written otherwise")
+        << QStringList{"repaso", "--fecha", "17/12/2026"} << 2
+        << "trasvelo-temario: --fecha pide un día como 2026-12-17, no «17/12/2026»\n";
+    QTest::newRow("--max that is no number")
+        << QStringList{"repaso", "--max", "diez"} << 2
+        << "trasvelo-temario: --max pide un número de 0 a 32767, no «diez»\n";
+    QTest::newRow("--nuevas below 0")
+        << QStringList{"repaso", "--nuevas", "-1"} << 2
+        << "trasvelo-temario: --nuevas pide un número de 0 a 32767, no «-1»\n";
+    QTest::newRow("--abrir with --carpeta")
+        << QStringList{"repaso", "--abrir", "--carpeta", "/tmp"} << 2
+        << "trasvelo-temario: --abrir no va con --carpeta: Trasvelo trabaja en su propia "
+           "carpeta\n";
+    QTest::newRow("a topic that is not there")
+        << QStringList{"repaso", "Inexistente"} << 1
+        << "trasvelo-temario: no hay ningún temario «Inexistente» en %1\n";
+    QTest::newRow("simulacro without topics")
+        << QStringList{"simulacro", "--preguntas", "3"} << 2
+        << "trasvelo-temario: faltan argumentos de «simulacro»\n";
+    QTest::newRow("simulacro without --preguntas")
+        << QStringList{"simulacro", "Historia"} << 2 << "trasvelo-temario: falta --preguntas N\n";
+    QTest::newRow("--preguntas 0") << QStringList{"simulacro", "Historia", "--preguntas", "0"} << 2
+                                   << "trasvelo-temario: --preguntas pide un número de 1 a "
+                                      "32767, no «0»\n";
+    QTest::newRow("a seed too large")
+        << QStringList{"simulacro", "Historia",  "--preguntas",
+                       "3",         "--semilla", "9223372036854775808"}
+        << 2
+        << "trasvelo-temario: --semilla pide un número de 0 a 9223372036854775807, no "
+           "«9223372036854775808»\n";
+    QTest::newRow("a penalty above 1")
+        << QStringList{"simulacro", "Historia", "--preguntas", "3", "--penalizacion", "3/2"} << 2
+        << "trasvelo-temario: --penalizacion pide una fracción de 0 a 1, como 1/2, 1/3, 0 o "
+           "0,25, no «3/2»\n";
+    QTest::newRow("topics without questions")
+        << QStringList{"simulacro", "Vacío", "--preguntas", "3"} << 1
+        << "trasvelo-temario: los temarios nombrados no tienen preguntas; no se ha escrito "
+           "nada\n";
+}
+
+void TestReview::wrongCommandLines() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    ProgramFolder folder;
+    folder.writeBytes(QStringLiteral("Historia.pre"), topicOf(QStringLiteral("Historia"), 3));
+    folder.writeBytes(QStringLiteral("Vacío.pre"), QByteArray());
+    if (!arguments.contains(QStringLiteral("--carpeta")))
+        arguments << QStringLiteral("--carpeta") << folder.path();
+    const TemarioRun run = runTemario(arguments, folder.path());
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.err.startsWith(err.contains(QStringLiteral("%1")) ? err.arg(folder.path()) : err),
+             qPrintable(run.err));
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(entries(folder), QStringList({"Historia.pre", "Vacío.pre"}));
+}
+
+// The same seed draws the same exam; every question once; a question that two topics share
+// counts once; the seed is said, also when none was given.
+void TestReview::mockExamDrawIsRepeatableAndWithoutRepetition() {
+    ProgramFolder folder;
+    folder.writeBytes(QStringLiteral("Historia.pre"), topicOf(QStringLiteral("Historia"), 30));
+    // Geografía repeats Historia 1 and has a question twice.
+    const QByteArray geografia = topicOf(QStringLiteral("Geografía"), 20) +
+                                 question(QStringLiteral("Historia"), 1) +
+                                 question(QStringLiteral("Geografía"), 3);
+    folder.writeBytes(QStringLiteral("Geografía.pre"), geografia);
+    QStringList draws;
+    for (const QString& seed : {QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("8")}) {
+        folder.remove(Exam);
+        const TemarioRun run = simulacro(
+            folder, {"Historia", "Geografía.pre", "--preguntas", "40", "--semilla", seed});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QCOMPARE(QString::fromUtf8(run.out),
+                 QStringLiteral("Simulacro.pre: 40 preguntas: 24 de Historia.pre, 16 de "
+                                "Geografía.pre\n"
+                                "Semilla %1 (--semilla %1 repite este sorteo); penalización 1/2 "
+                                "por fallo.\n")
+                     .arg(seed));
+        const QStringList questions = questionsOf(folder.readBytes(Exam));
+        QCOMPARE(questions.size(), 40);
+        QCOMPARE(QSet<QString>(questions.cbegin(), questions.cend()).size(), 40);
+        // Mixed: not all of one topic first.
+        QVERIFY(questions.mid(0, 24).filter(QStringLiteral("Geografía")).size() > 0);
+        draws << questions.join(QLatin1Char(','));
+    }
+    QCOMPARE(draws.at(0), draws.at(1));
+    QVERIFY(draws.at(0) != draws.at(2));
+    // All of them when the topics have fewer: every distinct question once.
+    folder.remove(Exam);
+    TemarioRun run = simulacro(folder, {"Historia", "Geografía", "--preguntas", "100"});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.startsWith("Simulacro.pre: 50 preguntas: 30 de Historia.pre, 20 de "
+                                "Geografía.pre\nLos temarios tienen 50 preguntas y van todas.\n"
+                                "Semilla "),
+             run.out.constData());
+    const QStringList all = questionsOf(folder.readBytes(Exam));
+    QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), 50);
+    QCOMPARE(all.size(), 50);
+    // Without --semilla a seed is drawn and said, and it repeats the draw.
+    const QString seed =
+        QString::fromUtf8(run.out).section(QStringLiteral("Semilla "), 1).section(' ', 0, 0);
+    folder.remove(Exam);
+    run = simulacro(folder, {"Historia", "Geografía", "--preguntas", "100", "--semilla", seed});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(questionsOf(folder.readBytes(Exam)), all);
+}
+
+// Each topic gives its share: the whole part of N × its size / the sum, and the questions
+// left over to the largest remainders, the topic named first on a tie.
+void TestReview::mockExamTakesEachTopicInProportion_data() {
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("shares");
+    QTest::newRow("exact") << QList<int>{10, 30} << 20 << QList<int>{5, 15};
+    QTest::newRow("remainders") << QList<int>{10, 20} << 7 << QList<int>{2, 5};
+    QTest::newRow("a tie goes to the first named") << QList<int>{10, 10} << 5 << QList<int>{3, 2};
+    QTest::newRow("three topics") << QList<int>{1, 1, 98} << 10 << QList<int>{0, 0, 10};
+    QTest::newRow("a small topic may give none")
+        << QList<int>{2, 40, 40} << 3 << QList<int>{0, 2, 1};
+    QTest::newRow("an empty topic") << QList<int>{0, 12} << 5 << QList<int>{0, 5};
+    QTest::newRow("fewer than asked: all") << QList<int>{3, 4} << 9 << QList<int>{3, 4};
+}
+
+void TestReview::mockExamTakesEachTopicInProportion() {
+    QFETCH(QList<int>, sizes);
+    QFETCH(int, count);
+    QFETCH(QList<int>, shares);
+    ProgramFolder folder;
+    QStringList arguments;
+    for (int t = 0; t < sizes.size(); ++t) {
+        const QString prefix = QStringLiteral("Tema%1").arg(t);
+        folder.writeBytes(prefix + QStringLiteral(".pre"), topicOf(prefix, sizes.at(t)));
+        arguments << prefix;
+    }
+    const TemarioRun run =
+        simulacro(folder, arguments + QStringList{"--preguntas", QString::number(count)});
+    QCOMPARE(run.code, 0);
+    const QStringList questions = questionsOf(folder.readBytes(Exam));
+    for (int t = 0; t < sizes.size(); ++t)
+        QCOMPARE(questions.filter(QRegularExpression(QStringLiteral("^Tema%1 ").arg(t))).size(),
+                 shares.at(t));
+}
+
+QTEST_MAIN(TestReview)
+#include "test_review.moc"

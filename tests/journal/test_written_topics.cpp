@@ -1,0 +1,118 @@
+// What the journal keeps of the topics trasvelo-temario writes: a journal of the layout before
+// gains the tables in its migration, keeping every row, and a topic recorded reads back with
+// its questions, found by its name in any letter case, and can be taken back.
+#include "journal/journal_file.h"
+#include "journal/written_topics.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace trasvelo;
+
+namespace {
+
+qint64 number(SqliteDatabase& db, const char* sql) {
+    qint64 value = -1;
+    return db.queryInt(sql, value) == SQLITE_OK ? value : -2;
+}
+
+} // namespace
+
+class TestWrittenTopics : public QObject {
+    Q_OBJECT
+  private slots:
+    void aVersion2JournalGainsTheTablesAndKeepsItsRows();
+    void aWrittenTopicReadsBackAndCanBeTakenBack();
+};
+
+void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    {
+        // The layout of version 2: today's, without the companion's tables.
+        SqliteDatabase db;
+        QCOMPARE(int(openJournal(db, path, JournalAccess::Record, 1000).state),
+                 int(JournalOpening::Ready));
+        QCOMPARE(db.exec("INSERT INTO topics(file_name) VALUES ('Tema.pre');"
+                         "INSERT INTO sessions VALUES (1, 1, 1, 1797499800000, 60, NULL, NULL);"
+                         "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
+                         "2, 900);"
+                         "DROP TABLE written_questions; DROP TABLE written_topics;"
+                         "PRAGMA user_version = 2;"),
+                 SQLITE_OK);
+    }
+    SqliteDatabase db;
+    const JournalOpening o = openJournal(db, path, JournalAccess::Record, 1000);
+    QCOMPARE(int(o.state), int(JournalOpening::Ready));
+    QCOMPARE(o.migratedFrom, 2);
+    QCOMPARE(number(db, "PRAGMA user_version"), qint64(JournalSchemaVersion));
+    QCOMPARE(number(db, "SELECT count(*) FROM written_topics"), 0);
+    QCOMPARE(number(db, "SELECT count(*) FROM written_questions"), 0);
+    QCOMPARE(number(db, "SELECT question FROM answers WHERE id = 1"), 42);
+    QCOMPARE(number(db, "SELECT count(*) FROM sessions"), 1);
+}
+
+void TestWrittenTopics::aWrittenTopicReadsBackAndCanBeTakenBack() {
+    QTemporaryDir dir;
+    SqliteDatabase db;
+    QCOMPARE(int(openJournal(db, dir.filePath(JournalFileName), JournalAccess::Record, 1000).state),
+             int(JournalOpening::Ready));
+    WrittenTopic review;
+    review.kind = WrittenTopicKind::Review;
+    review.fileName = QStringLiteral("Repaso de hoy.pre");
+    review.writtenMs = 1797499800000;
+    review.utcOffsetMinutes = 60;
+    review.sha256 = writtenTopicHash("abc");
+    review.questions = {{1, 11, QStringLiteral("Historia.pre"), 4},
+                        {2, 22, QStringLiteral("Física.pre"), 1}};
+    QCOMPARE(recordWrittenTopic(db, review), SQLITE_OK);
+    WrittenTopic exam;
+    exam.kind = WrittenTopicKind::MockExam;
+    exam.fileName = QStringLiteral("Simulacro.pre");
+    exam.writtenMs = 1797499900000;
+    exam.utcOffsetMinutes = 60;
+    exam.sha256 = writtenTopicHash("def");
+    exam.seed = Q_INT64_C(9223372036854775807);
+    exam.penaltyNumerator = 1;
+    exam.penaltyDenominator = 3;
+    exam.questions = {{1, 33, QStringLiteral("Historia.pre"), 2}};
+    QCOMPARE(recordWrittenTopic(db, exam), SQLITE_OK);
+    QVERIFY(review.id != exam.id);
+
+    QCOMPARE(writtenTopicHash("abc"),
+             QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    QStringList hashes;
+    QCOMPARE(writtenHashes(db, QStringLiteral("REPASO DE HOY.pre"), hashes), SQLITE_DONE);
+    QCOMPARE(hashes, QStringList{review.sha256});
+
+    std::vector<WrittenTopic> exams;
+    QCOMPARE(writtenTopics(db, WrittenTopicKind::MockExam, exams), SQLITE_DONE);
+    QCOMPARE(exams.size(), size_t(1));
+    QCOMPARE(exams[0].id, exam.id);
+    QCOMPARE(exams[0].fileName, exam.fileName);
+    QCOMPARE(exams[0].writtenMs, exam.writtenMs);
+    QCOMPARE(exams[0].seed, exam.seed);
+    QCOMPARE(exams[0].penaltyNumerator, 1);
+    QCOMPARE(exams[0].penaltyDenominator, 3);
+    QCOMPARE(exams[0].questions.size(), size_t(1));
+    QCOMPARE(exams[0].questions[0].question, 33);
+    QCOMPARE(exams[0].questions[0].sourceRecord, 2);
+
+    std::vector<WrittenTopic> reviews;
+    QCOMPARE(writtenTopics(db, WrittenTopicKind::Review, reviews), SQLITE_DONE);
+    QCOMPARE(reviews.size(), size_t(1));
+    QCOMPARE(reviews[0].seed, 0);
+    QCOMPARE(reviews[0].questions.size(), size_t(2));
+    QCOMPARE(reviews[0].questions[1].sourceFile, QStringLiteral("Física.pre"));
+
+    QCOMPARE(forgetWrittenTopic(db, review.id), SQLITE_OK);
+    hashes.clear();
+    QCOMPARE(writtenHashes(db, QStringLiteral("Repaso de hoy.pre"), hashes), SQLITE_DONE);
+    QCOMPARE(hashes, QStringList());
+    QCOMPARE(number(db, "SELECT count(*) FROM written_questions"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestWrittenTopics)
+#include "test_written_topics.moc"
