@@ -39,7 +39,7 @@ QString temarioPath() {
     const QString fromEnv = qEnvironmentVariable("TRASVELO_TEMARIO");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../trasvelo/trasvelo-temario");
+    return QStringLiteral(TRASVELO_TEMARIO_EXE);
 }
 
 // The topics, and the identity of each of their questions, in order.

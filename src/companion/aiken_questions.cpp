@@ -118,7 +118,9 @@ Bank readAiken(const QByteArray& bytes) {
         return bank;
     }
     Pending p;
-    auto problem = [&bank](int line, const QString& text) { bank.problems.append({line, text}); };
+    auto problem = [&bank](int line, const QString& text) {
+        keepProblem(bank.problems, bank.problemsNotKept, LineNote{line, text});
+    };
     auto unfinished = [&](int line) {
         problem(p.question.line,
                 QStringLiteral("a la pregunta %1 le falta su línea «ANSWER: letra»%2")

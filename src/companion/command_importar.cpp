@@ -182,7 +182,7 @@ int importCsv(const QByteArray& csv, char separator, const QString& input, const
                                     .arg(input, QString::number(p.line), QString::number(p.column))
                               : QStringLiteral("%1, línea %2").arg(input, QString::number(p.line)),
                  p.text});
-        listProblems(err, problems);
+        listProblems(err, problems, questions.problemsNotKept);
         if (questions.choice == SeparatorChoice::Unclear)
             fail(err, QStringLiteral("%1: ni con «,» ni con «;» tiene cada fila 4 campos; arriba, "
                                      "las filas leídas con «%2»; indique el separador con "
@@ -225,7 +225,7 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
     for (const LineNote& p : bank.problems)
         problems.append({at(p.line), p.text});
     if (!problems.isEmpty()) {
-        listProblems(err, problems);
+        listProblems(err, problems, bank.problemsNotKept);
         fail(err, QStringLiteral("no se ha escrito nada"));
         return ExitRefused;
     }
@@ -290,7 +290,7 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
         topics.append(topic);
     }
     if (!problems.isEmpty()) {
-        listProblems(err, problems);
+        listProblems(err, problems, im.problemsNotKept);
         fail(err, QStringLiteral("no se ha escrito nada"));
         return ExitRefused;
     }

@@ -60,12 +60,12 @@ int CommandLine::parse(const CommandRun& run, int minPositional, int maxPosition
     return -1;
 }
 
-void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems) {
+void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems, int notKept) {
     for (qsizetype i = 0; i < problems.size() && i < ProblemsListed; ++i)
         write(err, QStringLiteral("%1: %2\n").arg(problems.at(i).first, problems.at(i).second));
-    if (problems.size() > ProblemsListed)
-        write(err, QStringLiteral("… y %1 problemas más\n")
-                       .arg(QString::number(problems.size() - ProblemsListed)));
+    const qint64 more = qMax<qint64>(0, problems.size() - ProblemsListed) + notKept;
+    if (more > 0)
+        write(err, QStringLiteral("… y %1 problemas más\n").arg(QString::number(more)));
 }
 
 namespace {

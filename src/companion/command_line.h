@@ -70,8 +70,10 @@ class CommandLine {
 // The most problems listed; the rest are counted.
 constexpr int ProblemsListed = 50;
 
-// Lists the problems (the first ProblemsListed, then their count), each after its place.
-void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems);
+// Lists the problems (the first ProblemsListed, then how many more, counting the `notKept`
+// ones a reader only counted), each after its place.
+void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems,
+                  int notKept = 0);
 
 // Reads --separador into `separator` when it is given (',' ';' or '\t'); false after saying
 // so when it names no separator.

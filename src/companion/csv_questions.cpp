@@ -193,7 +193,7 @@ class RowReader {
     }
 
     void add(int atLine, int column, const QString& text) {
-        out_.problems.append({atLine, column, text});
+        keepProblem(out_.problems, out_.problemsNotKept, CsvProblem{atLine, column, text});
     }
 
   private:

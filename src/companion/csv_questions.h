@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/problem_list.h"
 #include "companion/text_file.h"
 #include "topics/modarch.h"
 
@@ -33,6 +34,7 @@ struct CsvQuestions {
     QByteArray records; // 2400 bytes per question, ready for a topic file; empty on problems
     int count = 0;      // questions read (also counted when there are problems)
     QList<CsvProblem> problems;
+    int problemsNotKept = 0; // beyond MostProblemsKept, only counted
     char separator = ',';
     SeparatorChoice choice = SeparatorChoice::Given;
     TextEncoding encoding = TextEncoding::Utf8;

@@ -307,7 +307,9 @@ class GiftReader {
         q.answers.append(answer);
     }
 
-    void problem(int line, const QString& text) { bank_.problems.append({line, text}); }
+    void problem(int line, const QString& text) {
+        keepProblem(bank_.problems, bank_.problemsNotKept, LineNote{line, text});
+    }
 
     Bank& bank_;
     QString category_;

@@ -163,7 +163,9 @@ class XmlReader {
         return true;
     }
 
-    void problem(int line, const QString& text) { bank_.problems.append({line, text}); }
+    void problem(int line, const QString& text) {
+        keepProblem(bank_.problems, bank_.problemsNotKept, LineNote{line, text});
+    }
 
   private:
     // The format an element's attribute names, `fallback` when it names none; a name it

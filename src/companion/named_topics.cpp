@@ -3,6 +3,7 @@
 #include "companion/command_line.h"
 #include "companion/csv_questions.h"
 #include "companion/safe_write.h"
+#include "companion/topic_check.h"
 #include "platform/posix_file_system.h"
 #include "topics/regpre.h"
 
@@ -14,7 +15,10 @@ int NamedTopic::count() const {
     return int(records.size() / RegPre::RecordLength);
 }
 
-QString findNamedTopic(const QString& argument, const QString& folder, QString& path) {
+QString findNamedTopic(const QString& argument, const QString& folder, QString& path,
+                       bool* inFolder) {
+    if (inFolder)
+        *inFolder = false;
     if (argument.isEmpty())
         return QStringLiteral("un nombre de temario vacío");
     if (!argument.contains(QLatin1Char('/'))) {
@@ -24,6 +28,8 @@ QString findNamedTopic(const QString& argument, const QString& folder, QString& 
         PosixFileSystem files;
         if (const QString stored = storedName(files, folder, fileName); !stored.isEmpty()) {
             path = folder + stored;
+            if (inFolder)
+                *inFolder = true;
             return {};
         }
     }
@@ -38,7 +44,9 @@ bool readNamedTopics(const QStringList& arguments, const QString& folder, QIODev
                      QList<NamedTopic>& out) {
     for (const QString& argument : arguments) {
         NamedTopic topic;
-        if (const QString why = findNamedTopic(argument, folder, topic.path); !why.isEmpty()) {
+        bool inFolder = false;
+        if (const QString why = findNamedTopic(argument, folder, topic.path, &inFolder);
+            !why.isEmpty()) {
             fail(err, why);
             return false;
         }
@@ -47,6 +55,21 @@ bool readNamedTopics(const QStringList& arguments, const QString& folder, QIODev
             fail(err, QStringLiteral("no se puede leer %1: %2").arg(topic.path, error));
             return false;
         }
+        if (const qint64 stray = bytes.size() % RegPre::RecordLength; stray != 0) {
+            if (!inFolder) {
+                fail(err, QStringLiteral("%1 no es un temario: su longitud, %2 bytes, no es la de "
+                                         "un número entero de preguntas de %3 bytes")
+                              .arg(topic.path, QString::number(bytes.size()),
+                                   QString::number(RegPre::RecordLength)));
+                return false;
+            }
+            fail(err, QStringLiteral("aviso: %1 tiene una cola suelta de %2 bytes, que no se usa")
+                          .arg(topic.path, QString::number(stray)));
+        }
+        if (bytes.size() / RegPre::RecordLength > MaxQuestionsInFile)
+            fail(err, QStringLiteral("aviso: %1 tiene %2; solo se usan las %3 primeras")
+                          .arg(topic.path, questionCount(bytes.size() / RegPre::RecordLength),
+                               QString::number(MaxQuestionsInFile)));
         const qint64 records =
             qMin<qint64>(bytes.size() / RegPre::RecordLength, MaxQuestionsInFile);
         bytes.truncate(qsizetype(records) * RegPre::RecordLength);

@@ -258,7 +258,9 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
     for (const BankQuestion& q : bank.questions) {
         // How reports name the question; made only for a report.
         auto label = [&q] { return q.label(); };
-        auto refuse = [&](int line, const QString& text) { out.problems.append({line, text}); };
+        auto refuse = [&](int line, const QString& text) {
+            keepProblem(out.problems, out.problemsNotKept, LineNote{line, text});
+        };
 
         QString other = q.otherKind;
         qsizetype correct = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/html_text.h"
+#include "companion/problem_list.h"
 #include "companion/text_file.h"
 
 #include <QByteArray>
@@ -106,6 +107,7 @@ struct Bank {
     QList<BankQuestion> questions;
     QList<BankCategory> categories;             // as they come, repeated ones too
     QList<LineNote> problems;                   // what keeps the file from being read as its format
+    int problemsNotKept = 0;                    // beyond MostProblemsKept, only counted
     TextEncoding encoding = TextEncoding::Utf8; // of GIFT and Aiken
 };
 
@@ -131,6 +133,7 @@ struct BankImport {
     QList<TopicPart> topics;  // in the order their categories come; none empty
     QList<LineNote> notices;  // questions skipped, answers dropped, language variants chosen
     QList<LineNote> problems; // questions refused
+    int problemsNotKept = 0;  // beyond MostProblemsKept, only counted
     Extras dropped;           // of the questions kept
 };
 

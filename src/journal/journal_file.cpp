@@ -169,6 +169,10 @@ JournalOpening failure(JournalOpening::State state, SqliteDatabase& db, int code
     o.code = code;
     o.systemError = db.systemError();
     o.detail = db.errorText();
+    // A damaged file is left as it is: the last connection's checkpoint would write the
+    // -wal file's pages into it.
+    if (state == JournalOpening::Damaged)
+        db.keepOutOfTheFileOnClose();
     db.close();
     return o;
 }
@@ -187,6 +191,7 @@ JournalOpening notAJournal(SqliteDatabase& db, const QString& why) {
     o.state = JournalOpening::Damaged;
     o.code = SQLITE_NOTADB;
     o.detail = why;
+    db.keepOutOfTheFileOnClose();
     db.close();
     return o;
 }
@@ -290,6 +295,8 @@ JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAcces
         return notAJournal(db, QStringLiteral("no es un historial de Trasvelo"));
     if (version > JournalSchemaVersion) {
         o.state = JournalOpening::Newer;
+        // Not even a checkpoint of its -wal file: the newer program's file is its own.
+        db.keepOutOfTheFileOnClose();
         db.close();
         return o;
     }

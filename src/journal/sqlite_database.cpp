@@ -147,7 +147,8 @@ bool SqliteDatabase::isReadOnly() const {
 }
 
 void SqliteDatabase::keepOutOfTheFileOnClose() {
-    lib().db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (db_)
+        lib().db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 int SqliteDatabase::checkpointPassive() {

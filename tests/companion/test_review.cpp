@@ -151,6 +151,8 @@ class TestReview : public QObject {
     void wrongCommandLines_data();
     void wrongCommandLines();
     void mockExamDrawIsRepeatableAndWithoutRepetition();
+    void topicsNamedByPath_data();
+    void topicsNamedByPath();
     void mockExamTakesEachTopicInProportion_data();
     void mockExamTakesEachTopicInProportion();
 };
@@ -490,6 +492,74 @@ void TestReview::wrongCommandLines() {
              qPrintable(run.err));
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entries(folder), QStringList({"Historia.pre", "Vacío.pre"}));
+}
+
+void TestReview::topicsNamedByPath_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file"); // in a folder beside the program's, or of the folder
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err"); // %1: the file's path
+    QTest::addColumn<int>("questions");
+    QTest::newRow("a topic outside the folder")
+        << "simulacro"
+        << "otra/Física.pre" << topicOf(QStringLiteral("Física"), 5) << 0 << "" << 2;
+    QTest::newRow("a file that is no topic")
+        << "simulacro"
+        << "otra/notas.txt" << QByteArray("unas notas\n") << 1
+        << "trasvelo-temario: %1 no es un temario: su longitud, 11 bytes, no es la de un número "
+           "entero de preguntas de 2400 bytes\n"
+        << 0;
+    QTest::newRow("a file that is no topic, for the review")
+        << "repaso"
+        << "otra/notas.txt" << QByteArray(2401, 'x') << 1
+        << "trasvelo-temario: %1 no es un temario: su longitud, 2401 bytes, no es la de un "
+           "número entero de preguntas de 2400 bytes\n"
+        << 0;
+    QTest::newRow("a topic of the folder with a stray tail")
+        << "simulacro"
+        << "Física.pre" << topicOf(QStringLiteral("Física"), 3) + "xy" << 0
+        << "trasvelo-temario: aviso: %1 tiene una cola suelta de 2 bytes, que no se usa\n"
+        << 2;
+}
+
+// A TEMARIO with a "/" is a path: a topic anywhere is taken, a file that is no topic is not
+// cut into questions; a topic of the folder with a stray tail is read without it, said.
+void TestReview::topicsNamedByPath() {
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QFETCH(int, questions);
+    ProgramFolder folder;
+    QTemporaryDir beside;
+    QString path;
+    QString argument;
+    if (file.startsWith(QLatin1String("otra/"))) {
+        path = beside.filePath(file.mid(5));
+        argument = path;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    } else {
+        folder.writeBytes(file, bytes);
+        path = folder.path() + file;
+        argument = QFileInfo(file).completeBaseName();
+    }
+    const TemarioRun run =
+        command == QLatin1String("repaso")
+            ? repaso(folder, {argument, "--nuevas", "2"})
+            : simulacro(folder, {argument, "--preguntas", "2", "--semilla", "1"});
+    QCOMPARE(run.err, err.contains(QLatin1String("%1")) ? err.arg(path) : err);
+    QCOMPARE(run.code, code);
+    const QString written = command == QLatin1String("repaso") ? Review : Exam;
+    if (questions == 0) {
+        QVERIFY(!folder.exists(written));
+        return;
+    }
+    const QStringList taken = questionsOf(folder.readBytes(written));
+    QCOMPARE(taken.size(), questions);
+    QCOMPARE(taken.filter(QStringLiteral("Física")).size(), questions);
 }
 
 // The same seed draws the same exam; every question once; a question that two topics share

@@ -6,6 +6,8 @@
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
+#include <algorithm>
+
 #include <QTest>
 
 #include <libxml/parser.h>
@@ -142,6 +144,8 @@ class TestTemarioBanks : public QObject {
     void whatTheTeacherWroteOrNothing();
     void aFlatEntityExpansionIsRefusedInBoundedMemory();
     void aBankOfTooManyQuestionsIsRefusedInBoundedMemory();
+    void aProblemOnEveryLineIsCountedInBoundedMemory_data();
+    void aProblemOnEveryLineIsCountedInBoundedMemory();
 };
 
 void TestTemarioBanks::goldenBanks_data() {
@@ -1270,6 +1274,48 @@ void TestTemarioBanks::aBankOfTooManyQuestionsIsRefusedInBoundedMemory() {
                         Refused);
     QCOMPARE(r.code, 1);
     QCOMPARE(entries(folder), QStringList{"banco.txt"});
+}
+
+void TestTemarioBanks::aProblemOnEveryLineIsCountedInBoundedMemory_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QStringList>("options");
+    // 3 MB of rows of one cell: a problem on every line.
+    QTest::newRow("CSV rows of one cell")
+        << "filas.csv" << QByteArray("a\n") << QStringList{"Tema"};
+    // 3 MB of GIFT blocks that are no question.
+    QTest::newRow("GIFT blocks of a lone brace")
+        << "llaves.gift" << QByteArray("}\n\n") << QStringList{"Tema", "--formato", "gift"};
+    // 3 MB of Aiken questions with their options in lower case.
+    QTest::newRow("Aiken options in lower case")
+        << "minusculas.txt" << QByteArray("Q\na) a\nb) b\nc) c\nANSWER: A\n\n")
+        << QStringList{"Tema", "--formato", "aiken"};
+}
+
+// A file of a few MB with a problem on every line or block: the first problems are listed,
+// the rest only counted, and the reading stays within the memory of a good file's.
+void TestTemarioBanks::aProblemOnEveryLineIsCountedInBoundedMemory() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, block);
+    QFETCH(QStringList, options);
+    ProgramFolder folder;
+    folder.writeBytes(file, block.repeated(3'000'000 / block.size()));
+    const TemarioRun r =
+        runTemario(QStringList{"importar", file} + options + QStringList{"--carpeta", "."},
+                   folder.path(), Output::Captured, -1,
+                   {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.endsWith(Refused), qPrintable(r.err.right(300)));
+    const QStringList lines = r.err.split(QLatin1Char('\n'));
+    const auto found = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("… y ")) &&
+               line.endsWith(QStringLiteral(" problemas más"));
+    });
+    QVERIFY2(found != lines.end(), qPrintable(r.err.right(300)));
+    const QString more = *found;
+    // Every problem is counted, those only counted too: far more than a reader keeps.
+    QVERIFY2(more.mid(4).section(QLatin1Char(' '), 0, 0).toInt() > 100'000, qPrintable(more));
+    QCOMPARE(entries(folder), QStringList{file});
 }
 
 QTEST_MAIN(TestTemarioBanks)

@@ -47,6 +47,12 @@ const char AnswersSql[] =
 const char SessionsSql[] = "SELECT s.kind, t.file_name, s.ended_ms IS NOT NULL, s.end_reason "
                            "FROM sessions s JOIN topics t ON t.id = s.topic ORDER BY s.id";
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Each row of `sql` on the journal at `path`, read with the test's own SQL, its columns joined
 // by "|" (NULL as "-").
 QStringList sqlRows(const QString& path, const char* sql) {
@@ -244,6 +250,8 @@ class TestJournal : public QObject {
     void failureNeverTouchesTheSession_data();
     void failureNeverTouchesTheSession();
     void aSetAsideNameIsNeverReused();
+    void aJournalNotOursKeepsItsBytes_data();
+    void aJournalNotOursKeepsItsBytes();
     void aBrokenMigrationChangesNothing();
 };
 
@@ -783,6 +791,45 @@ void TestJournal::failureNeverTouchesTheSession() {
         QVERIFY(cells[1].toLongLong() >= setAsideAt && cells[1].toLongLong() <= Start + 1500);
     QCOMPARE(cells[2], QStringLiteral("60"));
     QVERIFY2(cells[3].startsWith(gap.section(QLatin1Char('|'), 1)), qPrintable(cells[3]));
+}
+
+void TestJournal::aJournalNotOursKeepsItsBytes_data() {
+    QTest::addColumn<QByteArray>("stamp");
+    QTest::addColumn<int>("state");
+    QTest::newRow("a newer program's journal")
+        << QByteArray("PRAGMA application_id = " + QByteArray::number(JournalApplicationId) +
+                      "; PRAGMA user_version = " + QByteArray::number(JournalSchemaVersion + 1) +
+                      ";")
+        << int(JournalOpening::Newer);
+    QTest::newRow("another program's database")
+        << QByteArray("PRAGMA application_id = 7; PRAGMA user_version = 1;")
+        << int(JournalOpening::Damaged);
+}
+
+// A file the journal does not take, left in WAL mode by its program with rows still in its
+// -wal file: looking into it writes nothing into it, not even the checkpoint SQLite does when
+// its last connection closes.
+void TestJournal::aJournalNotOursKeepsItsBytes() {
+    QFETCH(QByteArray, stamp);
+    QFETCH(int, state);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    const QByteArray sql = "PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES "
+                           "('su fila'); " +
+                           stamp;
+    QCOMPARE(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(other);
+    const QByteArray file = bytesOf(path);
+    const QByteArray wal = bytesOf(path + "-wal");
+    QVERIFY(!wal.isEmpty());
+
+    SqliteDatabase db;
+    QCOMPARE(int(openJournal(db, path, JournalAccess::Record, 100).state), state);
+    QCOMPARE(bytesOf(path), file);
+    QCOMPARE(bytesOf(path + "-wal"), wal);
 }
 
 void TestJournal::aSetAsideNameIsNeverReused() {
