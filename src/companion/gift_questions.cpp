@@ -151,7 +151,9 @@ class GiftReader {
         const QString& t = b.text;
         const int firstLine = b.lines.first();
         if (t.startsWith(CategoryMark)) {
-            category_ = restored(rawTrimmed(QStringView(t).mid(CategoryMark.size())));
+            // A category's name is one line: its escapes decoded, "\n" as a space.
+            category_ = restored(rawTrimmed(QStringView(t).mid(CategoryMark.size())))
+                            .replace(QLatin1Char('\n'), QLatin1Char(' '));
             categoryLine_ = firstLine;
             bank_.categories.append({category_, firstLine});
             return;
