@@ -46,7 +46,7 @@ std::vector<ExamPick> drawExam(const std::vector<int>& sizes, int n, quint64 see
     std::vector<ExamPick> exam;
     for (size_t t = 0; t < sizes.size(); ++t) {
         // The first shares[t] places of a shuffle (Fisher and Yates) of the topic's questions.
-        std::vector<int> questions(size_t(sizes[t]));
+        std::vector<int> questions(static_cast<size_t>(sizes[t]));
         std::iota(questions.begin(), questions.end(), 0);
         for (int i = 0; i < shares[t]; ++i) {
             const int j = i + int(draw.below(quint64(sizes[t] - i)));
