@@ -382,6 +382,12 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             at = out.topics.size();
             topicOf.insert(key, at);
             out.topics.append({key, options.byCategory ? q.categoryLine : 0, q.line, {}, 0});
+            // One topic for the whole bank: its records' room is known, and taken at once
+            // rather than grown by copies.
+            if (!options.byCategory)
+                out.topics.last().records.reserve(
+                    qsizetype(qMin<qsizetype>(bank.questions.size(), MaxQuestionsInFile)) *
+                    RegPre::RecordLength);
         }
         TopicPart& topic = out.topics[at];
         // A topic holds 32767 questions: the records of more are never made, only counted.
