@@ -24,6 +24,14 @@ JournalAnswer answerOf(const SqliteStatement& s) {
     return a;
 }
 
+// The columns time_ms, utc_offset_min, question and chosen, first in that order, into `a`.
+void readBrief(const SqliteStatement& s, JournalAnswer& a) {
+    a.timeMs = s.int64(0);
+    a.utcOffsetMinutes = int(s.int64(1));
+    a.question = s.int64(2);
+    a.chosen = ChosenAnswer(s.int64(3));
+}
+
 } // namespace
 
 JournalOpening JournalReader::open(const QString& path, int busyTimeoutMs) {
@@ -85,10 +93,7 @@ int JournalReader::forEachAnswer(qint64 sinceMs,
     JournalAnswer a;
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
-        a.timeMs = s.int64(0);
-        a.utcOffsetMinutes = int(s.int64(1));
-        a.question = s.int64(2);
-        a.chosen = ChosenAnswer(s.int64(3));
+        readBrief(s, a);
         a.answerMs = s.int64(4);
         visit(a);
     }
@@ -113,10 +118,7 @@ int JournalReader::forEachAnswerBrief(qint64 afterId, qint64 upToId,
     JournalAnswer a;
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
-        a.timeMs = s.int64(0);
-        a.utcOffsetMinutes = int(s.int64(1));
-        a.question = s.int64(2);
-        a.chosen = ChosenAnswer(s.int64(3));
+        readBrief(s, a);
         visit(a);
     }
     return rc;

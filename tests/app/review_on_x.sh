@@ -25,28 +25,20 @@ start_private_x
 private_runtime
 export QT_QPA_PLATFORM=xcb
 
-windows() { xdotool search --onlyvisible --name '^TRASVELO$' 2>/dev/null || true; }
-wait_for() { # wait_for <count> <what>: until exactly that many TRASVELO windows are mapped
-  for _ in $(seq 300); do
-    [ "$(windows | wc -l)" -eq "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for $2 ($(windows | wc -l) windows)"
-}
 
 # The action's command, with the topic to take new questions from.
 "$work/programa/trasvelo-temario" repaso Tema --abrir >"$work/repaso.log" 2>&1 ||
   fail "repaso failed: $(cat "$work/repaso.log")"
 grep -qx 'Repaso de hoy.pre: 2 preguntas: 2 nuevas' "$work/repaso.log" ||
   fail "repaso said: $(cat "$work/repaso.log")"
-wait_for 1 "the main window with the review's session"
-main=$(windows | head -n 1)
+wait_for_windows 1 "the main window with the review's session"
+main=$(trasvelo_windows | head -n 1)
 pid=$(xdotool getwindowpid "$main")
 sleep 0.5
 # A session is under way (no chooser was shown): F2 answers its first question.
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers F2
-wait_for 2 "the feedback of the answer"
+wait_for_windows 2 "the feedback of the answer"
 kill -KILL "$pid"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 

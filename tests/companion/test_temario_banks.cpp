@@ -18,6 +18,14 @@ using namespace trasvelo::testing;
 
 namespace {
 
+// trasvelo-temario importar ARGUMENTS in `folder`, ended by the sanitizer (its quarantine of
+// freed memory aside) once it takes more than 300 MB.
+TemarioRun importWithin300MB(const ProgramFolder& folder, const QStringList& arguments) {
+    return runTemario(QStringList{"importar"} + arguments + QStringList{"--carpeta", "."},
+                      folder.path(), Output::Captured, -1,
+                      {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+}
+
 QString readText(const QString& path) {
     return QString::fromUtf8(readFile(path));
 }
@@ -1245,10 +1253,7 @@ void TestTemarioBanks::aFlatEntityExpansionIsRefusedInBoundedMemory() {
         bomb += "&e;";
     bomb += "</text></questiontext></question>\n</quiz>\n";
     folder.writeBytes("bomba.xml", bomb);
-    // The sanitizer, its quarantine of freed memory aside, ends the run past 300 MB.
-    const TemarioRun r = runTemario(
-        {"importar", "bomba.xml", "Tema", "--carpeta", "."}, folder.path(), Output::Captured, -1,
-        {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+    const TemarioRun r = importWithin300MB(folder, {"bomba.xml", "Tema"});
     QCOMPARE(r.err, recognised("bomba.xml", "Moodle XML") +
                         "bomba.xml, línea 4: el archivo da más de 64 MiB de texto con sus "
                         "entidades, y se deja de leer (caben 200 veces su tamaño, hasta 64 MiB)\n" +
@@ -1265,9 +1270,7 @@ void TestTemarioBanks::aBankOfTooManyQuestionsIsRefusedInBoundedMemory() {
     for (int i = 0; i < 65537; ++i)
         aiken += "Q\nA) a\nB) b\nC) c\nANSWER: A\n\n";
     folder.writeBytes("banco.txt", aiken);
-    const TemarioRun r = runTemario(
-        {"importar", "banco.txt", "Tema", "--carpeta", "."}, folder.path(), Output::Captured, -1,
-        {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+    const TemarioRun r = importWithin300MB(folder, {"banco.txt", "Tema"});
     QCOMPARE(r.err, recognised("banco.txt", "Aiken") +
                         "banco.txt, línea 393217: el banco tiene más de 65536 preguntas, y no se "
                         "lee más: divídalo en varios archivos\n" +
@@ -1300,10 +1303,7 @@ void TestTemarioBanks::aProblemOnEveryLineIsCountedInBoundedMemory() {
     QFETCH(QStringList, options);
     ProgramFolder folder;
     folder.writeBytes(file, block.repeated(3'000'000 / block.size()));
-    const TemarioRun r =
-        runTemario(QStringList{"importar", file} + options + QStringList{"--carpeta", "."},
-                   folder.path(), Output::Captured, -1,
-                   {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:hard_rss_limit_mb=300"});
+    const TemarioRun r = importWithin300MB(folder, QStringList{file} + options);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.endsWith(Refused), qPrintable(r.err.right(300)));
     const QStringList lines = r.err.split(QLatin1Char('\n'));

@@ -22,14 +22,6 @@ start_private_x
 private_runtime
 export QT_QPA_PLATFORM=xcb
 
-windows() { xdotool search --onlyvisible --name '^TRASVELO$' 2>/dev/null || true; }
-wait_for() { # wait_for <count> <what>: until exactly that many TRASVELO windows are mapped
-  for _ in $(seq 300); do
-    [ "$(windows | wc -l)" -eq "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for $2 ($(windows | wc -l) windows)"
-}
 press() { # press <window> <key>...
   local w="$1"
   shift
@@ -39,18 +31,18 @@ press() { # press <window> <key>...
 
 "$work/programa/trasvelo" >"$work/program.log" 2>&1 &
 pid=$!
-wait_for 1 "the main window"
-main=$(windows | head -n 1)
+wait_for_windows 1 "the main window"
+main=$(trasvelo_windows | head -n 1)
 # Estudio (Alt+E), Sesión de preguntas (S); in the chooser Tab enters the list and the space
 # bar takes the topic under the cursor.
 press "$main" alt+e s
-wait_for 2 "the topic chooser"
-press "$(windows | grep -vx "$main" | head -n 1)" Tab space
-wait_for 1 "the first question"
+wait_for_windows 2 "the topic chooser"
+press "$(trasvelo_windows | grep -vx "$main" | head -n 1)" Tab space
+wait_for_windows 1 "the first question"
 sleep 0.5
 [ -e "$work/programa/historial.sqlite" ] || fail "the session made no journal: $(cat "$work/program.log")"
 press "$main" F2
-wait_for 2 "the feedback of the answer"
+wait_for_windows 2 "the feedback of the answer"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 echo "killed with the feedback on screen"

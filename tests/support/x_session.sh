@@ -64,6 +64,18 @@ private_runtime() {
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 }
 
+# The program's mapped windows (each titled TRASVELO), one id a line.
+trasvelo_windows() { xdotool search --onlyvisible --name '^TRASVELO$' 2>/dev/null || true; }
+
+# wait_for_windows <count> <what>: until exactly that many TRASVELO windows are mapped (15 s).
+wait_for_windows() {
+    for _ in $(seq 300); do
+        [ "$(trasvelo_windows | wc -l)" -eq "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "timed out waiting for $2 ($(trasvelo_windows | wc -l) windows)"
+}
+
 # run_reader SECONDS WHAT SCRIPT ARG...: runs a reader in a private D-Bus session, shows
 # what it printed, and fails the test when the reader failed or took longer than SECONDS.
 # The program's own output ($program_log, by default program.log beside the program in
