@@ -4,7 +4,8 @@
 // folders of 10 and 10000 files that hold the two answer sounds as the program folder does,
 // and once more for a folder of 10000 files without them (each answer then plays a sound
 // that is not there). Then the same answer with the study journal holding 1,000,000 answers
-// (each answer one more row of it) against the same run without the journal, in turns.
+// (each answer one more row of it) against the same program without the journal, the two
+// side by side answering in turns.
 // Prints figures and ratios; asserts nothing about times.
 #include "bench_support.h"
 #include "harness.h"
@@ -71,66 +72,88 @@ enum class Journal {
     None,  // no journal at all
 };
 
-Figures measure(int records, int files, int samples, bool withSounds = true,
-                Journal journal = Journal::Fresh) {
-    Harness h;
-    h.start();
-    if (journal == Journal::None)
-        h.program->journal().disable();
-    if (journal == Journal::Large) {
-        const QString from = trasvelo::bench::cachedStudy({});
-        if (!QFile::copy(from + QLatin1Char('/') + JournalFileName, h.folder.file(JournalFileName)))
-            qFatal("cannot copy the journal");
-        flushToDisk(h.folder.file(JournalFileName));
-    }
-    h.folder.writeNumberedTopic(QStringLiteral("Tema.pre"), records);
-    int made = 1;
-    if (withSounds) {
-        h.folder.writeBytes(QStringLiteral("Trasvel1.wav"), QByteArray("RIFF"));
-        h.folder.writeBytes(QStringLiteral("Trasvel2.wav"), QByteArray("RIFF"));
-        made += 2;
-    }
-    // The rest of the folder: other topics and other files.
-    for (int i = made; i < files; ++i)
-        h.folder.writeBytes(i % 10 == 0 ? QStringLiteral("Relleno %1.pre").arg(i)
-                                        : QStringLiteral("otro%1.txt").arg(i),
-                            QByteArray());
-    flushToDisk(h.folder.file(QStringLiteral("Tema.pre")));
-    h.random.fallback = 0.0;
-    std::vector<double> answers;
-    std::vector<double> draws;
-    std::vector<double> answerCpu;
-    QElapsedTimer t;
-
-    startSession(h);
-    // The journal's integrity check, once a run in the background, is over before the
-    // measuring starts.
-    h.program->journal().waitForUpkeep();
-    while (int(answers.size()) < samples) {
-        // Keep clear of the end of the topic: a fresh session before the last question.
-        if (h.main->Ses.NumPre >= records - 1) {
-            h.main->CmdSalirClick();
-            startSession(h);
+// A program on a topic of `records` records in a folder of `files` files, a session under
+// way, answered one answer at a time.
+class SessionRun {
+  public:
+    SessionRun(int records, int files, bool withSounds, Journal journal) : records_(records) {
+        h_.start();
+        if (journal == Journal::None)
+            h_.program->journal().disable();
+        if (journal == Journal::Large) {
+            const QString from = trasvelo::bench::cachedStudy({});
+            if (!QFile::copy(from + QLatin1Char('/') + JournalFileName,
+                             h_.folder.file(JournalFileName)))
+                qFatal("cannot copy the journal");
+            flushToDisk(h_.folder.file(JournalFileName));
         }
-        h.prompter.expectDialog(QStringLiteral("FrmMB"), user::pressKey(Qt::Key_Return));
+        h_.folder.writeNumberedTopic(QStringLiteral("Tema.pre"), records);
+        int made = 1;
+        if (withSounds) {
+            h_.folder.writeBytes(QStringLiteral("Trasvel1.wav"), QByteArray("RIFF"));
+            h_.folder.writeBytes(QStringLiteral("Trasvel2.wav"), QByteArray("RIFF"));
+            made += 2;
+        }
+        // The rest of the folder: other topics and other files.
+        for (int i = made; i < files; ++i)
+            h_.folder.writeBytes(i % 10 == 0 ? QStringLiteral("Relleno %1.pre").arg(i)
+                                             : QStringLiteral("otro%1.txt").arg(i),
+                                 QByteArray());
+        flushToDisk(h_.folder.file(QStringLiteral("Tema.pre")));
+        h_.random.fallback = 0.0;
+        startSession(h_);
+        // The journal's integrity check, once a run in the background, is over before the
+        // measuring starts.
+        h_.program->journal().waitForUpkeep();
+    }
+    ~SessionRun() {
+        h_.main->CmdSalirClick();
+        if (!h_.prompter.verify().isEmpty())
+            std::printf("  (script: %s)\n", qPrintable(h_.prompter.verify()));
+    }
+
+    // One answer: its time to the next question on screen and its processor time; then,
+    // unless the topic's end is near, the time of one more draw alone.
+    void answer() {
+        // Keep clear of the end of the topic: a fresh session before the last question.
+        if (h_.main->Ses.NumPre >= records_ - 1) {
+            h_.main->CmdSalirClick();
+            startSession(h_);
+        }
+        h_.prompter.expectDialog(QStringLiteral("FrmMB"), user::pressKey(Qt::Key_Return));
+        QElapsedTimer t;
         const double cpu = threadCpuMs();
         t.start();
-        h.program->TxbReClick(0);
+        h_.program->TxbReClick(0);
         QApplication::processEvents();
         answers.push_back(t.nsecsElapsed() / 1e6);
         answerCpu.push_back(threadCpuMs() - cpu);
 
-        if (h.main->Ses.NumPre >= records - 1)
-            continue;
+        if (h_.main->Ses.NumPre >= records_ - 1)
+            return;
         t.start();
-        h.program->session().SacarNuevaPreg();
+        h_.program->session().SacarNuevaPreg();
         QApplication::processEvents();
         draws.push_back(t.nsecsElapsed() / 1e6);
     }
-    h.main->CmdSalirClick();
-    if (!h.prompter.verify().isEmpty())
-        std::printf("  (script: %s)\n", qPrintable(h.prompter.verify()));
-    return {median(answers), median(draws), median(answerCpu)};
+
+    Figures figures() const { return {median(answers), median(draws), median(answerCpu)}; }
+
+    std::vector<double> answers;
+    std::vector<double> draws;
+    std::vector<double> answerCpu;
+
+  private:
+    Harness h_;
+    const int records_;
+};
+
+Figures measure(int records, int files, int samples, bool withSounds = true,
+                Journal journal = Journal::Fresh) {
+    SessionRun run(records, files, withSounds, journal);
+    while (int(run.answers.size()) < samples)
+        run.answer();
+    return run.figures();
 }
 
 // The journal's write of one answer alone, on a copy of the journal of 1,000,000 answers:
@@ -150,6 +173,7 @@ std::pair<double, double> journalWriteAlone(int samples) {
         t.start();
         journal.recordAnswer(1 + i % 125, QuestionIdentity(0x1234567890ab + (i % 125) * 7919),
                              ChosenAnswer::Right, 1, 4000);
+        journal.settleAnswer();
         wall.push_back(t.nsecsElapsed() / 1e6);
         cpu.push_back(threadCpuMs() - c);
     }
@@ -157,17 +181,15 @@ std::pair<double, double> journalWriteAlone(int samples) {
     return {median(wall), median(cpu)};
 }
 
-} // namespace
+double ratio(double x, double small) {
+    return small > 0 ? x / small : 0.0;
+}
 
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int samples = 200;
+// Topics of 10 and 32767 records in folders of 10 and 10000 files.
+void topicAndFolderSizes(int samples) {
     const int recordCounts[] = {10, 32767};
     const int fileCounts[] = {10, 10000};
     Figures f[2][2];
-    measure(10, 10, samples / 4); // warm-up: fonts, styles and caches, not measured
     std::printf("Answer to the next question on screen (median of %d answers)\n", samples);
     std::printf("%10s %10s %18s %12s\n", "records", "files", "answer->next ms", "draw ms");
     for (int r = 0; r < 2; ++r) {
@@ -180,7 +202,6 @@ int main(int argc, char* argv[]) {
     const Figures silent = measure(10, 10000, samples, false);
     std::printf("%10d %10d %18.3f %12.3f  (no sound files)\n", 10, 10000, silent.answerMs,
                 silent.drawMs);
-    auto ratio = [](double x, double small) { return small > 0 ? x / small : 0.0; };
     std::printf("Ratios to 10 records in 10 files:%22s %12s\n", "answer->next", "draw");
     const char* names[] = {"", "10 records, 10000 files", "32767 records, 10 files",
                            "32767 records, 10000 files"};
@@ -192,29 +213,66 @@ int main(int argc, char* argv[]) {
     std::printf("  %-36s %12.2f %12.2f\n", "10 records, 10000 files, no sounds",
                 ratio(silent.answerMs, f[0][0].answerMs), ratio(silent.drawMs, f[0][0].drawMs));
     std::printf("Target: a few milliseconds at most; large cases within 1.2 times the small.\n");
+}
 
-    // The journal: the same run with 1,000,000 answers in it and without it, in turns.
+// The journal: the same program with 1,000,000 answers in its journal and without one,
+// side by side, answering in turns (which goes first alternates), so that the machine
+// getting slower or faster for a while weighs on both alike.
+void journalSideBySide(int samples) {
     trasvelo::bench::cachedStudy({});
-    std::vector<double> withJournal, without, withJournalCpu, withoutCpu;
-    for (int round = 0; round < 5; ++round) {
-        const Figures a = measure(10, 10, samples, true, Journal::Large);
-        const Figures b = measure(10, 10, samples, true, Journal::None);
-        withJournal.push_back(a.answerMs);
-        withJournalCpu.push_back(a.answerCpuMs);
-        without.push_back(b.answerMs);
-        withoutCpu.push_back(b.answerCpuMs);
+    const int pairs = 1000;
+    std::vector<double> answerRatios, cpuRatios;
+    Figures a, b;
+    {
+        SessionRun withJournal(10, 10, true, Journal::Large);
+        SessionRun without(10, 10, true, Journal::None);
+        for (int i = 0; i < samples / 4; ++i) { // warm-up of both, not measured
+            withJournal.answer();
+            without.answer();
+        }
+        withJournal.answers.clear();
+        withJournal.answerCpu.clear();
+        without.answers.clear();
+        without.answerCpu.clear();
+        for (int i = 0; i < pairs; ++i) {
+            if (i % 2 == 0) {
+                withJournal.answer();
+                without.answer();
+            } else {
+                without.answer();
+                withJournal.answer();
+            }
+            answerRatios.push_back(ratio(withJournal.answers.back(), without.answers.back()));
+            cpuRatios.push_back(ratio(withJournal.answerCpu.back(), without.answerCpu.back()));
+        }
+        a = withJournal.figures();
+        b = without.figures();
     }
-    const double a = median(withJournal), b = median(without);
-    const double ac = median(withJournalCpu), bc = median(withoutCpu);
-    std::printf("\nStudy journal (10 records, 10 files; median of 5 rounds of %d answers, in "
-                "turns)\n",
-                samples);
+    std::printf("\nStudy journal (10 records, 10 files; %d answers each, in turns)\n", pairs);
     std::printf("  %-44s %12s %16s\n", "", "answer->next", "its processor");
-    std::printf("  %-44s %9.3f ms %13.3f ms\n", "journal of 1,000,000 answers", a, ac);
-    std::printf("  %-44s %9.3f ms %13.3f ms\n", "no journal", b, bc);
-    std::printf("  %-44s %12.2f %16.2f\n", "ratio", ratio(a, b), ratio(ac, bc));
+    std::printf("  %-44s %9.3f ms %13.3f ms\n", "journal of 1,000,000 answers", a.answerMs,
+                a.answerCpuMs);
+    std::printf("  %-44s %9.3f ms %13.3f ms\n", "no journal", b.answerMs, b.answerCpuMs);
+    std::printf("  %-44s %12.2f %16.2f\n", "ratio of the medians", ratio(a.answerMs, b.answerMs),
+                ratio(a.answerCpuMs, b.answerCpuMs));
+    std::printf("  %-44s %12.2f %16.2f\n", "median ratio of answers side by side",
+                median(answerRatios), median(cpuRatios));
     const auto [writeMs, writeCpuMs] = journalWriteAlone(1000);
     std::printf("  %-44s %9.3f ms %13.3f ms\n", "the journal's write alone", writeMs, writeCpuMs);
     std::printf("Target: at most 2 ms, and at most 1.1 times the run without the journal.\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int samples = 200;
+    measure(10, 10, samples / 4); // warm-up: fonts, styles and caches, not measured
+    // --journal: the journal's figures only.
+    if (!app.arguments().contains(QStringLiteral("--journal")))
+        topicAndFolderSizes(samples);
+    journalSideBySide(samples);
     return 0;
 }

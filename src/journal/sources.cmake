@@ -7,6 +7,7 @@ list(APPEND TRASVELO_JOURNAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/journal_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_upkeep.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/background_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/study_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/written_topics.cpp

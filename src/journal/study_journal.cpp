@@ -1,5 +1,6 @@
 #include "journal/study_journal.h"
 
+#include "journal/background_write.h"
 #include "journal/journal_upkeep.h"
 
 #include <QFileInfo>
@@ -29,6 +30,7 @@ QString activityName(StudyKind kind) {
 StudyJournal::StudyJournal(const QString& programFolder) : folder_(programFolder) {}
 
 StudyJournal::~StudyJournal() {
+    settleAnswer();
     closeConnection(false);
 }
 
@@ -41,6 +43,7 @@ void StudyJournal::setWarningSink(std::function<void(const QString&)> sink) {
 }
 
 void StudyJournal::disable() {
+    settleAnswer();
     enabled_ = false;
     closeConnection(false);
 }
@@ -53,6 +56,7 @@ QString StudyJournal::path() const {
 }
 
 void StudyJournal::waitForUpkeep() {
+    settleAnswer();
     if (upkeep_)
         upkeep_->waitUntilIdle();
 }
@@ -102,6 +106,8 @@ bool StudyJournal::openNow() {
     const bool check = !checked_ && !o.created;
     checked_ = true;
     upkeep_ = std::make_unique<JournalUpkeep>(path(), check);
+    if (!writer_)
+        writer_ = std::make_unique<BackgroundWrite>();
     return true;
 }
 
@@ -131,6 +137,8 @@ bool StudyJournal::prepareStatements() {
 }
 
 void StudyJournal::closeConnection(bool damaged) {
+    // A connection is never closed under the writer: every caller settled the answer first.
+    Q_ASSERT(!writer_ || !writer_->pending());
     upkeep_.reset();
     insertAnswer_ = SqliteStatement();
     insertSession_ = SqliteStatement();
@@ -256,6 +264,7 @@ void StudyJournal::checkpointNow() {
 }
 
 void StudyJournal::beginSession(StudyKind kind, const QString& topic) {
+    settleAnswer();
     if (current_.active)
         endSession(SessionEnd::Left);
     current_ = Session();
@@ -273,47 +282,75 @@ void StudyJournal::beginSession(StudyKind kind, const QString& topic) {
     writePendingGap(current_.startedMs, current_.offset);
 }
 
+void StudyJournal::bindAnswer(const AnswerRow& row) {
+    insertAnswer_.bind(1, row.timeMs);
+    insertAnswer_.bind(2, row.offset);
+    insertAnswer_.bind(3, current_.id);
+    insertAnswer_.bind(4, qint64(current_.kind));
+    insertAnswer_.bind(5, cachedTopicId_);
+    insertAnswer_.bind(6, row.record);
+    insertAnswer_.bind(7, row.question);
+    insertAnswer_.bind(8, qint64(row.chosen));
+    insertAnswer_.bind(9, row.position);
+    insertAnswer_.bind(10, qMax<qint64>(0, row.answerMs));
+}
+
+void StudyJournal::answerWritten() {
+    if (++writesSinceCheckpoint_ >= WritesPerCheckpoint)
+        checkpointNow();
+}
+
 void StudyJournal::recordAnswer(int record, QuestionIdentity question, ChosenAnswer chosen,
                                 int position, qint64 answerMs) {
+    settleAnswer();
     if (!current_.active || current_.failed || !enabled_)
         return;
-    const qint64 now = clock_->utcMs();
-    const int offset = clock_->utcOffsetMinutes(now);
-    int rc = SQLITE_ERROR;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ready()) {
-            failSession(now, failure_, true);
-            return;
-        }
-        insertAnswer_.bind(1, now);
-        insertAnswer_.bind(2, offset);
-        insertAnswer_.bind(3, current_.id);
-        insertAnswer_.bind(4, qint64(current_.kind));
-        insertAnswer_.bind(5, cachedTopicId_);
-        insertAnswer_.bind(6, record);
-        insertAnswer_.bind(7, question);
-        insertAnswer_.bind(8, qint64(chosen));
-        insertAnswer_.bind(9, position);
-        insertAnswer_.bind(10, qMax<qint64>(0, answerMs));
-        rc = insertAnswer_.run();
-        if (rc == SQLITE_DONE) {
-            if (++writesSinceCheckpoint_ >= WritesPerCheckpoint)
-                checkpointNow();
-            return;
-        }
-        if (!isDamage(rc) || attempt > 0)
-            break;
+    AnswerRow row;
+    row.timeMs = clock_->utcMs();
+    row.offset = clock_->utcOffsetMinutes(row.timeMs);
+    row.record = record;
+    row.question = question;
+    row.chosen = chosen;
+    row.position = position;
+    row.answerMs = answerMs;
+    if (!ready()) {
+        failSession(row.timeMs, failure_, true);
+        return;
+    }
+    bindAnswer(row);
+    writing_ = row;
+    writer_->start(insertAnswer_);
+}
+
+void StudyJournal::settleAnswer() {
+    if (!writing_)
+        return;
+    const AnswerRow row = *writing_;
+    writing_.reset();
+    int rc = writer_->wait();
+    if (rc == SQLITE_DONE) {
+        answerWritten();
+        return;
+    }
+    if (isDamage(rc)) {
         // Damage found by the write itself: set aside, and the answer goes into the new one.
         if (!setAsideAndRestart(damageDescription(rc, db_.errorText()))) {
-            failSession(now, failure_, true);
+            failSession(row.timeMs, failure_, true);
+            return;
+        }
+        bindAnswer(row);
+        rc = insertAnswer_.run();
+        if (rc == SQLITE_DONE) {
+            answerWritten();
             return;
         }
     }
-    failSession(now, journalFailureReason(rc, db_.systemError(), db_.errorText(), busyTimeoutMs_),
-                true);
+    failSession(row.timeMs,
+                journalFailureReason(rc, db_.systemError(), db_.errorText(), busyTimeoutMs_), true);
 }
 
 void StudyJournal::endSession(SessionEnd end) {
+    settleAnswer();
     if (!current_.active)
         return;
     current_.active = false;
@@ -336,6 +373,7 @@ void StudyJournal::endSession(SessionEnd end) {
 
 void StudyJournal::recordIdentityChange(const QString& topic, int record, QuestionIdentity before,
                                         QuestionIdentity after) {
+    settleAnswer();
     if (!enabled_ || before == after)
         return;
     // Without a journal there is no history to follow.

@@ -13,16 +13,19 @@
 
 namespace trasvelo {
 
+class BackgroundWrite;
 class JournalUpkeep;
 
 // The program's side of the study journal (historial.sqlite in the program folder): the
 // sessions and repetitions with every answer given in them, and the changes of a question's
 // identity that editing makes. Opened on first use, not at start-up.
 //
-// Each answer is written when it is given, before its feedback shows, in a transaction of
-// its own: with WAL and synchronous=NORMAL that is one append to the -wal file, which a
-// killed program keeps. The flush to the disk and the integrity check run on a thread of
-// their own (JournalUpkeep).
+// Each answer is written when it is given, in a transaction of its own: with WAL and
+// synchronous=NORMAL that is one append to the -wal file, which a killed program keeps. The
+// append runs on a thread of its own (BackgroundWrite) while the sound starts and the
+// feedback is built; `settleAnswer`, called before the feedback shows, waits for it, so an
+// answer the student has seen taken is in the file. Every other call settles it first too.
+// The flush to the disk and the integrity check run on another thread (JournalUpkeep).
 //
 // Nothing here ever changes a session: a journal that cannot be opened or written is said
 // once per session on the standard error, the session's answers from then on are not
@@ -44,8 +47,11 @@ class StudyJournal {
     // An answer in the session or repetition: the record answered, its question's identity,
     // the answer chosen, the box it stood in (1 top to 3 bottom) and the time from the
     // question shown to the answer.
+    // It is being written when this returns; `settleAnswer` waits for it.
     void recordAnswer(int record, QuestionIdentity question, ChosenAnswer chosen, int position,
                       qint64 answerMs);
+    // Waits until the answer recorded last is in the journal, or its failure said.
+    void settleAnswer();
     // The session or repetition ends.
     void endSession(SessionEnd end);
     bool sessionOpen() const { return current_.active; }
@@ -84,6 +90,16 @@ class StudyJournal {
         qint64 fromMs = 0;
         QString reason;
     };
+    // An answer's row, kept while it is written should it have to be written again.
+    struct AnswerRow {
+        qint64 timeMs = 0;
+        int offset = 0;
+        int record = 0;
+        QuestionIdentity question = 0;
+        ChosenAnswer chosen = ChosenAnswer::Right;
+        int position = 0;
+        qint64 answerMs = 0;
+    };
 
     // Opens the journal when it is not open, and sets aside one that the check found
     // damaged. False with `failure_` set when it cannot be written.
@@ -103,6 +119,8 @@ class StudyJournal {
     void failSession(qint64 fromMs, const QString& reason, bool midway);
     void warn(const QString& text);
     void checkpointNow();
+    void bindAnswer(const AnswerRow& row);
+    void answerWritten();
 
     const QString& folder_;
     SystemJournalClock systemClock_;
@@ -118,6 +136,8 @@ class StudyJournal {
     int failureCode_ = 0;  // and SQLite's code for it
     bool checked_ = false; // the integrity check has been started in this run
     std::unique_ptr<JournalUpkeep> upkeep_;
+    std::unique_ptr<BackgroundWrite> writer_; // made with the first connection, kept after
+    std::optional<AnswerRow> writing_;        // the answer the writer is appending
     SqliteStatement insertAnswer_;
     SqliteStatement insertSession_;
     SqliteStatement endSession_;

@@ -6,6 +6,7 @@
 #include "session/answers.h"
 #include "window/accessibility.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -41,9 +42,47 @@ FrmMB::FrmMB(const DialogContext& context, int errOAci, int nuPre)
     accessibility::makeAlert(this, EtiEA->text());
 }
 
-void showFrmMB(Prompter& prompter, const DialogContext& context, int ErrOAci, int NuPre) {
+namespace {
+
+// Runs a function once, when the dialog it watches receives its Show event: after the
+// window has been made and laid out, before it is mapped and before the screen reader's
+// alert (a filter installed later runs first).
+class BeforeShowing : public QObject {
+  public:
+    BeforeShowing(QDialog& dialog, std::function<void()> run)
+        : QObject(&dialog), run_(std::move(run)) {
+        dialog.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && run_) {
+            const std::function<void()> run = std::move(run_);
+            run_ = nullptr;
+            run();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> run_;
+};
+
+} // namespace
+
+void showFrmMB(Prompter& prompter, const DialogContext& context, int ErrOAci, int NuPre,
+               const std::function<void()>& beforeShowing) {
     FrmMB dialog(context, ErrOAci, NuPre);
+    bool ran = false;
+    const auto once = [&] {
+        if (beforeShowing && !ran) {
+            ran = true;
+            beforeShowing();
+        }
+    };
+    new BeforeShowing(dialog, once);
     prompter.showModal(dialog);
+    once(); // also when the dialog was never shown
 }
 
 } // namespace trasvelo

@@ -2,6 +2,8 @@
 
 #include "window/program_dialog.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -26,7 +28,10 @@ class FrmMB : public ProgramDialog {
     QPushButton* CmdCC = nullptr;
 };
 
-// Shows FrmMB modally and returns once it has closed.
-void showFrmMB(Prompter& prompter, const DialogContext& context, int ErrOAci, int NuPre);
+// Shows FrmMB modally and returns once it has closed. `beforeShowing`, when given, runs once
+// the dialog has been made and laid out, before it is mapped and before a screen reader
+// hears of it.
+void showFrmMB(Prompter& prompter, const DialogContext& context, int ErrOAci, int NuPre,
+               const std::function<void()>& beforeShowing = {});
 
 } // namespace trasvelo

@@ -153,15 +153,17 @@ void SessionController::TxbReClick(int index) {
     ModArch& arch = main_.arch();
     SessionState& ses = main_.Ses;
     Prompter& prompter = main_.services().prompter;
-    // In the journal before the student sees it taken: a program killed from now on keeps it.
+    // Written while the sound starts and the feedback is built, and in the journal before
+    // the feedback shows: a program killed once the student sees the answer taken keeps it.
     journal_.recordAnswer(ses.NumPre, shownQuestion_, chosenAnswer(ses.PosCor, index), index + 1,
                           journal_.clock().steadyMs() - shownAtMs_);
+    const auto answerKept = [this] { journal_.settleAnswer(); };
     if (ses.PosCor == index + 1) {
         Sonido(RightSound);
-        showFrmMB(prompter, main_.dialogContext(), 4, 0);
+        showFrmMB(prompter, main_.dialogContext(), 4, 0, answerKept);
     } else {
         Sonido(WrongSound);
-        showFrmMB(prompter, main_.dialogContext(), 5, ses.PosCor);
+        showFrmMB(prompter, main_.dialogContext(), 5, ses.PosCor, answerKept);
         // Recorded only once the feedback has been closed.
         if (!ses.RepFal) {
             ++arch.NuFal;

@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,7 +205,8 @@ INSERT INTO answers VALUES (4, 1797400010000, 60, 3, 1, 'Tema.pre', 1, 33, 2, 1,
 )sql");
 }
 
-enum class Fault { ReadOnlyFolder, Locked, Newer, NotSqlite, DamagedPage, FullDisk };
+enum class Fault { ReadOnlyFolder, Locked, Newer, NotSqlite, DamagedPage, DamagedUnderTheSession,
+                   FullDisk };
 
 // A sound journal of `answers` answers in `path`, its -wal file moved into it.
 void writeJournalOf(const QString& path, int answers) {
@@ -243,6 +245,8 @@ class TestJournal : public QObject {
     void identityIgnoresTheWrongAnswers();
     void rowsOfARealSession_data();
     void rowsOfARealSession();
+    void anAnswerIsInTheJournalBeforeItsFeedbackShows_data();
+    void anAnswerIsInTheJournalBeforeItsFeedbackShows();
     void theJournalIsMadeOnFirstUseOnly();
     void editingRecordsTheIdentityChange();
     void theHistoryFollowsAnEditedQuestion();
@@ -407,6 +411,50 @@ void TestJournal::rowsOfARealSession() {
     QCOMPARE(info.permissions() &
                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
+}
+
+void TestJournal::anAnswerIsInTheJournalBeforeItsFeedbackShows_data() {
+    QTest::addColumn<int>("rightAt"); // the box of the right answer; the top box is clicked
+    QTest::newRow("right answer") << 1;
+    QTest::newRow("wrong answer") << 3;
+}
+
+// The answer is written while the feedback is built. Another program holds the journal for
+// a moment when the answer is given, so the write has to wait: the feedback must still not
+// show before the answer is in the file, as a second program reading it then finds.
+void TestJournal::anAnswerIsInTheJournalBeforeItsFeedbackShows() {
+    QFETCH(int, rightAt);
+    Harness h;
+    QVERIFY(h.start());
+    Journal j(h);
+    h.folder.writeNumberedTopic(Topic, 3);
+    h.random.queuePosition(rightAt);
+    expectChooser(h, Topic);
+    h.main->MenSes->trigger();
+    QCOMPARE(h.prompter.verify(), QString());
+
+    sqlite3* holder = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(j.path()).constData(), &holder), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    });
+    QStringList seenWithTheFeedback;
+    h.prompter.expectDialog(
+        QStringLiteral("FrmMB"),
+        user::inspect([&](QDialog&) { seenWithTheFeedback = sqlRows(j.path(), AnswersSql); },
+                      user::pressKey(Qt::Key_Return)));
+    j.clock.advance(2000);
+    clickBox(h, 0);
+    release.join();
+    QCOMPARE(h.prompter.verify(), QString());
+    const QString chosen = rightAt == 1 ? QStringLiteral("0") : QStringLiteral("2");
+    QCOMPARE(seenWithTheFeedback, QStringList{"1|1|" + chosen + "|1|2000|Tema.pre"});
+    QCOMPARE(j.warnings, QStringList());
+    pressEsc(h);
+    QCOMPARE(sqlRows(j.path(), AnswersSql), seenWithTheFeedback);
 }
 
 void TestJournal::theJournalIsMadeOnFirstUseOnly() {
@@ -618,6 +666,16 @@ void TestJournal::failureNeverTouchesTheSession_data() {
         << QStringLiteral("-|el historial anterior estaba dañado y se apartó como "
                           "historial.sqlite.dañado-20261217-103001")
         << QStringLiteral("historial.sqlite.dañado-20261217-103001");
+    // Checked sound at the start; then the pages of the answers go bad under the session,
+    // and the first answer's write is what finds it.
+    QTest::newRow("damaged page found by the answer's write")
+        << int(Fault::DamagedUnderTheSession)
+        << "el historial de estudio %1 está dañado (SQLite lo encuentra dañado: *); se ha "
+           "apartado como historial.sqlite.dañado-20261217-103001 y se empieza uno nuevo"
+        << StandardAnswers
+        << QStringLiteral("-|el historial anterior estaba dañado y se apartó como "
+                          "historial.sqlite.dañado-20261217-103001")
+        << QStringLiteral("historial.sqlite.dañado-20261217-103001");
     QTest::newRow("full disk")
         << int(Fault::FullDisk)
         << "desde esta respuesta, las de esta sesión no se guardan en el historial de estudio "
@@ -704,6 +762,27 @@ void TestJournal::failureNeverTouchesTheSession() {
         afterStart = [&] { j.journal.waitForUpkeep(); };
         break;
     }
+    case Fault::DamagedUnderTheSession:
+        writeJournalOf(path, 3000);
+        if (QTest::currentTestFailed())
+            return;
+        afterStart = [&] {
+            j.journal.waitForUpkeep();
+            // The first page of the answers and of each of their indexes becomes garbage;
+            // the session's start read none of them.
+            const QStringList roots =
+                sqlRows(path, "SELECT rootpage FROM sqlite_master WHERE tbl_name = 'answers'");
+            QCOMPARE(roots.size(), 3);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            for (const QString& root : roots) {
+                QVERIFY(file.seek((root.toLongLong() - 1) * 4096));
+                QCOMPARE(file.write(QByteArray(4096, '\xA5')), 4096);
+            }
+            file.close();
+            before = h.folder.readBytes(JournalFileName);
+        };
+        break;
     case Fault::FullDisk:
         if (!mount->smallMedium(folder, 512))
             QSKIP(NoMountHere);
