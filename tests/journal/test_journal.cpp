@@ -205,8 +205,15 @@ INSERT INTO answers VALUES (4, 1797400010000, 60, 3, 1, 'Tema.pre', 1, 33, 2, 1,
 )sql");
 }
 
-enum class Fault { ReadOnlyFolder, Locked, Newer, NotSqlite, DamagedPage, DamagedUnderTheSession,
-                   FullDisk };
+enum class Fault {
+    ReadOnlyFolder,
+    Locked,
+    Newer,
+    NotSqlite,
+    DamagedPage,
+    DamagedUnderTheSession,
+    FullDisk
+};
 
 // A sound journal of `answers` answers in `path`, its -wal file moved into it.
 void writeJournalOf(const QString& path, int answers) {
