@@ -18,14 +18,15 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <sqlite3.h>
 
 #include <optional>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -426,14 +427,55 @@ void TestJournal::anAnswerIsInTheJournalBeforeItsFeedbackShows_data() {
     QTest::newRow("wrong answer") << 3;
 }
 
-// The answer is written while the feedback is built. Another program holds the journal for
-// a moment when the answer is given, so the write has to wait: the feedback must still not
-// show before the answer is in the file, as a second program reading it then finds.
+namespace {
+
+// Another program holds the journal from before the answer until the feedback receives its
+// Show event (an application's filter sees it before the dialog's own), so the answer's
+// write cannot be over any earlier. Then, as the feedback's window is about to go on screen
+// (its QWindow's Show, after the dialog's), the journal is read as a second program would.
+class FeedbackWatch : public QObject {
+  public:
+    FeedbackWatch(sqlite3* holder, const QString& journal) : holder_(holder), journal_(journal) {
+        qApp->installEventFilter(this);
+    }
+    ~FeedbackWatch() override { release(); }
+    std::optional<QStringList> seenAsItGoesOnScreen;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (watched->objectName() == QLatin1String("FrmMB")) {
+            feedback_ = qobject_cast<QWidget*>(watched);
+            release();
+        } else if (feedback_ && feedback_->windowHandle() == watched) {
+            seenAsItGoesOnScreen = sqlRows(journal_, AnswersSql);
+        }
+        return false;
+    }
+
+  private:
+    void release() {
+        if (!holder_)
+            return;
+        sqlite3_exec(holder_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder_);
+        holder_ = nullptr;
+    }
+    sqlite3* holder_;
+    QString journal_;
+    QPointer<QWidget> feedback_;
+};
+
+} // namespace
+
 void TestJournal::anAnswerIsInTheJournalBeforeItsFeedbackShows() {
     QFETCH(int, rightAt);
     Harness h;
     QVERIFY(h.start());
     Journal j(h);
+    // The write waits for the other program as long as it takes.
+    j.journal.setBusyTimeout(600000);
     h.folder.writeNumberedTopic(Topic, 3);
     h.random.queuePosition(rightAt);
     expectChooser(h, Topic);
@@ -443,11 +485,7 @@ void TestJournal::anAnswerIsInTheJournalBeforeItsFeedbackShows() {
     sqlite3* holder = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(j.path()).constData(), &holder), SQLITE_OK);
     QCOMPARE(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread release([holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(holder);
-    });
+    FeedbackWatch watch(holder, j.path());
     QStringList seenWithTheFeedback;
     h.prompter.expectDialog(
         QStringLiteral("FrmMB"),
@@ -455,13 +493,15 @@ void TestJournal::anAnswerIsInTheJournalBeforeItsFeedbackShows() {
                       user::pressKey(Qt::Key_Return)));
     j.clock.advance(2000);
     clickBox(h, 0);
-    release.join();
     QCOMPARE(h.prompter.verify(), QString());
     const QString chosen = rightAt == 1 ? QStringLiteral("0") : QStringLiteral("2");
-    QCOMPARE(seenWithTheFeedback, QStringList{"1|1|" + chosen + "|1|2000|Tema.pre"});
+    const QStringList answer{"1|1|" + chosen + "|1|2000|Tema.pre"};
+    QVERIFY2(watch.seenAsItGoesOnScreen, "the feedback never went on screen");
+    QCOMPARE(*watch.seenAsItGoesOnScreen, answer);
+    QCOMPARE(seenWithTheFeedback, answer);
     QCOMPARE(j.warnings, QStringList());
     pressEsc(h);
-    QCOMPARE(sqlRows(j.path(), AnswersSql), seenWithTheFeedback);
+    QCOMPARE(sqlRows(j.path(), AnswersSql), answer);
 }
 
 void TestJournal::theJournalIsMadeOnFirstUseOnly() {
