@@ -37,9 +37,10 @@ namespace {
 using trasvelo::bench::median;
 
 struct Figures {
-    double answerMs = 0;    // answer to the next question on screen, median
-    double drawMs = 0;      // the draw alone, median
-    double answerCpuMs = 0; // the processor time of the answer on this thread, median
+    double answerMs = 0;       // answer to the next question on screen, median
+    double drawMs = 0;         // the draw alone, median
+    double answerCpuMs = 0;    // the processor time of the answer on the window's thread, median
+    double answerAllCpuMs = 0; // and on all the program's threads (the journal's too), median
 };
 
 // The processor time of the calling thread, in milliseconds: unlike the time on the clock,
@@ -47,6 +48,13 @@ struct Figures {
 double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The processor time of all the program's threads: the journal writes on threads of its own.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -123,11 +131,13 @@ class SessionRun {
         h_.prompter.expectDialog(QStringLiteral("FrmMB"), user::pressKey(Qt::Key_Return));
         QElapsedTimer t;
         const double cpu = threadCpuMs();
+        const double allCpu = processCpuMs();
         t.start();
         h_.program->TxbReClick(0);
         QApplication::processEvents();
         answers.push_back(t.nsecsElapsed() / 1e6);
         answerCpu.push_back(threadCpuMs() - cpu);
+        answerAllCpu.push_back(processCpuMs() - allCpu);
 
         if (h_.main->Ses.NumPre >= records_ - 1)
             return;
@@ -137,11 +147,14 @@ class SessionRun {
         draws.push_back(t.nsecsElapsed() / 1e6);
     }
 
-    Figures figures() const { return {median(answers), median(draws), median(answerCpu)}; }
+    Figures figures() const {
+        return {median(answers), median(draws), median(answerCpu), median(answerAllCpu)};
+    }
 
     std::vector<double> answers;
     std::vector<double> draws;
     std::vector<double> answerCpu;
+    std::vector<double> answerAllCpu;
 
   private:
     Harness h_;
@@ -157,7 +170,7 @@ Figures measure(int records, int files, int samples, bool withSounds = true,
 }
 
 // The journal's write of one answer alone, on a copy of the journal of 1,000,000 answers:
-// median milliseconds on the clock and of the processor.
+// median milliseconds on the clock and of the processor (all threads).
 std::pair<double, double> journalWriteAlone(int samples) {
     QTemporaryDir dir;
     const QString from = trasvelo::bench::cachedStudy({});
@@ -169,13 +182,13 @@ std::pair<double, double> journalWriteAlone(int samples) {
     std::vector<double> wall, cpu;
     QElapsedTimer t;
     for (int i = 0; i < samples; ++i) {
-        const double c = threadCpuMs();
+        const double c = processCpuMs();
         t.start();
         journal.recordAnswer(1 + i % 125, QuestionIdentity(0x1234567890ab + (i % 125) * 7919),
                              ChosenAnswer::Right, 1, 4000);
         journal.settleAnswer();
         wall.push_back(t.nsecsElapsed() / 1e6);
-        cpu.push_back(threadCpuMs() - c);
+        cpu.push_back(processCpuMs() - c);
     }
     journal.endSession(SessionEnd::Finished);
     return {median(wall), median(cpu)};
@@ -221,7 +234,7 @@ void topicAndFolderSizes(int samples) {
 void journalSideBySide(int samples) {
     trasvelo::bench::cachedStudy({});
     const int pairs = 1000;
-    std::vector<double> answerRatios, cpuRatios;
+    std::vector<double> answerRatios, cpuRatios, allCpuRatios;
     Figures a, b;
     {
         SessionRun withJournal(10, 10, true, Journal::Large);
@@ -232,8 +245,10 @@ void journalSideBySide(int samples) {
         }
         withJournal.answers.clear();
         withJournal.answerCpu.clear();
+        withJournal.answerAllCpu.clear();
         without.answers.clear();
         without.answerCpu.clear();
+        without.answerAllCpu.clear();
         for (int i = 0; i < pairs; ++i) {
             if (i % 2 == 0) {
                 withJournal.answer();
@@ -244,21 +259,25 @@ void journalSideBySide(int samples) {
             }
             answerRatios.push_back(ratio(withJournal.answers.back(), without.answers.back()));
             cpuRatios.push_back(ratio(withJournal.answerCpu.back(), without.answerCpu.back()));
+            allCpuRatios.push_back(
+                ratio(withJournal.answerAllCpu.back(), without.answerAllCpu.back()));
         }
         a = withJournal.figures();
         b = without.figures();
     }
     std::printf("\nStudy journal (10 records, 10 files; %d answers each, in turns)\n", pairs);
-    std::printf("  %-44s %12s %16s\n", "", "answer->next", "its processor");
-    std::printf("  %-44s %9.3f ms %13.3f ms\n", "journal of 1,000,000 answers", a.answerMs,
-                a.answerCpuMs);
-    std::printf("  %-44s %9.3f ms %13.3f ms\n", "no journal", b.answerMs, b.answerCpuMs);
-    std::printf("  %-44s %12.2f %16.2f\n", "ratio of the medians", ratio(a.answerMs, b.answerMs),
-                ratio(a.answerCpuMs, b.answerCpuMs));
-    std::printf("  %-44s %12.2f %16.2f\n", "median ratio of answers side by side",
-                median(answerRatios), median(cpuRatios));
+    std::printf("  %-38s %12s %16s %14s\n", "", "answer->next", "window's thread", "all threads");
+    std::printf("  %-38s %9.3f ms %13.3f ms %11.3f ms\n", "journal of 1,000,000 answers",
+                a.answerMs, a.answerCpuMs, a.answerAllCpuMs);
+    std::printf("  %-38s %9.3f ms %13.3f ms %11.3f ms\n", "no journal", b.answerMs, b.answerCpuMs,
+                b.answerAllCpuMs);
+    std::printf("  %-38s %12.2f %16.2f %14.2f\n", "ratio of the medians",
+                ratio(a.answerMs, b.answerMs), ratio(a.answerCpuMs, b.answerCpuMs),
+                ratio(a.answerAllCpuMs, b.answerAllCpuMs));
+    std::printf("  %-38s %12.2f %16.2f %14.2f\n", "median ratio of answers side by side",
+                median(answerRatios), median(cpuRatios), median(allCpuRatios));
     const auto [writeMs, writeCpuMs] = journalWriteAlone(1000);
-    std::printf("  %-44s %9.3f ms %13.3f ms\n", "the journal's write alone", writeMs, writeCpuMs);
+    std::printf("  %-38s %9.3f ms %30.3f ms\n", "the journal's write alone", writeMs, writeCpuMs);
     std::printf("Target: at most 2 ms, and at most 1.1 times the run without the journal.\n");
 }
 
