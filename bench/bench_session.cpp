@@ -147,6 +147,14 @@ class SessionRun {
         draws.push_back(t.nsecsElapsed() / 1e6);
     }
 
+    // Forgets what was measured so far (a warm-up).
+    void clearFigures() {
+        answers.clear();
+        draws.clear();
+        answerCpu.clear();
+        answerAllCpu.clear();
+    }
+
     Figures figures() const {
         return {median(answers), median(draws), median(answerCpu), median(answerAllCpu)};
     }
@@ -243,12 +251,8 @@ void journalSideBySide(int samples) {
             withJournal.answer();
             without.answer();
         }
-        withJournal.answers.clear();
-        withJournal.answerCpu.clear();
-        withJournal.answerAllCpu.clear();
-        without.answers.clear();
-        without.answerCpu.clear();
-        without.answerAllCpu.clear();
+        withJournal.clearFigures();
+        without.clearFigures();
         for (int i = 0; i < pairs; ++i) {
             if (i % 2 == 0) {
                 withJournal.answer();

@@ -44,23 +44,26 @@ FrmMB::FrmMB(const DialogContext& context, int errOAci, int nuPre)
 
 namespace {
 
-// Runs a function once, when the dialog it watches receives its Show event: after the
+// Runs a function once: when the dialog it watches receives its Show event (after the
 // window has been made and laid out, before it is mapped and before the screen reader's
-// alert (a filter installed later runs first).
+// alert: a filter installed later runs first), or when asked, if it has not run by then.
 class BeforeShowing : public QObject {
   public:
-    BeforeShowing(QDialog& dialog, std::function<void()> run)
-        : QObject(&dialog), run_(std::move(run)) {
+    BeforeShowing(QDialog& dialog, std::function<void()> run) : run_(std::move(run)) {
         dialog.installEventFilter(this);
+    }
+    void runIfPending() {
+        if (!run_)
+            return;
+        const std::function<void()> run = std::move(run_);
+        run_ = nullptr;
+        run();
     }
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show && run_) {
-            const std::function<void()> run = std::move(run_);
-            run_ = nullptr;
-            run();
-        }
+        if (event->type() == QEvent::Show)
+            runIfPending();
         return false;
     }
 
@@ -73,16 +76,9 @@ class BeforeShowing : public QObject {
 void showFrmMB(Prompter& prompter, const DialogContext& context, int ErrOAci, int NuPre,
                const std::function<void()>& beforeShowing) {
     FrmMB dialog(context, ErrOAci, NuPre);
-    bool ran = false;
-    const auto once = [&] {
-        if (beforeShowing && !ran) {
-            ran = true;
-            beforeShowing();
-        }
-    };
-    new BeforeShowing(dialog, once);
+    BeforeShowing hook(dialog, beforeShowing);
     prompter.showModal(dialog);
-    once(); // also when the dialog was never shown
+    hook.runIfPending(); // also when the dialog was never shown
 }
 
 } // namespace trasvelo

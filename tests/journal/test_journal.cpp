@@ -27,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -429,25 +430,35 @@ void TestJournal::anAnswerIsInTheJournalBeforeItsFeedbackShows_data() {
 
 namespace {
 
-// Another program holds the journal from before the answer until the feedback receives its
-// Show event (an application's filter sees it before the dialog's own), so the answer's
-// write cannot be over any earlier. Then, as the feedback's window is about to go on screen
-// (its QWindow's Show, after the dialog's), the journal is read as a second program would.
+// Another program holds the journal from before the answer until 200 ms after the feedback
+// receives its Show event (an application's filter sees it before the dialog's own), so the
+// answer's write cannot be over any earlier. Then, as the feedback's window is about to go
+// on screen (its QWindow's Show, after the dialog's), the journal is read as a second
+// program would: a program that showed the feedback without waiting for the write gets
+// there well inside those 200 ms.
 class FeedbackWatch : public QObject {
   public:
     FeedbackWatch(sqlite3* holder, const QString& journal) : holder_(holder), journal_(journal) {
         qApp->installEventFilter(this);
     }
-    ~FeedbackWatch() override { release(); }
+    ~FeedbackWatch() override {
+        if (releaser_.joinable())
+            releaser_.join();
+        else
+            release(holder_);
+    }
     std::optional<QStringList> seenAsItGoesOnScreen;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show)
             return false;
-        if (watched->objectName() == QLatin1String("FrmMB")) {
+        if (watched->objectName() == QLatin1String("FrmMB") && !releaser_.joinable()) {
             feedback_ = qobject_cast<QWidget*>(watched);
-            release();
+            releaser_ = std::thread([holder = holder_] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                release(holder);
+            });
         } else if (feedback_ && feedback_->windowHandle() == watched) {
             seenAsItGoesOnScreen = sqlRows(journal_, AnswersSql);
         }
@@ -455,16 +466,14 @@ class FeedbackWatch : public QObject {
     }
 
   private:
-    void release() {
-        if (!holder_)
-            return;
-        sqlite3_exec(holder_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(holder_);
-        holder_ = nullptr;
+    static void release(sqlite3* holder) {
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
     }
     sqlite3* holder_;
     QString journal_;
     QPointer<QWidget> feedback_;
+    std::thread releaser_;
 };
 
 } // namespace
