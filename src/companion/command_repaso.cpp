@@ -65,11 +65,12 @@ int repaso(const CommandRun& run) {
             QStringLiteral(
                 "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
                 "según el historial de estudio (las más atrasadas primero) y, al final,\n"
-                "preguntas nunca respondidas de los TEMARIOS nombrados. Cada pregunta se\n"
-                "programa con FSRS a partir de sus respuestas: un fallo es «otra vez» y un\n"
-                "acierto «bien»; mientras una pregunta no se haya acertado en dos días\n"
-                "distintos desde su último fallo, vuelve como mucho a los dos días (con tres\n"
-                "respuestas, un acierto de cada tres puede ser suerte).\n"
+                "preguntas nunca respondidas de los TEMARIOS nombrados. Con TEMARIOS, las que\n"
+                "toca repasar son también solo las de esos temarios.\n"
+                "Cada pregunta se programa con FSRS a partir de sus respuestas: un fallo es\n"
+                "«otra vez» y un acierto «bien»; mientras una pregunta no se haya acertado en\n"
+                "dos días distintos desde su último fallo, vuelve como mucho a los dos días\n"
+                "(con tres respuestas, un acierto de cada tres puede ser suerte).\n"
                 "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
                 "que ya no está en ningún temario de la carpeta se deja fuera.\n"
                 "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
@@ -77,7 +78,8 @@ int repaso(const CommandRun& run) {
                 "y nadie lo ha cambiado; si no hay nada que repasar, no se escribe nada (y se\n"
                 "quita el repaso anterior si sigue como se escribió)."),
             {{QStringLiteral("--max N"),
-              QStringLiteral("Como mucho N preguntas para repasar (20 si no se da).")},
+              QStringLiteral(
+                  "Como mucho N preguntas para repasar, de 1 a 32767 (20 si no se da).")},
              {QStringLiteral("--nuevas M"),
               QStringLiteral("Como mucho M preguntas nuevas de los TEMARIOS (10 si no se da).")},
              {QStringLiteral("--fecha AAAA-MM-DD"),
@@ -96,7 +98,9 @@ int repaso(const CommandRun& run) {
     if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
         return code;
     ReviewRequest request;
-    if (!numberGiven(cl.parser, maxOption, 0, MaxQuestionsInFile, run.err, request.maxDue) ||
+    // A review of no due question would say "nothing to review" while some are due, and take
+    // the earlier review away: at least one.
+    if (!numberGiven(cl.parser, maxOption, 1, MaxQuestionsInFile, run.err, request.maxDue) ||
         !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
         return cl.usageError(run.err, QStringLiteral("número no válido"));
     request.today = QDate(1970, 1, 1).daysTo(QDate::currentDate());

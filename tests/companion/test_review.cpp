@@ -8,6 +8,7 @@
 
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
+#include "journal/sqlite_database.h"
 #include "journal/study_journal.h"
 #include "topics/regpre.h"
 
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -155,6 +158,8 @@ class TestReview : public QObject {
     void topicsNamedByPath();
     void mockExamTakesEachTopicInProportion_data();
     void mockExamTakesEachTopicInProportion();
+    void aDamagedJournalIsNeverWritten_data();
+    void aDamagedJournalIsNeverWritten();
 };
 
 void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
@@ -168,12 +173,17 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
     QTest::addColumn<QString>("err");
     // Overdue by 8 (H2), 7 (H8), 3 (H5; the deleted ones too), 2 (H3, then H6, better
     // remembered); then the new ones of the topics named, in their order.
+    // Topics named: the due ones are theirs too (the deleted topic's are not missed).
     QTest::newRow("due, then new")
         << QStringList{"Historia", "Ciencia.pre", "--nuevas", "3"}
         << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3",
                        "Historia 6", "Historia 7", "Ciencia 2",  "Ciencia 3"}
         << "Repaso de hoy.pre: 8 preguntas: 5 para repasar y 3 nuevas\n"
-        << missing;
+        << QString();
+    QTest::newRow("a topic named with nothing due: none of the others' due ones")
+        << QStringList{"Ciencia"} << QStringList{"Ciencia 2", "Ciencia 3", "Ciencia 4"}
+        << "Repaso de hoy.pre: 3 preguntas: 3 nuevas\n"
+        << QString();
     QTest::newRow("no topic named: no new ones")
         << QStringList{}
         << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3", "Historia 6"}
@@ -184,11 +194,11 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
         << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
            "Hoy tocan 7; van las 2 más atrasadas (--max cambia cuántas).\n"
         << QString();
-    QTest::newRow("--max 0: new ones only")
-        << QStringList{"Ciencia", "--max", "0"}
-        << QStringList{"Ciencia 2", "Ciencia 3", "Ciencia 4"}
-        << "Repaso de hoy.pre: 3 preguntas: 3 nuevas\n"
-           "Hoy tocan 7; van las 0 más atrasadas (--max cambia cuántas).\n"
+    QTest::newRow("--max 2 of a topic named: its two most overdue")
+        << QStringList{"Historia", "--max", "2", "--nuevas", "0"}
+        << QStringList{"Historia 2", "Historia 8"}
+        << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
+           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).\n"
         << QString();
     QTest::newRow("a day before every answer: nothing due, everything new")
         << QStringList{"--fecha", "2026-11-01", "Ciencia", "--nuevas", "2"}
@@ -442,7 +452,11 @@ void TestReview::wrongCommandLines_data() {
         << "trasvelo-temario: --fecha pide un día como 2026-12-17, no «17/12/2026»\n";
     QTest::newRow("--max that is no number")
         << QStringList{"repaso", "--max", "diez"} << 2
-        << "trasvelo-temario: --max pide un número de 0 a 32767, no «diez»\n";
+        << "trasvelo-temario: --max pide un número de 1 a 32767, no «diez»\n";
+    // No due question in the review would read as nothing to review, and take the earlier
+    // one away.
+    QTest::newRow("--max 0") << QStringList{"repaso", "--max", "0"} << 2
+                             << "trasvelo-temario: --max pide un número de 1 a 32767, no «0»\n";
     QTest::newRow("--nuevas below 0")
         << QStringList{"repaso", "--nuevas", "-1"} << 2
         << "trasvelo-temario: --nuevas pide un número de 0 a 32767, no «-1»\n";
@@ -648,6 +662,45 @@ void TestReview::mockExamTakesEachTopicInProportion() {
     for (int t = 0; t < sizes.size(); ++t)
         QCOMPARE(questions.filter(QRegularExpression(QStringLiteral("^Tema%1 ").arg(t))).size(),
                  shares.at(t));
+}
+
+void TestReview::aDamagedJournalIsNeverWritten_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("repaso") << QStringList{"repaso", "--fecha", TodayText};
+    QTest::newRow("simulacro") << QStringList{"simulacro", "Historia", "--preguntas", "3"};
+}
+
+// A journal with its second page zeroed (the topics' table) is damaged: neither command
+// writes its topic nor anything into the journal, whose bytes the program sets aside as they
+// are; both say so and exit with 1.
+void TestReview::aDamagedJournalIsNeverWritten() {
+    QFETCH(QStringList, arguments);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    {
+        SqliteDatabase db;
+        QCOMPARE(db.open(folder.file(JournalFileName), SQLITE_OPEN_READWRITE), SQLITE_OK);
+        QCOMPARE(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+        qint64 pageSize = 0;
+        QCOMPARE(db.queryInt("PRAGMA page_size", pageSize), SQLITE_OK);
+        db.close();
+        QFile journal(folder.file(JournalFileName));
+        QVERIFY(journal.open(QIODevice::ReadWrite) && journal.seek(pageSize));
+        QCOMPARE(journal.write(QByteArray(int(pageSize), '\0')), pageSize);
+    }
+    QVERIFY(!QFile::exists(folder.file(JournalFileName + QStringLiteral("-wal"))) ||
+            QFileInfo(folder.file(JournalFileName + QStringLiteral("-wal"))).size() == 0);
+    const QByteArray before = folder.readBytes(JournalFileName);
+    const TemarioRun run =
+        runTemario(arguments + QStringList{QStringLiteral("--carpeta"), folder.path()});
+    QVERIFY2(run.err.contains(QStringLiteral("historial.sqlite")) &&
+                 run.err.contains(QStringLiteral("está dañado (")),
+             qPrintable(run.err));
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!folder.exists(Review));
+    QVERIFY(!folder.exists(Exam));
+    QCOMPARE(folder.readBytes(JournalFileName), before);
 }
 
 QTEST_MAIN(TestReview)
