@@ -2,6 +2,7 @@
 // topic "Repaso de hoy".
 #include "companion/command_line.h"
 #include "companion/csv_questions.h"
+#include "companion/desktop_notice.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
@@ -45,6 +46,73 @@ QString contents(const ReviewPlan& plan) {
                 .arg(plan.newChosen)
                 .arg(plan.newChosen == 1 ? QStringLiteral("nueva") : QStringLiteral("nuevas")));
     return parts.join(QStringLiteral(" y "));
+}
+
+// Plans today's review and writes it, then with `open` starts Trasvelo. What the user of a
+// launcher should see besides the review's own line goes to `notice` as well.
+int writeReview(const CommandRun& run, const QString& folder, const QStringList& topics,
+                const ReviewRequest& request, bool open, QStringList* notice) {
+    const auto say = [&](const QString& text) {
+        write(run.out, text);
+        if (notice)
+            notice->append(text.trimmed());
+    };
+    QList<NamedTopic> named;
+    if (!readNamedTopics(topics, folder, run.err, named))
+        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+
+    ReviewPlan plan;
+    const Fsrs fsrs;
+    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty()) {
+        fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
+                          .arg(folder + JournalFileName, error));
+        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+    }
+    if (plan.missing > 0) {
+        const bool one = plan.missing == 1;
+        fail(run.err, QStringLiteral("%1 que %2 hoy ya no %3 en ningún temario de la carpeta y "
+                                     "se %4 fuera (se %5 por última vez en %6)")
+                          .arg(questionCount(plan.missing),
+                               one ? QStringLiteral("tocaba") : QStringLiteral("tocaban"),
+                               one ? QStringLiteral("está") : QStringLiteral("están"),
+                               one ? QStringLiteral("deja") : QStringLiteral("dejan"),
+                               one ? QStringLiteral("respondió") : QStringLiteral("respondieron"),
+                               plan.missingFrom.join(QStringLiteral(", "))));
+    }
+    if (plan.questions.empty()) {
+        say(named.isEmpty() ? QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n")
+                            : QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta y "
+                                             "los temarios nombrados no tienen preguntas sin "
+                                             "responder.\n"));
+        const QString removed = removeOwnTopic(
+            folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), run.err);
+        if (!removed.isEmpty())
+            say(QStringLiteral("Se quita %1, el repaso anterior.\n").arg(removed));
+        return open ? startTrasvelo(run.err, {}, ExitOk) : ExitOk;
+    }
+
+    WrittenTopic topic;
+    topic.kind = WrittenTopicKind::Review;
+    topic.fileName = ReviewTopicFile;
+    for (size_t i = 0; i < plan.questions.size(); ++i) {
+        const ReviewQuestion& q = plan.questions[i];
+        topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
+    }
+    QString written;
+    if (const int code = writeOwnTopic(folder, topic, topicBytes(plan), run.err, &written);
+        code != ExitOk)
+        return open ? startTrasvelo(run.err, {}, code) : code;
+    write(run.out,
+          QStringLiteral("%1: %2: %3\n")
+              .arg(written, questionCount(qsizetype(plan.questions.size())), contents(plan)));
+    if (plan.dueToday > plan.dueChosen + plan.missing) {
+        if (notice) // the review's own line, for what follows it
+            notice->append(QStringLiteral("%1: %2").arg(written, contents(plan)));
+        say(QStringLiteral("Hoy tocan %1; van las %2 más atrasadas (--max cambia cuántas).\n")
+                .arg(plan.dueToday)
+                .arg(plan.dueChosen));
+    }
+    return open ? startTrasvelo(run.err, {QStringLiteral("--sesion"), written}, ExitOk) : ExitOk;
 }
 
 } // namespace
@@ -118,61 +186,18 @@ int repaso(const CommandRun& run) {
     const QString folder = topicFolder(cl.parser, folderOption, run);
     if (folder.isEmpty())
         return ExitRefused;
-    QList<NamedTopic> named;
-    if (!readNamedTopics(cl.parser.positionalArguments(), folder, run.err, named))
-        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
-
-    ReviewPlan plan;
-    const Fsrs fsrs;
-    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty()) {
-        fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
-                          .arg(folder + JournalFileName, error));
-        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
-    }
-    if (plan.missing > 0) {
-        const bool one = plan.missing == 1;
-        fail(run.err, QStringLiteral("%1 que %2 hoy ya no %3 en ningún temario de la carpeta y "
-                                     "se %4 fuera (se %5 por última vez en %6)")
-                          .arg(questionCount(plan.missing),
-                               one ? QStringLiteral("tocaba") : QStringLiteral("tocaban"),
-                               one ? QStringLiteral("está") : QStringLiteral("están"),
-                               one ? QStringLiteral("deja") : QStringLiteral("dejan"),
-                               one ? QStringLiteral("respondió") : QStringLiteral("respondieron"),
-                               plan.missingFrom.join(QStringLiteral(", "))));
-    }
-    if (plan.questions.empty()) {
-        write(run.out, named.isEmpty()
-                           ? QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n")
-                           : QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta y "
-                                            "los temarios nombrados no tienen preguntas sin "
-                                            "responder.\n"));
-        const QString removed = removeOwnTopic(
-            folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), run.err);
-        if (!removed.isEmpty())
-            write(run.out, QStringLiteral("Se quita %1, el repaso anterior.\n").arg(removed));
-        return open ? startTrasvelo(run.err, {}, ExitOk) : ExitOk;
-    }
-
-    WrittenTopic topic;
-    topic.kind = WrittenTopicKind::Review;
-    topic.fileName = ReviewTopicFile;
-    for (size_t i = 0; i < plan.questions.size(); ++i) {
-        const ReviewQuestion& q = plan.questions[i];
-        topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
-    }
-    QString written;
-    if (const int code = writeOwnTopic(folder, topic, topicBytes(plan), run.err, &written);
-        code != ExitOk)
-        return open ? startTrasvelo(run.err, {}, code) : code;
-    write(run.out,
-          QStringLiteral("%1: %2: %3\n")
-              .arg(written, questionCount(qsizetype(plan.questions.size())), contents(plan)));
-    if (plan.dueToday > plan.dueChosen + plan.missing)
-        write(run.out, QStringLiteral("Hoy tocan %1; van las %2 más atrasadas (--max cambia "
-                                      "cuántas).\n")
-                           .arg(plan.dueToday)
-                           .arg(plan.dueChosen));
-    return open ? startTrasvelo(run.err, {QStringLiteral("--sesion"), written}, ExitOk) : ExitOk;
+    if (!open || !withoutTerminal())
+        return writeReview(run, folder, cl.parser.positionalArguments(), request, open, nullptr);
+    // From the desktop's launcher: what the user should know goes to a notification too.
+    RecordedOutput err(run.err);
+    const CommandRun seen{run.arguments, run.out, err, run.programFolder};
+    QStringList notice;
+    const int code =
+        writeReview(seen, folder, cl.parser.positionalArguments(), request, open, &notice);
+    notice += err.lines();
+    if (!notice.isEmpty())
+        notifyDesktop(QStringLiteral("Repaso de hoy"), notice.join(QLatin1Char('\n')));
+    return code;
 }
 
 } // namespace trasvelo::temario

@@ -13,8 +13,12 @@
 #include "topics/regpre.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +142,65 @@ void writeStudiedFolder(const ProgramFolder& folder) {
     j.answer("Borrado.pre", 2, question(QStringLiteral("Borrada"), 2), false, 4);
 }
 
+// The companion copied into the folder with a stand-in for Trasvelo beside it, which writes
+// down the arguments it was started with into the file "started". Returns the companion.
+QString companionWithStandIn(const ProgramFolder& folder) {
+    const QString companion = folder.file(QStringLiteral("trasvelo-temario"));
+    QFile::copy(temarioExecutable(), companion);
+    folder.writeBytes(QStringLiteral("trasvelo"),
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done "
+                      "> \"$(dirname \"$0\")/started.tmp\"\n"
+                      "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n");
+    QFile::setPermissions(folder.file(QStringLiteral("trasvelo")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return companion;
+}
+
+// A private D-Bus session bus (Debian's dbus-daemon), with or without a stand-in for the
+// desktop's notification service on it that writes down each notification
+// (fake_notifications.py).
+class PrivateBus {
+  public:
+    explicit PrivateBus(bool notifications) {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+        if (daemon_.waitForStarted(10000))
+            for (int waited = 0; address_.isEmpty() && waited < 100; ++waited) {
+                daemon_.waitForReadyRead(100);
+                address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+            }
+        if (!notifications || address_.isEmpty())
+            return;
+        service_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(TRASVELO_FAKE_NOTIFICATIONS), address_, record()});
+        for (int waited = 0; !ready_ && waited < 100; ++waited) {
+            service_.waitForReadyRead(100);
+            ready_ = service_.readAll().contains("ready");
+        }
+    }
+    ~PrivateBus() {
+        for (QProcess* p : {&service_, &daemon_}) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    // "" when the bus did not start; the service's stand-in, when asked for, is ready then.
+    QString address() const {
+        return ready_ || service_.program().isEmpty() ? address_ : QString();
+    }
+    // The notifications shown, one JSON object a line.
+    QString record() const { return dir_.filePath(QStringLiteral("notificaciones")); }
+    QString serviceErrors() { return QString::fromUtf8(service_.readAllStandardError()); }
+
+  private:
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QProcess service_;
+    QString address_;
+    bool ready_ = false;
+};
+
 } // namespace
 
 class TestReview : public QObject {
@@ -160,6 +223,8 @@ class TestReview : public QObject {
     void mockExamTakesEachTopicInProportion();
     void aDamagedJournalIsNeverWritten_data();
     void aDamagedJournalIsNeverWritten();
+    void openFromTheLauncherSaysItInANotification_data();
+    void openFromTheLauncherSaysItInANotification();
 };
 
 void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
@@ -401,15 +466,10 @@ void TestReview::nothingDueRemovesOnlyTheCompanionsOwnReview() {
 void TestReview::openStartsTrasveloWithTheReviewsSession() {
     ProgramFolder folder;
     writeStudiedFolder(folder);
-    const QString companion = folder.file(QStringLiteral("trasvelo-temario"));
-    QVERIFY(QFile::copy(temarioExecutable(), companion));
-    folder.writeBytes(QStringLiteral("trasvelo"),
-                      "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done "
-                      "> \"$(dirname \"$0\")/started.tmp\"\n"
-                      "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n");
-    QVERIFY(QFile::setPermissions(folder.file(QStringLiteral("trasvelo")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner));
+    const QString companion = companionWithStandIn(folder);
+    QVERIFY(QFileInfo(companion).isExecutable());
+    // No desktop of the developer's sees the notifications of this test.
+    const QStringList noBus{QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")};
     // What the stand-in was started with; "<not started>" when it was not within 20 s.
     const auto started = [&]() -> QByteArray {
         for (int waited = 0; !folder.exists(QStringLiteral("started")); waited += 50) {
@@ -421,19 +481,19 @@ void TestReview::openStartsTrasveloWithTheReviewsSession() {
         folder.remove(QStringLiteral("started"));
         return arguments;
     };
-    TemarioRun run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, {});
+    TemarioRun run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, noBus);
     QCOMPARE(run.code, 0);
     QVERIFY(folder.exists(Review));
     QCOMPARE(started(), QByteArray("[--sesion][Repaso de hoy.pre]"));
     // Nothing to review: Trasvelo opens all the same, without a session.
-    run = runTemarioAt(companion, {"repaso", "--fecha", "2026-11-17", "--abrir"}, {});
+    run = runTemarioAt(companion, {"repaso", "--fecha", "2026-11-17", "--abrir"}, noBus);
     QCOMPARE(run.code, 0);
     QVERIFY(!folder.exists(Review));
     QCOMPARE(started(), QByteArray());
     // A review refused (the user's own topic of that name) opens it without a session too,
     // and says why.
     folder.writeBytes(Review, question(QStringLiteral("Mía"), 1));
-    run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, {});
+    run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, noBus);
     QCOMPARE(run.code, 1);
     QVERIFY(run.err.contains(QStringLiteral("no se reemplaza")));
     QCOMPARE(started(), QByteArray());
@@ -701,6 +761,74 @@ void TestReview::aDamagedJournalIsNeverWritten() {
     QVERIFY(!folder.exists(Review));
     QVERIFY(!folder.exists(Exam));
     QCOMPARE(folder.readBytes(JournalFileName), before);
+}
+
+void TestReview::openFromTheLauncherSaysItInANotification_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("standing"); // what stands as "Repaso de hoy.pre" before
+    QTest::addColumn<bool>("service");     // a notification service on the bus
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("body"); // "" for no notification
+    QTest::newRow("nothing to review") << QStringList{"--fecha", "2026-11-17"} << "" << true << 0
+                                       << "Nada que repasar hoy: no toca ninguna pregunta.";
+    QTest::newRow("more due than --max")
+        << QStringList{"Historia", "--fecha", TodayText, "--max", "2"} << "" << true << 0
+        << "Repaso de hoy.pre: 2 para repasar y 1 nueva\n"
+           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).";
+    QTest::newRow("due questions left out")
+        << QStringList{"--fecha", TodayText} << "" << true << 0
+        << "2 preguntas que tocaban hoy ya no están en ningún temario de la carpeta y se dejan "
+           "fuera (se respondieron por última vez en Borrado.pre)";
+    QTest::newRow("the review refused")
+        << QStringList{"--fecha", TodayText} << "users" << true << 1
+        << "2 preguntas que tocaban hoy ya no están en ningún temario de la carpeta y se dejan "
+           "fuera (se respondieron por última vez en Borrado.pre)\n"
+           "Repaso de hoy.pre no es el que escribió trasvelo-temario (lo ha hecho o cambiado "
+           "usted), y no se reemplaza; cámbiele el nombre o bórrelo si ya no lo quiere; no se ha "
+           "escrito nada";
+    QTest::newRow("the review and nothing more: the window says it")
+        << QStringList{"Historia", "--fecha", TodayText} << "" << true << 0 << "";
+    QTest::newRow("no notification service: nothing, and no wait")
+        << QStringList{"--fecha", "2026-11-17"} << "" << false << 0 << "";
+}
+
+// The launcher's "Repaso de hoy" runs repaso --abrir with no terminal to read its output:
+// what it says besides the review itself shows as a desktop notification, on a private
+// session bus here, to a stand-in for the desktop's service that writes it down.
+void TestReview::openFromTheLauncherSaysItInANotification() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, standing);
+    QFETCH(bool, service);
+    QFETCH(int, code);
+    QFETCH(QString, body);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    if (standing == QLatin1String("users"))
+        folder.writeBytes(Review, question(QStringLiteral("Mía"), 1));
+    const QString companion = companionWithStandIn(folder);
+    PrivateBus bus(service);
+    QVERIFY2(!bus.address().isEmpty(), qPrintable(bus.serviceErrors()));
+    QElapsedTimer took;
+    took.start();
+    const TemarioRun run =
+        runTemarioAt(companion, QStringList{"repaso"} + arguments + QStringList{"--abrir"},
+                     {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + bus.address()});
+    QCOMPARE(run.code, code);
+    QVERIFY2(took.elapsed() < 20000, "the run waited for a notification service");
+    QTRY_VERIFY_WITH_TIMEOUT(folder.exists(QStringLiteral("started")), 20000);
+    QFile record(bus.record());
+    if (body.isEmpty()) {
+        QVERIFY2(!record.exists(), readFile(bus.record()).constData());
+        return;
+    }
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QList<QByteArray> shown = record.readAll().split('\n');
+    QCOMPARE(shown.size(), 2); // one notification, and the end of its line
+    const QJsonObject n = QJsonDocument::fromJson(shown.first()).object();
+    QCOMPARE(n.value("body").toString(), body);
+    QCOMPARE(n.value("summary").toString(), QStringLiteral("Repaso de hoy"));
+    QCOMPARE(n.value("app").toString(), QStringLiteral("Trasvelo"));
+    QCOMPARE(n.value("icon").toString(), QStringLiteral("trasvelo"));
 }
 
 QTEST_MAIN(TestReview)
