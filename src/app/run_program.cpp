@@ -48,7 +48,7 @@ int runProgram(QApplication& app, const QStringList& topicFiles, const QString& 
     PosixFileSystem files;
     ProcessStarter starter;
     AssistantViewer help(files);
-    LockFileGuard guard(qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath()));
+    LockFileGuard guard(programLockPath());
     ProcessEnder ender([&guard] { guard.release(); });
     LazyPrinter printer(folders.plugins);
     PosixFileMaintenance fileMaintenance;
