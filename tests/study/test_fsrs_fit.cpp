@@ -211,19 +211,19 @@ void TestFsrsFit::aGuessRaisesTheChanceAtEveryInterval() {
 }
 
 void TestFsrsFit::theAnswersLearnedFromFollowFsrsRs() {
-    // First answers right, then a first interval of 2 days (200 questions), 40 days (3: the
-    // smallest group, within the first 20 of the grade), 7 days (25: kept) and 150 days (30:
-    // over 100 days); each with a same-day answer after it.
+    // First answers right, then a first interval of 2 days (600 questions), 40 days (3: the
+    // smallest group, within the 5 % of the grade dropped), 7 days (40: past the 5 %, kept) and
+    // 150 days (50: past the 5 % but over 100 days); each with a same-day answer after it.
     StudentAnswers student;
     std::int64_t order = 0;
     const auto add = [&](int count, int days) {
         for (int i = 0; i < count; ++i)
             student.push_back({{order++, 0, true}, {order++, days, true}, {order++, 0, true}});
     };
-    add(200, 2);
+    add(600, 2);
     add(3, 40);
-    add(25, 7);
-    add(30, 150);
+    add(40, 7);
+    add(50, 150);
     // And the newest question, of 300 answers 2 days apart: from its 256th answer on they are
     // left out.
     AnswerHistory longOne{{order++, 0, true}};
@@ -232,25 +232,25 @@ void TestFsrsFit::theAnswersLearnedFromFollowFsrsRs() {
     student.push_back(longOne);
 
     const TrainingSet set = makeTrainingSet(student);
-    QCOMPARE(set.questions.size(), std::size_t(200 + 25 + 1));
-    QCOMPARE(set.predictions, std::size_t(200 + 25 + 255));
-    QCOMPARE(set.firstIntervals, std::size_t(226));
+    QCOMPARE(set.questions.size(), std::size_t(600 + 40 + 1));
+    QCOMPARE(set.predictions, std::size_t(600 + 40 + 255));
+    QCOMPARE(set.firstIntervals, std::size_t(641));
     QCOMPARE(set.initialGroups.size(), std::size_t(2));
     QCOMPARE(set.initialGroups[0].days, 2);
-    QCOMPARE(set.initialGroups[0].count, 201);
+    QCOMPARE(set.initialGroups[0].count, 601);
     QCOMPARE(set.initialGroups[1].days, 7);
-    QCOMPARE(set.initialGroups[1].count, 25);
+    QCOMPARE(set.initialGroups[1].count, 40);
     // Recency by the rank among all the answers kept, those left out for their length
-    // included: the oldest weighs 0.25, the newest learned from (rank 479 of 524) less than 1.
+    // included: the oldest weighs 0.25, the newest learned from (rank 894 of 939) less than 1.
     QCOMPARE(set.questions.front().weights.size(), std::size_t(2));
     QCOMPARE(set.questions.front().weights[1], 0.25);
     const std::vector<double>& newest = set.questions.back().weights;
     QCOMPARE(newest.size(), std::size_t(256));
     QCOMPARE(newest[0], 0.0);
-    QVERIFY(std::abs(newest[255] - (0.25 + 0.75 * std::pow(479.0 / 523, 3))) < 1e-12);
+    QVERIFY(std::abs(newest[255] - (0.25 + 0.75 * std::pow(894.0 / 938, 3))) < 1e-12);
     const int right = int(std::count_if(longOne.begin() + 1, longOne.end(),
                                         [](const StudyAnswer& a) { return a.right; }));
-    QVERIFY(std::abs(set.averageRecall - (225.0 + right) / (225 + 299)) < 1e-12);
+    QVERIFY(std::abs(set.averageRecall - (640.0 + right) / (640 + 299)) < 1e-12);
 }
 
 void TestFsrsFit::fewAnswersKeepTheDefaults() {
@@ -275,17 +275,23 @@ void TestFsrsFit::fewAnswersKeepTheDefaults() {
 }
 
 void TestFsrsFit::theFitDoesNotDependOnTheThreads() {
+    // A student large enough for every thread to take pieces of each batch.
     SyntheticStudentProfile profile;
     profile.seed = 5;
+    profile.questions = 3000;
+    profile.newPerSession = 40;
+    profile.reviewsPerSession = 400;
     const SyntheticStudent student = makeSyntheticStudent(profile);
     FitSettings one;
     one.threads = 1;
-    FitSettings four = one;
-    four.threads = 4;
     const FsrsFit a = FsrsOptimizer(one).fit(student.answers);
-    const FsrsFit b = FsrsOptimizer(four).fit(student.answers);
     QCOMPARE(int(a.stage), int(FitStage::AllParameters));
-    QVERIFY(std::memcmp(a.parameters.data(), b.parameters.data(), sizeof a.parameters) == 0);
+    for (int threads : {2, 4, 7}) {
+        FitSettings some = one;
+        some.threads = threads;
+        const FsrsFit b = FsrsOptimizer(some).fit(student.answers);
+        QVERIFY(std::memcmp(a.parameters.data(), b.parameters.data(), sizeof a.parameters) == 0);
+    }
 }
 
 void TestFsrsFit::theGeneratorIsTheSameOnEveryRun() {
