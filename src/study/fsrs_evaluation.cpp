@@ -10,15 +10,16 @@
 namespace trasvelo::study {
 namespace {
 
-// fsrs-rs's geometric bins: scale × base^floor(log_base x), rounded.
-int geometricBin(double x, double scale, double base) {
-    return int(std::round(scale * std::pow(base, std::floor(std::log(x) / std::log(base)))));
+// fsrs-rs's geometric bins: scale × base^floor(log_base x) × multiplier, rounded.
+int geometricBin(double x, double scale, double base, double multiplier = 1) {
+    return int(
+        std::round(scale * std::pow(base, std::floor(std::log(x) / std::log(base))) * multiplier));
 }
 
 using BinKey = std::tuple<int, int, int>;
 
 BinKey binOf(const AnswerHistory& answers, std::size_t index) {
-    const int delta = geometricBin(answers[index].days, 248, 3.62);
+    const int delta = geometricBin(answers[index].days, 2.48, 3.62, 100);
     int apart = 0;  // answers a day or more after the one before, up to this one
     int lapses = 0; // the wrong ones among those before it
     for (std::size_t i = 0; i <= index; ++i) {

@@ -31,6 +31,7 @@ class TimeSeriesSplit {
         std::size_t index;
     };
 
+    // Keeps a reference to `student`, which must outlive it.
     explicit TimeSeriesSplit(const StudentAnswers& student, int folds = 5);
 
     // 0 when there are fewer answers than segments.

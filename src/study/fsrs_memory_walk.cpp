@@ -43,10 +43,12 @@ FsrsMemoryWalk::State FsrsMemoryWalk::firstState(int grade) const {
 }
 
 FsrsMemoryWalk::State FsrsMemoryWalk::nextState(const State& last, double days, int grade,
-                                                Step* step) const {
+                                                Step* step, double* recall) const {
     const double s = last.stability;
     const double d = last.difficulty;
     const double r = retrievability(days, s);
+    if (recall)
+        *recall = r;
     const bool sameDay = days == 0;
     double branch;
     double rawForget = 0;
@@ -96,9 +98,8 @@ void FsrsMemoryWalk::recallBeforeEachAnswer(const AnswerHistory& answers,
             state = firstState(grade);
             continue;
         }
-        if (isPredicted(answers, i))
-            recall[i] = retrievability(answers[i].days, state.stability);
-        state = nextState(state, answers[i].days, grade, nullptr);
+        state = nextState(state, answers[i].days, grade, nullptr,
+                          isPredicted(answers, i) ? &recall[i] : nullptr);
     }
 }
 
@@ -124,11 +125,11 @@ double FsrsMemoryWalk::loss(const AnswerHistory& answers, const double* weights,
         const double days = answers[i].days;
         const double weight = weights[i];
         if (weight != 0 && isPredicted(answers, i)) {
-            // The prediction comes before the answer moves the memory.
-            const double r = retrievability(days, state.stability);
+            // The prediction is R before the answer moves the memory.
+            double r = 0;
+            state = nextState(state, days, grade, step, &r);
             const double p = rightChance(r, guess);
             total += weight * answerLogLoss(p, answers[i].right);
-            state = nextState(state, days, grade, step);
             if (step && p > MinimumChance && p < MaximumChance) {
                 const double slope = answers[i].right ? -1 / p : 1 / (1 - p);
                 step->lossSlope = weight * slope * (1 - guess);

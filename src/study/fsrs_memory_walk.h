@@ -70,7 +70,9 @@ class FsrsMemoryWalk {
   private:
     using State = temario::MemoryState;
     State firstState(int grade) const;
-    State nextState(const State& last, double days, int grade, Step* step) const;
+    // The memory after an answer; `recall` takes R before it.
+    State nextState(const State& last, double days, int grade, Step* step,
+                    double* recall = nullptr) const;
     void backward(const Step& step, double& gStability, double& gDifficulty,
                   ParameterGradient& g) const;
 

@@ -105,16 +105,19 @@ void TestFsrsFitAgainstFsrsRs::initTestCase() {
             s.rsRecall.push_back(r.toDouble());
         s.rsLogLoss = v["logLoss"].toDouble();
         s.rsRmseBins = v["rmseBins"].toDouble();
+        // The program's model, three answers to choose from, for every student: for one who
+        // never guesses, the fit without the guess term is the one that matches.
         FitSettings settings;
-        settings.guess = s.guess;
+        settings.guess = ThreeAnswerGuess;
         settings.threads = 2;
         const std::optional<FitEvaluation> evaluation = evaluateFit(s.answers, settings);
         QVERIFY(evaluation);
         s.evaluation = *evaluation;
         students_.push_back(s);
         const FitEvaluation& e = s.evaluation;
-        qInfo("%s (g = %.3f, %zu test answers), log loss / RMSE(bins): defaults %.4f / %.4f, "
-              "fitted %.4f / %.4f, fitted without the guess %.4f / %.4f, fsrs-rs %.4f / %.4f",
+        qInfo("%s (guesses %.3f, %zu test answers), log loss / RMSE(bins): defaults %.4f / "
+              "%.4f, fitted %.4f / %.4f, fitted without the guess %.4f / %.4f, fsrs-rs %.4f / "
+              "%.4f",
               qPrintable(s.name), s.guess, e.fitted.answers, e.defaults.logLoss,
               e.defaults.rmseBins, e.fitted.logLoss, e.fitted.rmseBins,
               e.fittedWithoutGuess.logLoss, e.fittedWithoutGuess.rmseBins, s.rsLogLoss,
@@ -205,14 +208,16 @@ void TestFsrsFitAgainstFsrsRs::withGuessesTheGuessAwareFitBeatsFsrsRs() {
 }
 
 void TestFsrsFitAgainstFsrsRs::theFitFindsTheMemoryThatMadeTheAnswers() {
-    // Near: the retrievability the fitted parameters give before the test answers lies on
+    // The fit whose guess is the student's own. Near: the retrievability the fitted
+    // parameters give before the test answers lies on
     // average within 0.03 of the one the student's own parameters give; for a memory far from
     // the defaults (theirs more than 0.05 away), within half the defaults' distance; and with
     // guesses in the answers, nearer than fsrs-rs's, which takes the guesses for memory.
     for (const Student& s : students_) {
         const TimeSeriesSplit split(s.answers);
         std::vector<FsrsParameters> fitted;
-        for (const FsrsFit& f : s.evaluation.foldFits)
+        for (const FsrsFit& f :
+             s.guess > 0 ? s.evaluation.foldFits : s.evaluation.foldFitsWithoutGuess)
             fitted.push_back(f.parameters);
         const double gap = recallGap(s, split, fitted);
         const double defaultsGap = recallGap(
