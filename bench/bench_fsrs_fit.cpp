@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <tuple>
 
 using namespace trasvelo;
 using namespace trasvelo::study;
@@ -42,18 +41,12 @@ double seconds(std::chrono::steady_clock::duration d) {
 
 // The answers in the order given, as bench_fit.mjs reads them.
 void writeAnswers(const SyntheticStudent& student, const QString& path) {
-    std::vector<std::tuple<std::int64_t, std::size_t, const StudyAnswer*>> all;
-    for (std::size_t q = 0; q < student.answers.size(); ++q) {
-        for (const StudyAnswer& a : student.answers[q])
-            all.emplace_back(a.order, q, &a);
-    }
-    std::sort(all.begin(), all.end(),
-              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    const std::vector<AnswerPlace> all = inTimeOrder(student.answers, false);
     QByteArray text = "{\"answers\": [";
     for (std::size_t k = 0; k < all.size(); ++k) {
-        const auto& [order, q, a] = all[k];
-        text += (k ? ",[" : "[") + QByteArray::number(qulonglong(q)) + ',' +
-                QByteArray::number(a->days) + ',' + (a->right ? '1' : '0') + ']';
+        const StudyAnswer& a = student.answers[all[k].question][all[k].index];
+        text += (k ? ",[" : "[") + QByteArray::number(qulonglong(all[k].question)) + ',' +
+                QByteArray::number(a.days) + ',' + (a.right ? '1' : '0') + ']';
     }
     text += "]}\n";
     QFile file(path);
@@ -190,30 +183,21 @@ void largeJournal() {
 // Trains on the first n answers learned from and scores the next m.
 struct Cut {
     StudentAnswers training;
-    std::vector<std::pair<std::size_t, std::size_t>> test;
+    std::vector<AnswerPlace> test;
 };
 
 Cut cutAt(const StudentAnswers& s, std::size_t n, std::size_t m) {
-    std::vector<std::tuple<std::int64_t, std::size_t, std::size_t>> predicted;
-    for (std::size_t q = 0; q < s.size(); ++q) {
-        for (std::size_t i = 0; i < s[q].size(); ++i) {
-            if (isPredicted(s[q], i))
-                predicted.emplace_back(s[q][i].order, q, i);
-        }
-    }
-    std::sort(predicted.begin(), predicted.end());
+    const std::vector<AnswerPlace> predicted = inTimeOrder(s, true);
     Cut cut;
     std::vector<std::size_t> end(s.size(), 0);
-    for (std::size_t k = 0; k < std::min(n, predicted.size()); ++k) {
-        const auto& [order, q, i] = predicted[k];
-        end[q] = std::max(end[q], i + 1);
-    }
+    for (std::size_t k = 0; k < std::min(n, predicted.size()); ++k)
+        end[predicted[k].question] = std::max(end[predicted[k].question], predicted[k].index + 1);
     for (std::size_t q = 0; q < s.size(); ++q) {
         if (end[q] > 0)
             cut.training.emplace_back(s[q].begin(), s[q].begin() + std::ptrdiff_t(end[q]));
     }
     for (std::size_t k = n; k < std::min(n + m, predicted.size()); ++k)
-        cut.test.push_back({std::get<1>(predicted[k]), std::get<2>(predicted[k])});
+        cut.test.push_back(predicted[k]);
     return cut;
 }
 
@@ -221,9 +205,10 @@ double testLogLoss(const StudentAnswers& s, const Cut& cut, const FsrsParameters
     const FsrsMemoryWalk walk(w);
     std::vector<double> recall;
     double loss = 0;
-    for (const auto& [q, i] : cut.test) {
-        walk.recallBeforeEachAnswer(s[q], recall);
-        loss += answerLogLoss(rightChance(recall[i], guess), s[q][i].right);
+    for (const AnswerPlace& place : cut.test) {
+        const AnswerHistory& answers = s[place.question];
+        walk.recallBeforeEachAnswer(answers, recall);
+        loss += answerLogLoss(rightChance(recall[place.index], guess), answers[place.index].right);
     }
     return loss / double(cut.test.size());
 }

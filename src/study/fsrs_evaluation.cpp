@@ -37,20 +37,12 @@ BinKey binOf(const AnswerHistory& answers, std::size_t index) {
 } // namespace
 
 TimeSeriesSplit::TimeSeriesSplit(const StudentAnswers& student, int folds) : student_(student) {
-    std::vector<std::tuple<std::int64_t, std::size_t, std::size_t>> predicted;
-    for (std::size_t q = 0; q < student.size(); ++q) {
-        for (std::size_t i = 0; i < student[q].size(); ++i) {
-            if (isPredicted(student[q], i))
-                predicted.emplace_back(student[q][i].order, q, i);
-        }
-    }
-    std::stable_sort(predicted.begin(), predicted.end(),
-                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    const std::vector<AnswerPlace> predicted = inTimeOrder(student, true);
     rankOf_.resize(student.size());
     for (std::size_t q = 0; q < student.size(); ++q)
         rankOf_[q].assign(student[q].size(), SIZE_MAX);
     for (std::size_t rank = 0; rank < predicted.size(); ++rank)
-        rankOf_[std::get<1>(predicted[rank])][std::get<2>(predicted[rank])] = rank;
+        rankOf_[predicted[rank].question][predicted[rank].index] = rank;
 
     const std::size_t total = predicted.size();
     const std::size_t segment = folds > 0 ? total / std::size_t(folds + 1) : 0;
@@ -60,10 +52,8 @@ TimeSeriesSplit::TimeSeriesSplit(const StudentAnswers& student, int folds) : stu
         const std::size_t begin = std::size_t(fold + 1) * segment;
         const std::size_t end = fold == folds - 1 ? total : std::size_t(fold + 2) * segment;
         cuts_.push_back(begin);
-        std::vector<AnswerRef> test;
-        for (std::size_t rank = begin; rank < end; ++rank)
-            test.push_back({std::get<1>(predicted[rank]), std::get<2>(predicted[rank])});
-        testAnswers_.push_back(std::move(test));
+        testAnswers_.emplace_back(predicted.begin() + std::ptrdiff_t(begin),
+                                  predicted.begin() + std::ptrdiff_t(end));
     }
 }
 
@@ -90,7 +80,7 @@ std::vector<double> testRecall(const StudentAnswers& student, const TimeSeriesSp
         // Each question walked once for the fold: its test answers come together in the
         // walk's output, whatever their order.
         std::map<std::size_t, std::vector<double>> byQuestion;
-        for (const TimeSeriesSplit::AnswerRef& ref : split.testAnswers(fold)) {
+        for (const AnswerPlace& ref : split.testAnswers(fold)) {
             auto [it, added] = byQuestion.try_emplace(ref.question);
             if (added)
                 walk.recallBeforeEachAnswer(student[ref.question], it->second);
@@ -112,7 +102,7 @@ ForecastScore scoreTestAnswers(const StudentAnswers& student, const TimeSeriesSp
     double loss = 0;
     std::size_t k = 0;
     for (int fold = 0; fold < split.folds(); ++fold) {
-        for (const TimeSeriesSplit::AnswerRef& ref : split.testAnswers(fold)) {
+        for (const AnswerPlace& ref : split.testAnswers(fold)) {
             const AnswerHistory& answers = student[ref.question];
             const double p = rightChance(recall[k++], guess);
             const bool right = answers[ref.index].right;

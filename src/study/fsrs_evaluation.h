@@ -26,11 +26,6 @@ struct ForecastScore {
 // and is tested on segment i + 1. The test answers of all folds are scored together.
 class TimeSeriesSplit {
   public:
-    struct AnswerRef {
-        std::size_t question;
-        std::size_t index;
-    };
-
     // Keeps a reference to `student`, which must outlive it.
     explicit TimeSeriesSplit(const StudentAnswers& student, int folds = 5);
 
@@ -39,13 +34,13 @@ class TimeSeriesSplit {
     // The answers fold `fold` learns from: each question's answers up to the last of its
     // predicted answers among the older segments (questions with none left out).
     StudentAnswers trainingAnswers(int fold) const;
-    const std::vector<AnswerRef>& testAnswers(int fold) const { return testAnswers_[fold]; }
+    const std::vector<AnswerPlace>& testAnswers(int fold) const { return testAnswers_[fold]; }
 
   private:
     const StudentAnswers& student_;
     std::vector<std::vector<std::size_t>> rankOf_; // of each predicted answer, per question
     std::vector<std::size_t> cuts_;
-    std::vector<std::vector<AnswerRef>> testAnswers_;
+    std::vector<std::vector<AnswerPlace>> testAnswers_;
 };
 
 // FSRS's retrievability before each test answer, fold by fold in order and in time order

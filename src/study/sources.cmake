@@ -3,6 +3,7 @@
 # evaluation, and synthetic students for tests and benchmarks. It uses the scheduler's
 # formulas (companion/fsrs, library trasvelo_fsrs) until they move here.
 list(APPEND TRASVELO_STUDY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/study_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_memory_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_bounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/initial_stability.cpp

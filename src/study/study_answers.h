@@ -43,4 +43,14 @@ inline bool isPredicted(const AnswerHistory& answers, std::size_t index) {
     return index > 0 && answers[index].days > 0;
 }
 
+// Where an answer is: its question and its place among the question's answers.
+struct AnswerPlace {
+    std::size_t question = 0;
+    std::size_t index = 0;
+};
+
+// The student's answers, or only the predicted ones, in time order (by `order`; answers of one
+// order in the order of their questions).
+std::vector<AnswerPlace> inTimeOrder(const StudentAnswers& student, bool predictedOnly);
+
 } // namespace trasvelo::study

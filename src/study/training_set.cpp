@@ -9,12 +9,6 @@
 namespace trasvelo::study {
 namespace {
 
-struct Prediction {
-    std::int64_t order;
-    std::size_t question;
-    std::size_t index;
-};
-
 using GroupKey = std::pair<int, int>; // first grade, days of the first interval
 
 int firstPredicted(const AnswerHistory& answers) {
@@ -75,8 +69,8 @@ TrainingSet makeTrainingSet(const StudentAnswers& student) {
     const std::set<GroupKey> dropped = droppedGroups(groups);
 
     TrainingSet set;
-    std::vector<Prediction> predictions;
     std::vector<std::size_t> kept; // questions kept, in their order
+    std::vector<bool> isKept(student.size(), false);
     for (std::size_t q = 0; q < student.size(); ++q) {
         if (firstIndex[q] < 0)
             continue;
@@ -85,11 +79,10 @@ TrainingSet makeTrainingSet(const StudentAnswers& student) {
         if (dropped.count(key))
             continue;
         kept.push_back(q);
-        for (std::size_t i = 0; i < answers.size(); ++i) {
-            if (isPredicted(answers, i))
-                predictions.push_back({answers[i].order, q, i});
-        }
+        isKept[q] = true;
     }
+    std::vector<AnswerPlace> predictions = inTimeOrder(student, true);
+    std::erase_if(predictions, [&](const AnswerPlace& p) { return !isKept[p.question]; });
     for (const auto& [key, members] : groups) {
         if (dropped.count(key))
             continue;
@@ -101,8 +94,6 @@ TrainingSet makeTrainingSet(const StudentAnswers& student) {
         set.initialGroups.push_back(interval);
     }
 
-    std::stable_sort(predictions.begin(), predictions.end(),
-                     [](const Prediction& a, const Prediction& b) { return a.order < b.order; });
     std::vector<std::size_t> slot(student.size(), 0);
     for (std::size_t k = 0; k < kept.size(); ++k) {
         slot[kept[k]] = k;
@@ -113,7 +104,7 @@ TrainingSet makeTrainingSet(const StudentAnswers& student) {
     const double span = std::max(double(predictions.size()) - 1, 1.0);
     std::size_t right = 0;
     for (std::size_t rank = 0; rank < predictions.size(); ++rank) {
-        const Prediction& p = predictions[rank];
+        const AnswerPlace& p = predictions[rank];
         right += student[p.question][p.index].right ? 1 : 0;
         if (p.index >= MaximumSequence)
             continue;

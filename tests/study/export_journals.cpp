@@ -5,9 +5,7 @@
 // (0)], all of a student's answers in the order they were given.
 #include "fixed_students.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <tuple>
 
 using namespace trasvelo::study;
 
@@ -23,16 +21,10 @@ int main() {
         for (std::size_t i = 0; i < student.trueParameters.size(); ++i)
             std::printf("%s%.17g", i ? ", " : "", student.trueParameters[i]);
         std::printf("],\n   \"answers\": [\n");
-        std::vector<std::tuple<std::int64_t, std::size_t, const StudyAnswer*>> all;
-        for (std::size_t q = 0; q < student.answers.size(); ++q) {
-            for (const StudyAnswer& a : student.answers[q])
-                all.emplace_back(a.order, q, &a);
-        }
-        std::sort(all.begin(), all.end(),
-                  [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+        const std::vector<AnswerPlace> all = inTimeOrder(student.answers, false);
         for (std::size_t k = 0; k < all.size(); ++k) {
-            const auto& [order, q, a] = all[k];
-            std::printf("    [%zu, %d, %d]%s\n", q, a->days, a->right ? 1 : 0,
+            const StudyAnswer& a = student.answers[all[k].question][all[k].index];
+            std::printf("    [%zu, %d, %d]%s\n", all[k].question, a.days, a.right ? 1 : 0,
                         k + 1 < all.size() ? "," : "");
         }
         std::printf("   ]}%s\n", s + 1 < students.size() ? "," : "");
