@@ -55,10 +55,11 @@ def end_process(pid):
             pass
 
 
-def start_program(program, log_path=None):
-    """Starts the program on X with its accessibility always on, its output in `log_path`
-    (program.log beside it when not given). Returns the process and the open log."""
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+def start_program(program, log_path=None, platform="xcb"):
+    """Starts the program on X (or on the Qt platform named) with its accessibility always
+    on, its output in `log_path` (program.log beside it when not given). Returns the process
+    and the open log."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=platform,
                ASAN_OPTIONS="detect_leaks=0")
     log = open(log_path or os.path.join(os.path.dirname(program), "program.log"), "w")
     return subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT), log
