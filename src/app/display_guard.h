@@ -8,8 +8,8 @@ namespace trasvelo {
 // reach one (no display, one that does not answer, or a Wayland session without Qt's
 // Wayland plugin) with a fatal message in English and an abort; under this guard the
 // program says instead, in one Spanish line on the standard error, what is missing, and
-// ends with status 1. Qt's other messages
-// of that moment are held back, and passed on once the connection is made.
+// ends with status 1. Qt's other messages of that moment are held back, and passed on once
+// the connection is made.
 class DisplayGuard {
   public:
     DisplayGuard();

@@ -45,7 +45,7 @@ QImage programIcon(qreal ratio) {
     // Without antialiasing a one-pixel line fills the pixel to the right of and below its
     // coordinate; a wider pen, as at a ratio above 1, is centred on it. Half a pixel across
     // and down keeps every line where it is at 1x.
-    if (ratio != 1)
+    if (img.devicePixelRatio() != 1)
         p.translate(0.5, 0.5);
 
     // Egg-shaped face: wider at the top, narrowing to the chin.
