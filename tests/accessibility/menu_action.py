@@ -14,13 +14,13 @@ up (15 s on X). The program and the accessibility bus started here are ended on 
 """
 
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_support import (Failure, end_process, find, program_app, program_windows,  # noqa: E402
-                           run, start_accessibility_bus, start_program, wait_for)
+from atspi_support import (Failure, end_program, find, program_app,  # noqa: E402
+                           program_windows, reader_main, run, start_accessibility_bus,
+                           start_program, wait_for, wait_for_end)
 
 ENTRY = "Sesión de preguntas..."
 LIMIT = 1.0  # seconds an action may take to answer
@@ -67,30 +67,11 @@ def session(program):
                  and len(program_windows()) == 1)
         run(["xdotool", "windowfocus", "--sync", main_window])
         run(["xdotool", "key", "--clearmodifiers", "Escape"])
-        try:
-            proc.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("Esc in the idle window did not end the program")
+        wait_for_end(proc)
         print("menu action: ok")
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        log.close()
-        end_process(bus_launcher)
-
-
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    try:
-        session(sys.argv[1])
-    except Failure as e:
-        print("FAIL:", e, file=sys.stderr)
-        return 1
-    return 0
+        end_program(proc, log, bus_launcher)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(reader_main(__doc__, session))

@@ -19,13 +19,13 @@ accessibility bus started here are ended on the way out, whatever happens.
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_support  # noqa: E402
-from atspi_support import (Failure, end_process, find, program_app,  # noqa: E402
-                           start_accessibility_bus, start_program, wait_for, walk)
+from atspi_support import (Failure, end_program, find, program_app, reader_main,  # noqa: E402
+                           start_accessibility_bus, start_program, wait_for, wait_for_end,
+                           walk)
 from wayland_keys import Keyboard  # noqa: E402
 
 QUESTIONS = (
@@ -152,10 +152,7 @@ def session(program):
         main_window_active(app, pyatspi)
 
         keys.press(["Escape"])
-        try:
-            status = proc.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("Esc in the idle window did not end the program")
+        status = wait_for_end(proc)
         if status != 0:
             raise Failure("the program ended with status %d" % status)
         log.close()
@@ -168,27 +165,8 @@ def session(program):
             raise Failure("Qt warned on the standard error:\n" + "\n".join(warned))
         print("session on Wayland: ok, no warning of Qt's on the standard error")
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        log.close()
-        end_process(bus_launcher)
-
-
-def main():
-    try:
-        if len(sys.argv) == 3 and sys.argv[1] == "--write-topic":
-            write_topic(sys.argv[2])
-        elif len(sys.argv) == 2:
-            session(sys.argv[1])
-        else:
-            print(__doc__)
-            return 2
-    except Failure as e:
-        print("FAIL:", e, file=sys.stderr)
-        return 1
-    return 0
+        end_program(proc, log, bus_launcher)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(reader_main(__doc__, session, write_topic))
