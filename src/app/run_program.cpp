@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,7 +35,7 @@ int runProgram(QApplication& app, const QStringList& topicFiles, const QString& 
     sayOnStandardError(problems);
     const ProgramFolders folders = workingFolders(found, trouble);
 
-    QtPrompter prompter(QIcon(QPixmap::fromImage(pictures::programIcon())));
+    QtPrompter prompter(pictures::programWindowIcon());
     // A folder where nothing can be kept is told before anything else, before the user can
     // type a question that could not be saved.
     if (trouble.kind != FolderTrouble::None)

@@ -115,6 +115,9 @@ grep -qE '(^|, )galculator \| ' <<<"$recommends" ||
   fail "the calculator recommended first is not galculator: $recommends"
 grep -qE '(^|, )geany \| ' <<<"$recommends" ||
   fail "the text editor recommended first is not geany: $recommends"
+# Qt's Wayland plugin: the window in a Wayland session without going through Xwayland.
+grep -qE '(^|, )qt6-wayland(,|$)' <<<"$recommends" ||
+  fail "the package does not recommend qt6-wayland: $recommends"
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 
