@@ -7,10 +7,12 @@
     report(heard, expected)                           # prints them; the failures, if any
 
 A recording is mono 16-bit at the rate of the sounds, so that the server's own resampling
-is the only change. The time of each recorded sample on the clock of time.monotonic() is
-estimated from the reads: a block is read only after its last sample was played, so the
-earliest read, less the samples before it, bounds the first sample's time from above; over
-hundreds of reads the bound is tight (a few milliseconds).
+is the only change. Where a moment of time.monotonic() lies in the recording is found from
+the reads: a block is read only after its last sample was mixed, so each read, less the
+samples before it, bounds the time of the first sample from above, and the earliest of the
+reads in the second after the moment is a tight bound (a few milliseconds) for the samples
+of that moment. Looking only that close keeps the bound true on a busy machine, where the
+server can drop a stretch that nobody read in time, or its clock can slip.
 
 Each key's sound is looked for between that key and the next: the shipped sound with the
 best normalised cross-correlation there is the one heard. It is whole when it correlates
@@ -63,18 +65,18 @@ def heard_span(samples, peak=None):
 
 class SinkRecording:
     """parec on a source (a null sink's monitor), mono 16-bit at `rate`, while the block
-    runs; then `samples` and `start` (the first sample's time on time.monotonic())."""
+    runs; then `samples`, and `index(moment)` gives the sample of a time.monotonic()."""
 
     def __init__(self, source, rate):
         self.source, self.rate = source, rate
-        self.samples, self.start = None, None
+        self.samples = None
 
     def __enter__(self):
         self._process = subprocess.Popen(
             ["parec", "--raw", "--format=s16le", "--channels=1", f"--rate={self.rate}",
              f"--device={self.source}", "--latency-msec=5", "--client-name=trasvelo-test"],
             stdout=subprocess.PIPE)
-        self._chunks, self._start = [], float("inf")
+        self._chunks, self._reads = [], []
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         # Recording once the first block is in: sounds played from now on are caught whole.
@@ -95,7 +97,7 @@ class SinkRecording:
                 return
             self._chunks.append(chunk)
             got += len(chunk)
-            self._start = min(self._start, now - (got // 2) / self.rate)
+            self._reads.append((now, now - (got // 2) / self.rate))
 
     def __exit__(self, *exc):
         time.sleep(0.1)  # the last samples still on their way
@@ -104,8 +106,16 @@ class SinkRecording:
         self._process.wait(5)
         raw = b"".join(self._chunks)
         self.samples = numpy.frombuffer(raw[: len(raw) // 2 * 2], "<i2") / 32768
-        self.start = self._start
+        reads = numpy.array(self._reads)
+        self._read_times, self._first_sample_times = reads[:, 0], reads[:, 1]
         return False
+
+    def index(self, moment):
+        """The sample of the recording that was mixed at `moment` (time.monotonic())."""
+        near = (self._read_times >= moment) & (self._read_times <= moment + 1.0)
+        if not near.any():  # past the last read
+            near = self._read_times >= self._read_times[-1]
+        return int(round((moment - self._first_sample_times[near].min()) * self.rate))
 
 
 class Heard:
@@ -153,7 +163,7 @@ def find_sounds(recording, keys, sounds):
     rate, samples = recording.rate, recording.samples
     # Each window opens CLOCK_SLACK_MS before its key: the recording's clock is that good.
     slack = int(CLOCK_SLACK_MS / 1000 * rate)
-    at = [max(0, int(round((k - recording.start) * rate)) - slack) for k in keys] + [len(samples)]
+    at = [max(0, recording.index(k) - slack) for k in keys] + [len(samples)]
     shortest = int(0.02 * rate)
     heard = []
     for i in range(len(keys)):
