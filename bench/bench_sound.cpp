@@ -74,9 +74,8 @@ Run runOnce(const char* way) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--child")
         return runChild(1, argv);
-    if (!qEnvironmentVariableIsSet("TRASVELO_BENCH_SOUND_SERVER")) {
+    if (!qEnvironmentVariableIsSet("TRASVELO_SOUND_SERVER")) {
         // Once more, beside a sound server of its own.
-        qputenv("TRASVELO_BENCH_SOUND_SERVER", "1");
         execl(TRASVELO_WITH_SOUND_SERVER, TRASVELO_WITH_SOUND_SERVER, "pipewire", argv[0],
               static_cast<char*>(nullptr));
         std::perror(TRASVELO_WITH_SOUND_SERVER);

@@ -104,7 +104,7 @@ def main():
     if RIGHT not in expected or WRONG not in expected:
         fail("the answers were all right or all wrong: nothing mixed")
     heard = sound_check.find_sounds(recording, keys, sounds)
-    failures = sound_check.report(heard, expected)
+    failures = sound_check.report(heard, expected, os.environ["TRASVELO_SOUND_SERVER"])
     print(f"{expected.count(RIGHT)} right and {expected.count(WRONG)} wrong answers")
     with open(os.path.join(folder, "program.log"), errors="replace") as f:
         said = f.read().strip()

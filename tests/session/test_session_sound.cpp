@@ -1,6 +1,6 @@
 // The wave player on its own, in two runs:
 // - on a real sound server (tests/support/with_sound_server.sh starts a private one with a
-//   null sink; TRASVELO_TEST_SOUND_SERVER is set): each sound is a stream of the server,
+//   null sink and sets TRASVELO_SOUND_SERVER): each sound is a stream of the server,
 //   the next answer's sound ends the playing one, a stream goes when its sound has been
 //   heard, a missing or broken file is silence and the next sound still plays, a file that
 //   appears after the session started plays, and any wave file plays in its own format;
@@ -261,7 +261,7 @@ void TestSoundWithoutServer::silenceSaidOnce() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("TRASVELO_TEST_SOUND_SERVER")) {
+    if (qEnvironmentVariableIsSet("TRASVELO_SOUND_SERVER")) {
         TestSoundOnServer test;
         return QTest::qExec(&test, argc, argv);
     }

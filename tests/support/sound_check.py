@@ -35,11 +35,13 @@ WHOLE_CORRELATION = 0.9
 LENGTH_TOLERANCE_MS = 10.0
 # How well the recording's clock is known. The reads bound it from one side only: a null
 # sink mixes ahead of its clock by up to its latency, and hands its monitor each block as
-# soon as it is mixed, so the clock found runs early by up to that latency. On PipeWire it
-# is within a few milliseconds (its quantum); on PulseAudio up to about 20 ms early. So each
-# key's window opens this much before the key, and an onset is after its key when it is
-# above minus this much.
+# soon as it is mixed, so the clock found runs early by up to that latency. On PipeWire that
+# is a few milliseconds (its quantum), less than a sound ever takes to start, so an onset
+# there is after its key when it is above 0; on PulseAudio the clock runs up to about 20 ms
+# early, and an onset is after its key when it is above minus this much. Each key's window
+# opens this much before the key.
 CLOCK_SLACK_MS = 25.0
+EARLIEST_ONSET_MS = {"pipewire": 0.0, "pulseaudio": -CLOCK_SLACK_MS}
 
 
 def read_wave(path):
@@ -189,9 +191,10 @@ def find_sounds(recording, keys, sounds):
     return heard
 
 
-def report(heard, expected):
+def report(heard, expected, server):
     """Prints each answer's sound; returns the list of failures (empty when every expected
-    sound was heard whole, and after its key)."""
+    sound was heard whole, and after its key). `server`: pipewire or pulseaudio, whose
+    clock the recording has (EARLIEST_ONSET_MS)."""
     failures = []
     for i, (h, want) in enumerate(zip(heard, expected), 1):
         print(f"answer {i:3d}: expected {want}; heard {h}")
@@ -199,7 +202,7 @@ def report(heard, expected):
             failures.append(f"answer {i}: {want} expected, {h.name or 'nothing'} heard")
         elif not h.whole():
             failures.append(f"answer {i}: {want} not whole ({h})")
-        elif h.onset_ms < -CLOCK_SLACK_MS:
+        elif h.onset_ms < EARLIEST_ONSET_MS[server]:
             failures.append(f"answer {i}: {want} began before its key ({h})")
     onsets = sorted(h.onset_ms for h in heard if h.name)
     if onsets:

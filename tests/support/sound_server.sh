@@ -9,8 +9,8 @@
 #       needs `work` (x_session.sh's make_work) and the fail function; exports
 #       XDG_RUNTIME_DIR=$work/runtime (the program's libpulse finds the server there), HOME,
 #       XDG_CONFIG_HOME, XDG_STATE_HOME and DBUS_SESSION_BUS_ADDRESS of its own, and
-#       TRASVELO_NULL_SINK, the sink's name. The servers are ended by end_sound_server,
-#       by their pids.
+#       TRASVELO_NULL_SINK, the sink's name, and TRASVELO_SOUND_SERVER, the server's. The
+#       servers are ended by end_sound_server, by their pids.
 
 TRASVELO_NULL_SINK=trasvelo_null
 
@@ -97,7 +97,7 @@ start_sound_server() {
         sleep 0.05
     done
     [ "$(pactl get-default-sink)" = "$TRASVELO_NULL_SINK" ] || fail "the null sink is not the default"
-    export TRASVELO_NULL_SINK
+    export TRASVELO_NULL_SINK TRASVELO_SOUND_SERVER="$1"
 }
 
 end_sound_server() {
