@@ -180,10 +180,10 @@ def find_sounds(recording, keys, sounds):
             heard.append(Heard(None, 0.0, float("nan"), 0.0, 0.0))
             continue
         sound = sounds[name]
-        first, last = heard_span(sound[:len(segment) - lag])
+        part = sound[:len(segment) - lag]  # what had time to play before the next key
+        first, last = heard_span(part)
         # The server may play it softer or louder (volumes): silence is a hundredth of the
         # peak as it was played.
-        part = sound[:len(segment) - lag]
         gain = numpy.dot(segment[lag:lag + len(part)], part) / numpy.dot(part, part)
         span = heard_span(segment[lag:], gain * numpy.abs(sound).max())
         heard.append(Heard(name, correlation, 1000 * (lag + span[0] - slack) / rate,
