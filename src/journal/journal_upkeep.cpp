@@ -72,6 +72,15 @@ void JournalUpkeep::runCheck(SqliteDatabase& db) {
     }
 }
 
+void JournalUpkeep::checkpoint(SqliteDatabase& db) {
+    // A connection learns that the journal is in WAL mode, and finds its -wal file, only
+    // when it reads the journal: until then its checkpoint does nothing at all. The check
+    // reads it, but a journal just made gets no check, so the checkpoint reads it first.
+    qint64 schema = 0;
+    db.queryInt("PRAGMA schema_version", schema);
+    db.checkpointPassive();
+}
+
 void JournalUpkeep::run(QString path, bool check) {
     SqliteDatabase db;
     const bool opened = db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == SQLITE_OK;
@@ -99,7 +108,7 @@ void JournalUpkeep::run(QString path, bool check) {
         // Passive: it never waits for the program's writes, and leaves for later what a
         // reader still needs.
         if (opened)
-            db.checkpointPassive();
+            checkpoint(db);
         lock.lock();
         busy_ = false;
         idle_.notify_all();

@@ -36,6 +36,7 @@ class JournalUpkeep {
   private:
     void run(QString path, bool check);
     void runCheck(SqliteDatabase& db);
+    void checkpoint(SqliteDatabase& db);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -60,8 +60,9 @@ QByteArray bytesOf(const QString& path) {
 // by "|" (NULL as "-").
 QStringList sqlRows(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
+    // A "file:" name is a URI: "?immutable=1" reads the file alone, without its -wal.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return {QStringLiteral("cannot open ") + path};
     }
@@ -266,6 +267,10 @@ class TestJournal : public QObject {
     void aJournalNotOursKeepsItsBytes_data();
     void aJournalNotOursKeepsItsBytes();
     void aBrokenMigrationChangesNothing();
+    void theConnectionWritesWithoutAFlush_data();
+    void theConnectionWritesWithoutAFlush();
+    void theFileAloneHoldsASessionOnceItEnds_data();
+    void theFileAloneHoldsASessionOnceItEnds();
 };
 
 void TestJournal::identityOfAQuestion_data() {
@@ -1002,6 +1007,79 @@ void TestJournal::aBrokenMigrationChangesNothing() {
     QCOMPARE(sqlNumber(path, "PRAGMA user_version"), 1);
     QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), 5);
     QCOMPARE(sqlNumber(path, "SELECT count(*) FROM sqlite_master WHERE name = 'topics'"), 0);
+}
+
+void TestJournal::theConnectionWritesWithoutAFlush_data() {
+    QTest::addColumn<QString>("journal"); // "new", "existing" or "version 1"
+    QTest::addColumn<int>("access");
+    QTest::newRow("made by the program") << "new" << int(JournalAccess::Record);
+    QTest::newRow("found by the program") << "existing" << int(JournalAccess::Record);
+    QTest::newRow("migrated by the program") << "version 1" << int(JournalAccess::Record);
+    QTest::newRow("read by a report") << "existing" << int(JournalAccess::Read);
+}
+
+// An answer is one append to the -wal file and no flush (synchronous=NORMAL in WAL mode):
+// FULL would flush every answer, OFF would not even flush the checkpoints.
+void TestJournal::theConnectionWritesWithoutAFlush() {
+    QFETCH(QString, journal);
+    QFETCH(int, access);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    if (journal == QLatin1String("existing"))
+        writeJournalOf(path, 3);
+    else if (journal == QLatin1String("version 1"))
+        writeVersion1(path);
+    if (QTest::currentTestFailed())
+        return;
+    SqliteDatabase db;
+    QCOMPARE(int(openJournal(db, path, JournalAccess(access), 1000).state),
+             int(JournalOpening::Ready));
+    qint64 synchronous = -1;
+    QCOMPARE(db.queryInt("PRAGMA synchronous", synchronous), SQLITE_OK);
+    QCOMPARE(synchronous, qint64(1)); // NORMAL
+    SqliteStatement mode;
+    QCOMPARE(db.prepare("PRAGMA journal_mode", mode), SQLITE_OK);
+    QCOMPARE(mode.step(), SQLITE_ROW);
+    QCOMPARE(mode.text(0), QStringLiteral("wal"));
+}
+
+void TestJournal::theFileAloneHoldsASessionOnceItEnds_data() {
+    QTest::addColumn<int>("before"); // answers in the journal before the session; -1: none
+    QTest::newRow("a new journal") << -1;
+    QTest::newRow("an existing journal") << 10;
+}
+
+// The checkpoint at a session's end moves its answers from the -wal file into the journal
+// itself, flushed: read alone, as a power cut would leave it, the file holds every answer.
+void TestJournal::theFileAloneHoldsASessionOnceItEnds() {
+    QFETCH(int, before);
+    QTemporaryDir dir;
+    const QString folder = dir.path(); // the journal keeps a reference to it, as to RutaApp
+    StudyJournal journal(folder);
+    FakeJournalClock clock(Start, Madrid);
+    journal.setClock(&clock);
+    QStringList warnings;
+    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    if (before >= 0) {
+        writeJournalOf(journal.path(), before);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString alone = QStringLiteral("file:%1?immutable=1").arg(journal.path());
+    for (int session = 1; session <= 2; ++session) {
+        journal.beginSession(StudyKind::Session, Topic);
+        for (int record = 1; record <= 3; ++record) {
+            clock.advance(1500);
+            journal.recordAnswer(record, record, ChosenAnswer::Right, 1, 1500);
+            journal.settleAnswer();
+        }
+        journal.endSession(SessionEnd::Finished);
+        journal.waitForUpkeep();
+        QCOMPARE(sqlNumber(alone, "SELECT count(*) FROM answers"), qMax(before, 0) + 3 * session);
+        QCOMPARE(sqlNumber(alone, "SELECT count(*) FROM sessions WHERE ended_ms IS NOT NULL"),
+                 qint64(session));
+    }
+    QCOMPARE(warnings, QStringList());
 }
 
 QTEST_MAIN(TestJournal)
