@@ -215,8 +215,18 @@ enum class Fault {
     NotSqlite,
     DamagedPage,
     DamagedUnderTheSession,
-    FullDisk
+    FullDisk,
+    FullDiskAtTheFirstStart,
 };
+
+// Fills the disk of `file`'s folder with it.
+void fillDisk(const QString& file) {
+    QFile filler(file);
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
 
 // A sound journal of `answers` answers in `path`, its -wal file moved into it.
 void writeJournalOf(const QString& path, int answers) {
@@ -269,8 +279,15 @@ class TestJournal : public QObject {
     void aBrokenMigrationChangesNothing();
     void theConnectionWritesWithoutAFlush_data();
     void theConnectionWritesWithoutAFlush();
+    void aDamagedJournalGoesAsideWithItsWal();
     void theFileAloneHoldsASessionOnceItEnds_data();
     void theFileAloneHoldsASessionOnceItEnds();
+    void aKilledProgramsWalIsReadBack_data();
+    void aKilledProgramsWalIsReadBack();
+    void aWalOfAnotherJournalIsNeverRead_data();
+    void aWalOfAnotherJournalIsNeverRead();
+    void aWalWithoutItsJournalGoesAsideWithIt_data();
+    void aWalWithoutItsJournalGoesAsideWithIt();
 };
 
 void TestJournal::identityOfAQuestion_data() {
@@ -742,6 +759,12 @@ void TestJournal::failureNeverTouchesTheSession_data() {
         << "desde esta respuesta, las de esta sesión no se guardan en el historial de estudio "
            "%1: el disco está lleno"
         << QStringList() << QStringLiteral("first|el disco está lleno") << QString();
+    // Nothing of the journal is left half made: no empty file, no -wal or -shm file.
+    QTest::newRow("full disk at the first start")
+        << int(Fault::FullDiskAtTheFirstStart)
+        << "las respuestas de esta sesión no se guardan en el historial de estudio %1: el "
+           "disco está lleno"
+        << QStringList() << QStringLiteral("start|el disco está lleno") << QString();
 }
 
 void TestJournal::failureNeverTouchesTheSession() {
@@ -848,14 +871,21 @@ void TestJournal::failureNeverTouchesTheSession() {
         if (!mount->smallMedium(folder, 512))
             QSKIP(NoMountHere);
         h.folder.writeNumberedTopic(Topic, 3);
-        // Once the session has started, the disk fills up.
+        // Once the session has started, and its -wal file is as small as it gets (SQLite
+        // writes again over the space of a -wal file all of which is in the journal), the
+        // disk fills up.
         afterStart = [&] {
-            QFile filler(h.folder.file(QStringLiteral("relleno")));
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            j.journal.waitForUpkeep();
+            execSql(path, "PRAGMA wal_checkpoint(TRUNCATE)");
+            QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+            fillDisk(h.folder.file(QStringLiteral("relleno")));
         };
+        break;
+    case Fault::FullDiskAtTheFirstStart:
+        if (!mount->smallMedium(folder, 512))
+            QSKIP(NoMountHere);
+        h.folder.writeNumberedTopic(Topic, 3);
+        fillDisk(h.folder.file(QStringLiteral("relleno")));
         break;
     }
 
@@ -886,7 +916,10 @@ void TestJournal::failureNeverTouchesTheSession() {
             mount.reset(); // unmounted
         QVERIFY(!QFile::exists(path));
     }
-    if (Fault(fault) == Fault::FullDisk)
+    if (Fault(fault) == Fault::FullDiskAtTheFirstStart)
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("historial*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    if (Fault(fault) == Fault::FullDisk || Fault(fault) == Fault::FullDiskAtTheFirstStart)
         h.folder.remove(QStringLiteral("relleno"));
     if (Fault(fault) == Fault::Newer) {
         QCOMPARE(h.folder.readBytes(JournalFileName), before);
@@ -1043,6 +1076,74 @@ void TestJournal::theConnectionWritesWithoutAFlush() {
     QCOMPARE(mode.text(0), QStringLiteral("wal"));
 }
 
+// The answers since the last checkpoint are in the -wal file only: a damaged journal goes aside
+// with it, under the name SQLite looks for beside the file set aside, and that file, opened by
+// itself, still holds them. Nothing of either is changed.
+void TestJournal::aDamagedJournalGoesAsideWithItsWal() {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    StudyJournal journal(folder);
+    FakeJournalClock clock(Start, Madrid);
+    journal.setClock(&clock);
+    QStringList warnings;
+    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    const QString path = journal.path();
+    writeJournalOf(path, 3000);
+    if (QTest::currentTestFailed())
+        return;
+    // Five answers more, left in the -wal file as a killed program leaves them.
+    {
+        SqliteDatabase killed;
+        QCOMPARE(int(openJournal(killed, path, JournalAccess::Record, 1000).state),
+                 int(JournalOpening::Ready));
+        QCOMPARE(killed.exec("WITH RECURSIVE n(i) AS (SELECT 3001 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < 3005) INSERT INTO answers SELECT i, 1797000000000 + i, "
+                             "60, 1, 1, 1, i, i, 0, 1, 900 FROM n"),
+                 SQLITE_OK);
+        killed.keepOutOfTheFileOnClose();
+    }
+    QCOMPARE(
+        sqlNumber(QStringLiteral("file:%1?immutable=1").arg(path), "SELECT count(*) FROM answers"),
+        3000);
+    // The root page of an index, which the five answers did not change, becomes garbage.
+    const qint64 root =
+        sqlNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'answers_by_session'");
+    QVERIFY(root > 1);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((root - 1) * 4096));
+        QCOMPARE(file.write(QByteArray(4096, '\xA5')), 4096);
+    }
+    const QByteArray main = bytesOf(path);
+    const QByteArray wal = bytesOf(path + QStringLiteral("-wal"));
+    QVERIFY(wal.size() > 4096);
+
+    // A session left before any answer: its end asks for a checkpoint, which never goes into
+    // a journal the check found damaged.
+    journal.beginSession(StudyKind::Session, Topic);
+    journal.waitForUpkeep();
+    journal.endSession(SessionEnd::Left);
+    journal.waitForUpkeep();
+    QCOMPARE(bytesOf(path), main);
+    QCOMPARE(warnings, QStringList());
+    // The next session's start sets it aside.
+    clock.advance(1500);
+    journal.beginSession(StudyKind::Session, Topic);
+    journal.recordAnswer(1, 42, ChosenAnswer::Right, 1, 1500);
+    journal.endSession(SessionEnd::Finished);
+    QCOMPARE(warnings.size(), 1);
+    const QString name = QStringLiteral("historial.sqlite.dañado-20261217-103001");
+    QVERIFY2(warnings.first().contains(QStringLiteral("se ha apartado como ") + name),
+             qPrintable(warnings.first()));
+    const QString aside = dir.filePath(name);
+    QCOMPARE(bytesOf(aside), main);
+    // (the first session's row went in at its start, before the check had found the damage)
+    QVERIFY(bytesOf(aside + QStringLiteral("-wal")).startsWith(wal));
+    QCOMPARE(sqlNumber(aside, "SELECT count(*) FROM answers WHERE id > 3000"), 5);
+    QCOMPARE(sqlRows(path, AnswersSql), QStringList{"1|1|0|1|1500|Tema.pre"});
+}
+
 void TestJournal::theFileAloneHoldsASessionOnceItEnds_data() {
     QTest::addColumn<int>("before"); // answers in the journal before the session; -1: none
     QTest::newRow("a new journal") << -1;
@@ -1080,6 +1181,260 @@ void TestJournal::theFileAloneHoldsASessionOnceItEnds() {
                  qint64(session));
     }
     QCOMPARE(warnings, QStringList());
+}
+
+namespace {
+
+// The journal's file and its -wal file as they are now, copied into `folder`: what a program
+// killed at this moment leaves (the -shm file is only an index, made again from the -wal file).
+void copyAsKilled(const QString& journal, const QString& folder) {
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& ending : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(folder + QLatin1Char('/') + JournalFileName + ending);
+        if (QFile::exists(journal + ending))
+            QVERIFY(QFile::copy(journal + ending,
+                                folder + QLatin1Char('/') + JournalFileName + ending));
+    }
+}
+
+// A session of `answers` answers on `journal`, the clock moving 1.5 s an answer.
+void studySession(StudyJournal& journal, FakeJournalClock& clock, int answers, bool end = true) {
+    journal.beginSession(StudyKind::Session, Topic);
+    for (int record = 1; record <= answers; ++record) {
+        clock.advance(1500);
+        journal.recordAnswer(record, 100 + record, ChosenAnswer::Right, 1, 1500);
+        journal.settleAnswer();
+    }
+    if (end)
+        journal.endSession(SessionEnd::Finished);
+}
+
+} // namespace
+
+void TestJournal::aKilledProgramsWalIsReadBack_data() {
+    QTest::addColumn<int>("before");   // answers in the journal before the run; -1: none
+    QTest::addColumn<int>("sessions"); // ended, of 1 answer each, before the last one
+    QTest::addColumn<int>("answers");  // of the last session, not ended, when it is killed
+    QTest::newRow("at its first answer, on a journal it made") << -1 << 0 << 1;
+    // The -wal file made new in this run: the journal does not know its salts yet.
+    QTest::newRow("at its first answer, on a journal closed as it should be") << 5 << 0 << 1;
+    // A checkpoint, then the -wal file started over: the journal knows the one before.
+    QTest::newRow("after a session's end and an answer") << 5 << 1 << 1;
+    QTest::newRow("right after a session's end") << 5 << 1 << 0;
+    // The journal recorded each one before its checkpoint.
+    QTest::newRow("after twenty sessions") << 5 << 20 << 2;
+    QTest::newRow("past a checkpoint every 256 answers") << 5 << 0 << 300;
+}
+
+// The -wal file that a killed program leaves is the journal's own: the next start reads it
+// back, whichever -wal file of the run it was.
+void TestJournal::aKilledProgramsWalIsReadBack() {
+    QFETCH(int, before);
+    QFETCH(int, sessions);
+    QFETCH(int, answers);
+    QTemporaryDir dir;
+    QTemporaryDir after;
+    const QString folder = dir.path();
+    const QString afterFolder = after.path();
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    StudyJournal journal(folder);
+    journal.setClock(&clock);
+    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    if (before >= 0) {
+        writeJournalOf(journal.path(), before);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (int i = 0; i < sessions; ++i) {
+        studySession(journal, clock, 1);
+        journal.waitForUpkeep();
+    }
+    studySession(journal, clock, answers, false);
+    journal.waitForUpkeep();
+    copyAsKilled(journal.path(), afterFolder);
+    if (QTest::currentTestFailed())
+        return;
+    const int all = qMax(before, 0) + sessions + answers;
+    const QString copy = afterFolder + QLatin1Char('/') + JournalFileName;
+    // The file alone lacks the answers since the last checkpoint.
+    const qint64 inTheFile =
+        qMax<qint64>(0, sqlNumber(QStringLiteral("file:%1?immutable=1").arg(copy),
+                                  "SELECT count(*) FROM answers"));
+    if (answers > 0)
+        QVERIFY2(inTheFile < all, qPrintable(QString::number(inTheFile)));
+    else
+        QCOMPARE(inTheFile, all);
+
+    StudyJournal next(afterFolder);
+    next.setClock(&clock);
+    next.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    clock.advance(60000);
+    studySession(next, clock, 1);
+    next.close();
+    QVERIFY(!QFile::exists(copy + QStringLiteral("-wal")));
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(sqlNumber(copy, "SELECT count(*) FROM answers"), all + 1);
+    QCOMPARE(sqlRows(copy, "SELECT count(*) FROM gaps"), QStringList{"0"});
+}
+
+void TestJournal::aWalOfAnotherJournalIsNeverRead_data() {
+    QTest::addColumn<bool>("killed"); // the journal's own program was killed, leaving a -wal
+    QTest::newRow("beside a journal closed as it should be") << false;
+    QTest::newRow("over a killed program's own") << true;
+}
+
+// A -wal file copied from another journal beside this one (another computer's, a backup's)
+// is never read into it: a report refuses it, the program sets it aside under a name SQLite
+// pairs with its own journal's file, and the journal goes on as it was.
+void TestJournal::aWalOfAnotherJournalIsNeverRead() {
+    QFETCH(bool, killed);
+    QTemporaryDir mine;
+    QTemporaryDir others;
+    const QString folder = mine.path();
+    const QString otherFolder = others.path();
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    // The other journal: 40 answers, 30 of them in its -wal file.
+    {
+        StudyJournal other(otherFolder);
+        other.setClock(&clock);
+        other.setWarningSink([&warnings](const QString& text) { warnings << text; });
+        studySession(other, clock, 10);
+        other.waitForUpkeep();
+        studySession(other, clock, 30, false);
+        copyAsKilled(other.path(), otherFolder + QStringLiteral("/muerto"));
+    }
+    // This one: 5 answers, 2 in its -wal file if its program was killed.
+    const QString path = folder + QLatin1Char('/') + JournalFileName;
+    {
+        StudyJournal journal(folder);
+        journal.setClock(&clock);
+        journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+        studySession(journal, clock, 3);
+        journal.waitForUpkeep();
+        studySession(journal, clock, 2, false);
+        if (killed)
+            copyAsKilled(path, folder + QStringLiteral("/muerto"));
+    }
+    if (killed) {
+        for (const QString& ending : {QString(), QStringLiteral("-wal")}) {
+            QFile::remove(path + ending);
+            QVERIFY(QFile::rename(folder + QStringLiteral("/muerto/") + JournalFileName + ending,
+                                  path + ending));
+        }
+        QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), 5); // with its own -wal
+    }
+    const int ownInTheFile = killed ? 3 : 5;
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    const qint64 lastOwnAnswer = sqlNumber(QStringLiteral("file:%1?immutable=1").arg(path),
+                                           "SELECT max(time_ms) FROM answers");
+    const QString otherWal = otherFolder + QStringLiteral("/muerto/") + JournalFileName + "-wal";
+    QVERIFY(QFile::copy(otherWal, path + QStringLiteral("-wal")));
+    const QByteArray file = bytesOf(path);
+    const QByteArray wal = bytesOf(otherWal);
+    QCOMPARE(warnings, QStringList());
+
+    // A report reads nothing of it, and touches nothing.
+    {
+        JournalReader reader;
+        const JournalOpening o = reader.open(path);
+        QCOMPARE(int(o.state), int(JournalOpening::Failed));
+        QVERIFY(o.foreignWal);
+        QCOMPARE(journalFailureReason(o, 5000),
+                 QStringLiteral("su archivo -wal es de otro historial, y el programa lo apartará "
+                                "sin leerlo"));
+    }
+    QCOMPARE(bytesOf(path), file);
+    QCOMPARE(bytesOf(path + QStringLiteral("-wal")), wal);
+
+    // The program sets it aside and goes on with the journal as it was.
+    clock.now = Start + 3600000; // 11:30 in Madrid
+    StudyJournal journal(folder);
+    journal.setClock(&clock);
+    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    studySession(journal, clock, 1);
+    journal.close();
+    const QString aside = QStringLiteral("historial.sqlite.ajeno-20261217-113000");
+    QCOMPARE(warnings,
+             QStringList{QStringLiteral("el archivo %1-wal no es del historial de estudio %1 (es "
+                                        "de otro historial); se ha apartado como %2-wal sin "
+                                        "leerlo, y el historial sigue sin él")
+                             .arg(path, aside)});
+    QCOMPARE(bytesOf(folder + QLatin1Char('/') + aside + QStringLiteral("-wal")), wal);
+    QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), ownInTheFile + 1);
+    QCOMPARE(sqlRows(path, "SELECT from_ms, to_ms, reason FROM gaps"),
+             QStringList{QStringLiteral("%1|%2|el archivo -wal junto al historial era de otro "
+                                        "historial y se apartó como %3-wal")
+                             .arg(lastOwnAnswer)
+                             .arg(Start + 3600000)
+                             .arg(aside)});
+    // With its own journal's file under the name it was set aside for, it reads as that
+    // journal: nothing of it was lost.
+    QVERIFY(QFile::copy(otherFolder + QStringLiteral("/muerto/") + JournalFileName,
+                        folder + QLatin1Char('/') + aside));
+    QCOMPARE(sqlNumber(folder + QLatin1Char('/') + aside, "SELECT count(*) FROM answers"), 40);
+}
+
+void TestJournal::aWalWithoutItsJournalGoesAsideWithIt_data() {
+    QTest::addColumn<bool>("emptied"); // the journal's file emptied, rather than gone
+    QTest::newRow("the journal's file emptied") << true;
+    QTest::newRow("the journal's file gone") << false;
+}
+
+// A first run's -wal file holds every answer of it. Left without its journal's file, or
+// beside an empty one, SQLite would delete it as it opens the journal: it goes aside as
+// damaged instead, said once, its bytes kept, and a new journal starts.
+void TestJournal::aWalWithoutItsJournalGoesAsideWithIt() {
+    QFETCH(bool, emptied);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString path = folder + QLatin1Char('/') + JournalFileName;
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    {
+        StudyJournal first(folder);
+        first.setClock(&clock);
+        studySession(first, clock, 5, false);
+        copyAsKilled(path, folder + QStringLiteral("/muerto"));
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(folder + QStringLiteral("/muerto/") + JournalFileName + "-wal",
+                          path + QStringLiteral("-wal")));
+    if (emptied)
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    const QByteArray wal = bytesOf(path + QStringLiteral("-wal"));
+    QVERIFY(wal.size() > 4096);
+    {
+        // A report says what is wrong and touches nothing.
+        JournalReader reader;
+        const JournalOpening o = reader.open(path);
+        QCOMPARE(int(o.state), int(emptied ? JournalOpening::Damaged : JournalOpening::Missing));
+        QCOMPARE(bytesOf(path + QStringLiteral("-wal")), wal);
+    }
+
+    clock.now = Start + 3600000;
+    StudyJournal journal(folder);
+    journal.setClock(&clock);
+    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    studySession(journal, clock, 1);
+    journal.close();
+    const QString aside = QStringLiteral("historial.sqlite.dañado-20261217-113000");
+    QCOMPARE(warnings,
+             QStringList{QStringLiteral("el historial de estudio %1 está dañado (%2); se ha "
+                                        "apartado como %3 y se empieza uno nuevo")
+                             .arg(path,
+                                  emptied ? QStringLiteral("el archivo está vacío y su -wal no")
+                                          : QStringLiteral("falta el archivo y queda su -wal"),
+                                  aside)});
+    QCOMPARE(bytesOf(folder + QLatin1Char('/') + aside + QStringLiteral("-wal")), wal);
+    QCOMPARE(QFile::exists(folder + QLatin1Char('/') + aside), emptied);
+    QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), 1);
+    QCOMPARE(sqlRows(path, "SELECT from_ms IS NULL, reason FROM gaps"),
+             QStringList{QStringLiteral("1|el historial anterior estaba dañado y se apartó como ") +
+                         aside});
 }
 
 QTEST_MAIN(TestJournal)

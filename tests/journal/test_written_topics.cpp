@@ -40,7 +40,8 @@ void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
                          "INSERT INTO sessions VALUES (1, 1, 1, 1797499800000, 60, NULL, NULL);"
                          "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
                          "2, 900);"
-                         "DROP TABLE written_questions; DROP TABLE written_topics;"
+                         "DROP TABLE written_questions; DROP TABLE written_topics; DROP TABLE "
+                         "wal_generation;"
                          "PRAGMA user_version = 2;"),
                  SQLITE_OK);
     }
