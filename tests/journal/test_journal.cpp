@@ -29,7 +29,10 @@
 #include <optional>
 #include <thread>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace trasvelo;
@@ -288,6 +291,8 @@ class TestJournal : public QObject {
     void aWalOfAnotherJournalIsNeverRead();
     void aWalWithoutItsJournalGoesAsideWithIt_data();
     void aWalWithoutItsJournalGoesAsideWithIt();
+    void aFileTheUserMayNotUseIsSaidSo_data();
+    void aFileTheUserMayNotUseIsSaidSo();
 };
 
 void TestJournal::identityOfAQuestion_data() {
@@ -1435,6 +1440,93 @@ void TestJournal::aWalWithoutItsJournalGoesAsideWithIt() {
     QCOMPARE(sqlRows(path, "SELECT from_ms IS NULL, reason FROM gaps"),
              QStringList{QStringLiteral("1|el historial anterior estaba dañado y se apartó como ") +
                          aside});
+}
+
+void TestJournal::aFileTheUserMayNotUseIsSaidSo_data() {
+    QTest::addColumn<bool>("othersFile"); // the administrator's, rather than the user's own
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("access");
+    QTest::addColumn<QString>("reason"); // "": opened
+    const int record = int(JournalAccess::Record);
+    QTest::newRow("the user's own, mode 000")
+        << false << 0000 << record << "el archivo no se puede leer (sus permisos son ---------)";
+    QTest::newRow("the user's own, read-only")
+        << false << 0444 << record << "el archivo no admite escritura (sus permisos son r--r--r--)";
+    QTest::newRow("the user's own, read-only, for a report")
+        << false << 0444 << int(JournalAccess::Read) << "";
+    QTest::newRow("another user's, mode 600")
+        << true << 0600 << record
+        << "el archivo no se puede leer (es de otro usuario, root, y sus permisos son rw-------)";
+    QTest::newRow("another user's, mode 644")
+        << true << 0644 << record
+        << "el archivo no admite escritura (es de otro usuario, root, y sus permisos son "
+           "rw-r--r--)";
+}
+
+// A journal's file that the user may not read, or write to record in it, in a folder the user
+// can write: said as it is, the file and why, and never touched.
+void TestJournal::aFileTheUserMayNotUseIsSaidSo() {
+    QFETCH(bool, othersFile);
+    QFETCH(int, mode);
+    QFETCH(int, access);
+    QFETCH(QString, reason);
+    const bool administrator = ::geteuid() == 0;
+    if (othersFile && !administrator)
+        QSKIP("a file of another user needs the administrator to make it");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    writeJournalOf(path, 3);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray before = bytesOf(path);
+    // The administrator reads any file: the journal is opened by a user, "nobody", in a child
+    // process that takes that user's identity.
+    const passwd* nobody = administrator ? ::getpwnam("nobody") : nullptr;
+    if (administrator) {
+        QVERIFY(nobody);
+        QCOMPARE(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nobody->pw_gid),
+                 0);
+        if (!othersFile)
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid),
+                     0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    const auto open = [&path, access] {
+        SqliteDatabase db;
+        const JournalOpening o = openJournal(db, path, JournalAccess(access), 200);
+        return o.state == JournalOpening::Ready ? QString() : journalFailureReason(o, 200);
+    };
+    QString said;
+    if (!administrator) {
+        said = open();
+    } else {
+        int pipe[2];
+        QCOMPARE(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(pipe[0]);
+            const bool user = ::setgroups(0, nullptr) == 0 &&
+                              ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
+                              ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0;
+            const QByteArray text = user ? open().toUtf8() : QByteArray("setresuid failed");
+            [[maybe_unused]] const ssize_t written = ::write(pipe[1], text.data(), text.size());
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        QByteArray text;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        ::close(pipe[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        said = QString::fromUtf8(text);
+    }
+    QCOMPARE(said, reason);
+    QCOMPARE(bytesOf(path), before);
 }
 
 QTEST_MAIN(TestJournal)
