@@ -293,6 +293,8 @@ class TestJournal : public QObject {
     void aWalWithoutItsJournalGoesAsideWithIt();
     void aFileTheUserMayNotUseIsSaidSo_data();
     void aFileTheUserMayNotUseIsSaidSo();
+    void theProgramsEndClosesTheJournal_data();
+    void theProgramsEndClosesTheJournal();
 };
 
 void TestJournal::identityOfAQuestion_data() {
@@ -1527,6 +1529,69 @@ void TestJournal::aFileTheUserMayNotUseIsSaidSo() {
     }
     QCOMPARE(said, reason);
     QCOMPARE(bytesOf(path), before);
+}
+
+void TestJournal::theProgramsEndClosesTheJournal_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("sessions"); // kind|ended|end_reason
+    // The window's close box (Alt+F4) in the middle of a session: its end, as Esc records it.
+    QTest::newRow("the close box during a session") << "close" << QStringList{"1|1|2"};
+    QTest::newRow("the close box during a repetition")
+        << "close repetition" << QStringList{"1|1|1", "2|1|2"};
+    QTest::newRow("the close box after a session") << "esc close" << QStringList{"1|1|2"};
+    // Esc with nothing under way, and "Salir" of the menu: the program's exit command.
+    QTest::newRow("Esc after a session") << "esc esc" << QStringList{"1|1|2"};
+    QTest::newRow("Salir after a session") << "esc salir" << QStringList{"1|1|2"};
+}
+
+// However the program ends, the session under way ends in the journal (left, as with Esc),
+// and the journal is closed: its -wal file, all of it in the journal, is gone.
+void TestJournal::theProgramsEndClosesTheJournal() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, sessions);
+    Harness h;
+    QVERIFY(h.start());
+    Journal j(h);
+    h.folder.writeNumberedTopic(Topic, 3);
+    h.random.queuePosition(1);
+    h.random.queuePosition(1);
+    expectChooser(h, Topic);
+    h.main->MenSes->trigger();
+    j.clock.advance(1500);
+    expectFeedback(h);
+    clickBox(h, 0);
+    if (how.contains(QLatin1String("repetition"))) {
+        // A wrong answer, the end of the session, and its repetition.
+        h.random.queuePosition(2);
+        j.clock.advance(1500);
+        expectFeedback(h);
+        clickBox(h, 0);
+        h.random.queuePosition(3);
+        j.clock.advance(1500);
+        expectFeedback(h);
+        expectEnd(h);
+        clickBox(h, 0);
+        h.random.queuePosition(1);
+        h.main->MenRepFal->trigger();
+    }
+    QCOMPARE(h.prompter.verify(), QString());
+    j.clock.advance(1500);
+    for (const QString& step : how.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("esc"))
+            pressEsc(h);
+        else if (step == QLatin1String("close"))
+            QVERIFY(h.main->close());
+        else if (step == QLatin1String("salir"))
+            h.main->MenS->trigger();
+    }
+    QCOMPARE(h.ender.ends, 1);
+    const bool walLeft = QFile::exists(j.path() + QStringLiteral("-wal"));
+    QCOMPARE(
+        sqlRows(j.path(), SessionsSql).replaceInStrings(QStringLiteral("|Tema.pre"), QString()),
+        sessions);
+    QCOMPARE(sqlNumber(j.path(), "SELECT max(ended_ms) FROM sessions"), j.clock.now);
+    QVERIFY(!walLeft);
+    QCOMPARE(j.warnings, QStringList());
 }
 
 QTEST_MAIN(TestJournal)
