@@ -349,9 +349,6 @@ constexpr quint32 WalGenerationsAhead = 16;
 
 enum class WalOwner { ThisJournal, Unknown, AnotherJournal };
 
-// Whose the -wal file beside the journal at `path` is, by the salts the journal itself
-// (read alone, without the -wal file) last recorded: a journal of an older version, or one
-// that cannot be read alone, does not say.
 // The row of wal_generation as a connection sees it.
 struct WalGenerationRow {
     bool found = false;

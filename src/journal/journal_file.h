@@ -16,7 +16,8 @@ inline const QString JournalFileName = QStringLiteral("historial.sqlite");
 // The layout this program writes and reads. Version 1 kept the topic's file name in every
 // row; version 2 keeps the topics in a table of their own and adds the changes of identity
 // that editing records and the gaps of what may be missing; version 3 adds the topics that
-// trasvelo-temario writes (today's review and mock exams) with their questions.
+// trasvelo-temario writes (today's review and mock exams) with their questions; version 4
+// records which -wal file is the journal's own (wal_generation).
 constexpr int JournalSchemaVersion = 4;
 // The file's application id (SQLite's header field): "Trsv".
 constexpr qint64 JournalApplicationId = 0x54727376;

@@ -85,8 +85,16 @@ bool StudyJournal::ready() {
 bool StudyJournal::openNow() {
     JournalOpening o = openJournal(db_, path(), JournalAccess::Record, busyTimeoutMs_);
     QString foreignWal; // the name another journal's -wal file was set aside under
-    if (o.foreignWal && !(foreignWal = setAsideForeignWal()).isEmpty())
-        o = openJournal(db_, path(), JournalAccess::Record, busyTimeoutMs_);
+    if (o.foreignWal) {
+        QString error;
+        foreignWal = setAsideForeignWal(&error);
+        if (foreignWal.isEmpty())
+            o.reason = QStringLiteral("su archivo -wal es de otro historial, y no se ha podido "
+                                      "apartar: %1")
+                           .arg(error);
+        else
+            o = openJournal(db_, path(), JournalAccess::Record, busyTimeoutMs_);
+    }
     newer_ = o.state == JournalOpening::Newer;
     if (o.state == JournalOpening::Damaged)
         return setAsideAndRestart(o.detail);
@@ -196,13 +204,12 @@ bool StudyJournal::setAsideAndRestart(const QString& why) {
     return writePendingGap(now, offset);
 }
 
-QString StudyJournal::setAsideForeignWal() {
+QString StudyJournal::setAsideForeignWal(QString* error) {
     const qint64 now = clock_->utcMs();
-    QString error;
     const QString name =
-        trasvelo::setAsideForeignWal(path(), now, clock_->utcOffsetMinutes(now), &error);
+        trasvelo::setAsideForeignWal(path(), now, clock_->utcOffsetMinutes(now), error);
     if (name.isEmpty())
-        return name; // the journal cannot be opened: said as its failure
+        return name;
     warn(QStringLiteral("el archivo %1-wal no es del historial de estudio %1 (es de otro "
                         "historial); se ha apartado como %2-wal sin leerlo, y el historial "
                         "sigue sin él")

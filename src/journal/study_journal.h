@@ -114,8 +114,8 @@ class StudyJournal {
     // Sets the journal aside as damaged (`why` in SQLite's words) and starts a new one.
     bool setAsideAndRestart(const QString& why);
     // Sets aside the -wal file of another journal found beside it, said once; the name it
-    // went under, or "" when it could not be renamed.
-    QString setAsideForeignWal();
+    // went under, or "" with `error` set when it could not be renamed.
+    QString setAsideForeignWal(QString* error);
     // The row of the session or repetition under way; `retry` once after setting aside a
     // journal that the write found damaged.
     bool writeSessionRow(bool retry = true);
