@@ -577,34 +577,32 @@ JournalOpening openJournalFile(SqliteDatabase& db, const QString& path, JournalA
 
 } // namespace
 
-WalRecord recordWalGeneration(SqliteDatabase& db, const QString& journalPath) {
+void recordWalGeneration(SqliteDatabase& db, const QString& journalPath) {
     SqliteStatement recorded;
     SqliteStatement record;
     if (db.prepare("SELECT salt1, salt2 FROM wal_generation WHERE id = 1", recorded) != SQLITE_OK ||
         db.prepare("UPDATE wal_generation SET salt1 = ?1, salt2 = ?2 WHERE id = 1", record) !=
             SQLITE_OK)
-        return WalRecord::Failed;
-    bool wrote = false;
+        return;
     // The row's own write may start the -wal file over (when everything in it was already in
-    // the journal): it then names the file before, and is written again into the new one.
-    for (int attempt = 0;; ++attempt) {
+    // the journal): it then names the file before, and is written again into the new one. A
+    // failure leaves the row as it was (a -wal file the journal does not name may then be
+    // taken for another journal's after a crash; the next checkpoint tries again).
+    for (int attempt = 0; attempt < 4; ++attempt) {
         const WalHeader wal = readWalHeader(walPathOf(journalPath));
         if (wal.valid) {
             const int rc = recorded.step();
-            const bool same = rc == SQLITE_ROW && quint32(recorded.int64(0)) == wal.salt1 &&
-                              quint32(recorded.int64(1)) == wal.salt2;
+            const bool named = rc == SQLITE_ROW && quint32(recorded.int64(0)) == wal.salt1 &&
+                               quint32(recorded.int64(1)) == wal.salt2;
             recorded.reset();
-            if (same)
-                return wrote ? WalRecord::Recorded : WalRecord::AlreadyThere;
+            if (named)
+                return;
         }
-        if (attempt == 3)
-            return WalRecord::Failed;
         // Without a -wal file yet, the row's write makes it; its salts are recorded next.
         record.bind(1, qint64(wal.salt1));
         record.bind(2, qint64(wal.salt2));
         if (record.run() != SQLITE_DONE)
-            return WalRecord::Failed;
-        wrote = true;
+            return;
     }
 }
 

@@ -72,14 +72,13 @@ struct JournalOpening {
 JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAccess access,
                            int busyTimeoutMs);
 
-enum class WalRecord { AlreadyThere, Recorded, Failed };
 // Records in the journal which -wal file is its own: the salts of the one it is written
 // through now (journal/wal_file.h), in a row beside the journal's own random number, written
-// into that -wal file itself. So the -wal file names itself from its first rows on, and once
-// it is checkpointed the journal alone names the -wal files that may follow it. Called when
-// the journal is opened to record and before every checkpoint; AlreadyThere when the row
-// already names it.
-WalRecord recordWalGeneration(SqliteDatabase& db, const QString& journalPath);
+// into that -wal file itself (nothing is written when the row already names it). So the -wal
+// file names itself from its first rows on, and once it is checkpointed the journal alone
+// names the -wal files that may follow it. Called when the journal is opened to record and
+// before every checkpoint.
+void recordWalGeneration(SqliteDatabase& db, const QString& journalPath);
 
 // Why a journal could not be opened or written, in Spanish, from SQLite's result code and
 // the errno behind it ("el disco está lleno", "la carpeta no admite escritura (Permiso

@@ -20,13 +20,6 @@ start_private_x
 private_runtime
 export QT_QPA_PLATFORM=xcb
 
-press() { # press <window> <key>...
-  local w="$1"
-  shift
-  xdotool windowfocus --sync "$w"
-  for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done
-}
-
 # run_until <how>: a program folder of its own, a session, an answer, and the end <how>
 # ("close" or "esc").
 run_until() {

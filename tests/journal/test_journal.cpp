@@ -108,6 +108,12 @@ void execSql(const QString& path, const char* sql) {
     QVERIFY2(rc == SQLITE_OK, qPrintable(text));
 }
 
+// `journal` on the test's clock, its words for the user collected in `warnings`.
+void heard(StudyJournal& journal, FakeJournalClock& clock, QStringList& warnings) {
+    journal.setClock(&clock);
+    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+}
+
 // The journal's words for the user, collected; and its clock, set by the test.
 struct Journal {
     explicit Journal(Harness& h) : h(h), journal(h.program->journal()) {
@@ -1091,9 +1097,8 @@ void TestJournal::aDamagedJournalGoesAsideWithItsWal() {
     const QString folder = dir.path();
     StudyJournal journal(folder);
     FakeJournalClock clock(Start, Madrid);
-    journal.setClock(&clock);
     QStringList warnings;
-    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    heard(journal, clock, warnings);
     const QString path = journal.path();
     writeJournalOf(path, 3000);
     if (QTest::currentTestFailed())
@@ -1165,9 +1170,8 @@ void TestJournal::theFileAloneHoldsASessionOnceItEnds() {
     const QString folder = dir.path(); // the journal keeps a reference to it, as to RutaApp
     StudyJournal journal(folder);
     FakeJournalClock clock(Start, Madrid);
-    journal.setClock(&clock);
     QStringList warnings;
-    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    heard(journal, clock, warnings);
     if (before >= 0) {
         writeJournalOf(journal.path(), before);
         if (QTest::currentTestFailed())
@@ -1246,8 +1250,7 @@ void TestJournal::aKilledProgramsWalIsReadBack() {
     FakeJournalClock clock(Start, Madrid);
     QStringList warnings;
     StudyJournal journal(folder);
-    journal.setClock(&clock);
-    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    heard(journal, clock, warnings);
     if (before >= 0) {
         writeJournalOf(journal.path(), before);
         if (QTest::currentTestFailed())
@@ -1274,8 +1277,7 @@ void TestJournal::aKilledProgramsWalIsReadBack() {
         QCOMPARE(inTheFile, all);
 
     StudyJournal next(afterFolder);
-    next.setClock(&clock);
-    next.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    heard(next, clock, warnings);
     clock.advance(60000);
     studySession(next, clock, 1);
     next.close();
@@ -1305,8 +1307,7 @@ void TestJournal::aWalOfAnotherJournalIsNeverRead() {
     // The other journal: 40 answers, 30 of them in its -wal file.
     {
         StudyJournal other(otherFolder);
-        other.setClock(&clock);
-        other.setWarningSink([&warnings](const QString& text) { warnings << text; });
+        heard(other, clock, warnings);
         studySession(other, clock, 10);
         other.waitForUpkeep();
         studySession(other, clock, 30, false);
@@ -1316,8 +1317,7 @@ void TestJournal::aWalOfAnotherJournalIsNeverRead() {
     const QString path = folder + QLatin1Char('/') + JournalFileName;
     {
         StudyJournal journal(folder);
-        journal.setClock(&clock);
-        journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+        heard(journal, clock, warnings);
         studySession(journal, clock, 3);
         journal.waitForUpkeep();
         studySession(journal, clock, 2, false);
@@ -1359,8 +1359,7 @@ void TestJournal::aWalOfAnotherJournalIsNeverRead() {
     // The program sets it aside and goes on with the journal as it was.
     clock.now = Start + 3600000; // 11:30 in Madrid
     StudyJournal journal(folder);
-    journal.setClock(&clock);
-    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    heard(journal, clock, warnings);
     studySession(journal, clock, 1);
     journal.close();
     const QString aside = QStringLiteral("historial.sqlite.ajeno-20261217-113000");
@@ -1424,8 +1423,7 @@ void TestJournal::aWalWithoutItsJournalGoesAsideWithIt() {
 
     clock.now = Start + 3600000;
     StudyJournal journal(folder);
-    journal.setClock(&clock);
-    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
+    heard(journal, clock, warnings);
     studySession(journal, clock, 1);
     journal.close();
     const QString aside = QStringLiteral("historial.sqlite.dañado-20261217-113000");
