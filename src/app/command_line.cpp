@@ -8,7 +8,9 @@ namespace trasvelo {
 namespace {
 
 // The options QApplication takes for itself and removes before the program sees its
-// arguments: they are let through here, with their values, and never taken for files.
+// arguments: they are let through here, with their values, and never taken for files. On
+// X11 Qt also takes -title and -icon for -qwindowtitle and -qwindowicon; -dialogs and
+// -fontengine are Windows' own, let through all the same.
 struct QtOption {
     const char* name;
     bool takesValue;
@@ -21,6 +23,8 @@ constexpr QtOption QtOptions[] = {
     {"qwindowgeometry", true},
     {"qwindowicon", true},
     {"qwindowtitle", true},
+    {"title", true},
+    {"icon", true},
     {"session", true},
     {"display", true},
     {"geometry", true},

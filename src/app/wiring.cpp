@@ -87,6 +87,12 @@ void Program::wire() {
     // F1 in the window, its menus and the dialogs over it.
     QObject::connect(&f, &FrmPr::helpKeyPressed, &f,
                      [this](QWidget* receiver) { help_.helpKey(receiver); });
+    // The end of the program: the session under way ends in the journal, and the journal is
+    // closed, its -wal file moved into it and removed.
+    QObject::connect(&f, &FrmPr::programEnding, &f, [this] {
+        session_.programEnding();
+        journal_.close();
+    });
 }
 
 } // namespace trasvelo

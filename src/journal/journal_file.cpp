@@ -1,5 +1,6 @@
 #include "journal/journal_file.h"
 
+#include "journal/wal_file.h"
 #include "platform/file_system.h"
 
 #include <QDateTime>
@@ -9,13 +10,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <set>
 #include <stdio.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace trasvelo {
 
@@ -92,6 +96,18 @@ CREATE TABLE written_questions(
   PRIMARY KEY (written, record)) WITHOUT ROWID;
 )sql";
 
+// Version 4: which -wal file is the journal's own (journal/wal_file.h): the journal's own
+// random number, and the salts of the -wal file it is written through, recorded in that file
+// (recordWalGeneration).
+constexpr char CreateWalGeneration[] = R"sql(
+CREATE TABLE wal_generation(
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  journal INTEGER NOT NULL,
+  salt1 INTEGER NOT NULL,
+  salt2 INTEGER NOT NULL);
+INSERT INTO wal_generation VALUES (1, random() & 9223372036854775807, 0, 0);
+)sql";
+
 // Version 1 to 2: the topic's file name moves from every row of sessions and answers into
 // the table of topics; the changes of identity, the gaps and the indexes are new.
 constexpr char MigrateFrom1[] = R"sql(
@@ -160,6 +176,8 @@ std::set<std::string> tablesOf(int version) {
     std::set<std::string> tables = {"topics", "sessions", "answers", "identity_changes", "gaps"};
     if (version >= 3)
         tables.insert({"written_topics", "written_questions"});
+    if (version >= 4)
+        tables.insert("wal_generation");
     return tables;
 }
 
@@ -197,13 +215,16 @@ JournalOpening notAJournal(SqliteDatabase& db, const QString& why) {
 }
 
 // Makes a missing journal as an empty file readable and writable by the user alone; SQLite
-// then writes it (and its -wal and -shm files take its mode). Returns 0 or an errno value.
-int makeEmptyJournal(const QString& path) {
+// then writes it (and its -wal and -shm files take its mode). Returns 0 or an errno value;
+// `made` says whether this call made it (another program may have made it first).
+int makeEmptyJournal(const QString& path, bool& made) {
+    made = false;
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EEXIST ? 0 : errno;
     ::close(fd);
+    made = true;
     // The new name in the folder is made durable too.
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
@@ -254,26 +275,208 @@ QByteArray versionStamp(int version) {
            ";\nPRAGMA user_version = " + QByteArray::number(version) + ";\n";
 }
 
+// Whether a file is there, and its size.
+struct FileLook {
+    bool exists = false;
+    qint64 size = 0;
+};
+
+FileLook lookAt(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, qint64(info.st_size)};
+}
+
+// The mode of a file as `ls` writes it: "rw-r-----".
+QString modeText(mode_t mode) {
+    const char* letters = "rwxrwxrwx";
+    QString text;
+    for (int bit = 0; bit < 9; ++bit)
+        text += (mode & (0400 >> bit)) ? QLatin1Char(letters[bit]) : QLatin1Char('-');
+    return text;
+}
+
+QString userName(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("con el número %1").arg(uid);
+}
+
+// Why this user may not read the journal's file (nor write it, with `write`), by its
+// permissions and its owner; "" when they let the user. A file system that cannot be
+// written says so itself, later, as a folder that does not take writes.
+QString fileAccessProblem(const QString& path, bool write) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return {};
+    QString what;
+    if (::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES)
+        what = QStringLiteral("el archivo no se puede leer");
+    else if (write && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 &&
+             errno == EACCES)
+        what = QStringLiteral("el archivo no admite escritura");
+    else
+        return {};
+    if (info.st_uid == ::geteuid())
+        return QStringLiteral("%1 (sus permisos son %2)").arg(what, modeText(info.st_mode));
+    return QStringLiteral("%1 (es de otro usuario, %2, y sus permisos son %3)")
+        .arg(what, userName(info.st_uid), modeText(info.st_mode));
+}
+
+// A -wal file with nothing SQLite can use beside it: SQLite would delete it as it opens the
+// journal (it deletes a -wal file beside an empty journal, and the program would make an empty
+// one for a missing journal). It is set aside with it as damaged instead, its bytes kept.
+JournalOpening leftoverWal(bool journalThere) {
+    JournalOpening o;
+    o.state = JournalOpening::Damaged;
+    o.code = SQLITE_NOTADB;
+    o.detail = journalThere ? QStringLiteral("el archivo está vacío y su -wal no")
+                            : QStringLiteral("falta el archivo y queda su -wal");
+    return o;
+}
+
+// How far ahead of the salts the journal recorded a -wal file of its own can be: one
+// generation normally (SQLite started the file over once everything in it was in the
+// journal), more only if something else checkpointed it in between (SQLite's own automatic
+// checkpoint, another program). A -wal file of another journal has one chance in 2^32 per
+// generation of falling in.
+constexpr quint32 WalGenerationsAhead = 16;
+
+enum class WalOwner { ThisJournal, Unknown, AnotherJournal };
+
+// The row of wal_generation as a connection sees it.
+struct WalGenerationRow {
+    bool found = false;
+    qint64 journal = 0;
+    quint32 salt1 = 0;
+    quint32 salt2 = 0;
+};
+
+WalGenerationRow walGenerationRow(SqliteDatabase& db) {
+    WalGenerationRow row;
+    SqliteStatement s;
+    if (db.prepare("SELECT journal, salt1, salt2 FROM wal_generation WHERE id = 1", s) ==
+            SQLITE_OK &&
+        s.step() == SQLITE_ROW)
+        row = {true, s.int64(0), quint32(s.int64(1)), quint32(s.int64(2))};
+    return row;
+}
+
+// Whose the -wal file with rows beside the journal at `path` is:
+//   - the journal itself (read alone, without the -wal file) names it, or the one after it
+//     (SQLite starts a -wal file over only once everything in it is in the journal, and the
+//     journal records the salts before each of its checkpoints);
+//   - or the -wal file names itself: read through it, the row has this journal's number and
+//     the -wal file's salts (the row a -wal file made new is given first).
+// A journal of an older version, or one that cannot be read alone, does not say.
+WalOwner ownerOfWal(const QString& path, const WalHeader& wal) {
+    SqliteDatabase alone;
+    const QByteArray uri =
+        "file:" + QFile::encodeName(path).toPercentEncoding("/") + "?immutable=1";
+    if (alone.open(QString::fromLatin1(uri),
+                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX) != SQLITE_OK)
+        return WalOwner::Unknown;
+    const WalGenerationRow recorded = walGenerationRow(alone);
+    alone.close();
+    if (!recorded.found)
+        return WalOwner::Unknown;
+    const quint32 ahead = wal.salt1 - recorded.salt1; // modulo 2^32, as SQLite adds
+    if ((ahead == 0 && wal.salt2 == recorded.salt2) || (ahead > 0 && ahead <= WalGenerationsAhead))
+        return WalOwner::ThisJournal;
+    // Read through the -wal file, by a connection that can never write into the journal.
+    SqliteDatabase through;
+    if (through.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK)
+        return WalOwner::Unknown;
+    through.keepOutOfTheFileOnClose();
+    const WalGenerationRow named = walGenerationRow(through);
+    return named.found && named.journal == recorded.journal && named.salt1 == wal.salt1 &&
+                   named.salt2 == wal.salt2
+               ? WalOwner::ThisJournal
+               : WalOwner::AnotherJournal;
+}
+
+// Removes what a failed first opening made: the journal's file and the -wal and -shm files
+// that were not there before it.
+void removeHalfMade(const QString& path, bool walWasThere, bool shmWasThere) {
+    ::unlink(QFile::encodeName(path).constData());
+    if (!walWasThere)
+        ::unlink(QFile::encodeName(walPathOf(path)).constData());
+    if (!shmWasThere)
+        ::unlink(QFile::encodeName(path + QStringLiteral("-shm")).constData());
+}
+
+JournalOpening openJournalFile(SqliteDatabase& db, const QString& path, JournalAccess access,
+                               int busyTimeoutMs);
+
 } // namespace
 
 JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAccess access,
                            int busyTimeoutMs) {
     db.close();
     JournalOpening o;
-    const bool exists = QFileInfo::exists(path);
-    if (!exists && access == JournalAccess::Read) {
+    const FileLook file = lookAt(path);
+    const FileLook wal = lookAt(walPathOf(path));
+    if (!file.exists && access == JournalAccess::Read) {
         o.state = JournalOpening::Missing;
         return o;
     }
-    if (!exists) {
-        if (const int e = makeEmptyJournal(path); e != 0) {
+    if (wal.size > 0 && file.size == 0)
+        return leftoverWal(file.exists);
+    if (file.exists) {
+        if (const QString problem = fileAccessProblem(path, access == JournalAccess::Record);
+            !problem.isEmpty()) {
+            o.state = JournalOpening::Failed;
+            o.code = SQLITE_PERM;
+            o.systemError = EACCES;
+            o.reason = problem;
+            return o;
+        }
+        // A -wal file with rows in it that is not this journal's is never read into it.
+        if (const WalHeader header = readWalHeader(walPathOf(path));
+            header.hasFrames && ownerOfWal(path, header) == WalOwner::AnotherJournal) {
+            o.state = JournalOpening::Failed;
+            o.code = SQLITE_CANTOPEN;
+            o.foreignWal = true;
+            o.reason = QStringLiteral("su archivo -wal es de otro historial, y el programa lo "
+                                      "apartará sin leerlo");
+            return o;
+        }
+    }
+    bool made = false;
+    if (!file.exists) {
+        if (const int e = makeEmptyJournal(path, made); e != 0) {
             o.state = JournalOpening::Failed;
             o.code = (e == ENOSPC || e == EDQUOT) ? SQLITE_FULL : SQLITE_CANTOPEN;
             o.systemError = e;
             return o;
         }
-        o.created = true;
     }
+    const bool shmWasThere = lookAt(path + QStringLiteral("-shm")).exists;
+    o = openJournalFile(db, path, access, busyTimeoutMs);
+    if (made && o.state != JournalOpening::Ready) {
+        // Nothing half made stays (a full disk at the first start): the next start makes it.
+        db.close();
+        removeHalfMade(path, wal.exists, shmWasThere);
+        return o;
+    }
+    o.created = o.created || made;
+    // Before anything else is written: a -wal file made new has salts the journal cannot
+    // foresee, so it names itself.
+    if (o.state == JournalOpening::Ready && access == JournalAccess::Record && !db.isReadOnly())
+        recordWalGeneration(db, path);
+    return o;
+}
+
+namespace {
+
+JournalOpening openJournalFile(SqliteDatabase& db, const QString& path, JournalAccess access,
+                               int busyTimeoutMs) {
+    JournalOpening o;
     int rc = db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     if (rc != SQLITE_OK && access == JournalAccess::Read)
         rc = db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
@@ -323,8 +526,8 @@ JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAcces
             db.close();
             return o;
         }
-        const QByteArray sql =
-            versionStamp(JournalSchemaVersion) + CreateTables + CreateWrittenTopics;
+        const QByteArray sql = versionStamp(JournalSchemaVersion) + CreateTables +
+                               CreateWrittenTopics + CreateWalGeneration;
         QString error;
         if ((rc = inTransaction(db, sql.constData(), error)) != SQLITE_OK)
             return transactionFailure(db, rc, error);
@@ -359,6 +562,8 @@ JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAcces
             sql += MigrateFrom1;
         if (version < 3)
             sql += CreateWrittenTopics;
+        if (version < 4)
+            sql += CreateWalGeneration;
         sql += versionStamp(JournalSchemaVersion);
         QString error;
         if ((rc = inTransaction(db, sql.constData(), error)) != SQLITE_OK)
@@ -368,6 +573,37 @@ JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAcces
     }
     o.state = JournalOpening::Ready;
     return o;
+}
+
+} // namespace
+
+void recordWalGeneration(SqliteDatabase& db, const QString& journalPath) {
+    SqliteStatement recorded;
+    SqliteStatement record;
+    if (db.prepare("SELECT salt1, salt2 FROM wal_generation WHERE id = 1", recorded) != SQLITE_OK ||
+        db.prepare("UPDATE wal_generation SET salt1 = ?1, salt2 = ?2 WHERE id = 1", record) !=
+            SQLITE_OK)
+        return;
+    // The row's own write may start the -wal file over (when everything in it was already in
+    // the journal): it then names the file before, and is written again into the new one. A
+    // failure leaves the row as it was (a -wal file the journal does not name may then be
+    // taken for another journal's after a crash; the next checkpoint tries again).
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const WalHeader wal = readWalHeader(walPathOf(journalPath));
+        if (wal.valid) {
+            const int rc = recorded.step();
+            const bool named = rc == SQLITE_ROW && quint32(recorded.int64(0)) == wal.salt1 &&
+                               quint32(recorded.int64(1)) == wal.salt2;
+            recorded.reset();
+            if (named)
+                return;
+        }
+        // Without a -wal file yet, the row's write makes it; its salts are recorded next.
+        record.bind(1, qint64(wal.salt1));
+        record.bind(2, qint64(wal.salt2));
+        if (record.run() != SQLITE_DONE)
+            return;
+    }
 }
 
 QString journalFailureReason(int code, int systemError, const QString& detail, int busyTimeoutMs) {
@@ -395,6 +631,10 @@ QString journalFailureReason(int code, int systemError, const QString& detail, i
 }
 
 QString journalFailureReason(const JournalOpening& opening, int busyTimeoutMs) {
+    if (!opening.reason.isEmpty())
+        return opening.reason;
+    if (opening.state == JournalOpening::Damaged)
+        return QStringLiteral("está dañado (%1)").arg(opening.detail);
     if (opening.state == JournalOpening::Newer)
         return QStringLiteral("es de una versión más nueva de Trasvelo (esquema %1; esta "
                               "versión conoce hasta el %2)")
@@ -409,35 +649,56 @@ QString damageDescription(int code, const QString& sqliteWords) {
     return QStringLiteral("SQLite lo encuentra dañado: %1").arg(sqliteWords);
 }
 
-QString damagedJournalName(qint64 utcMs, int utcOffsetMinutes) {
+namespace {
+
+// The name a file is set aside under: "historial.sqlite.<what>-AAAAMMDD-HHMMSS", local time.
+QString setAsideName(const QString& what, qint64 utcMs, int utcOffsetMinutes) {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone(utcOffsetMinutes * 60));
-    return JournalFileName + QStringLiteral(".dañado-") +
+    return JournalFileName + QLatin1Char('.') + what + QLatin1Char('-') +
            local.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-QString setAsideDamagedJournal(const QString& path, qint64 utcMs, int utcOffsetMinutes,
-                               QString* error) {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath() + QLatin1Char('/');
-    const QString base = damagedJournalName(utcMs, utcOffsetMinutes);
+bool isThere(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+// Renames the journal's file (with `journalToo`) and its -wal and -shm files, those that are
+// there, to `base` with the same endings in the same folder: under a name none of whose three
+// files is taken ("-2", "-3"... after it otherwise), never over a file, all of them or none,
+// so that SQLite never reads a -wal file with a file it does not belong to.
+QString setAsideUnder(const QString& path, const QString& base, bool journalToo, QString* error) {
+    const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
     const QByteArray from = QFile::encodeName(path);
+    const char* const endings[] = {"", "-wal", "-shm"};
+    std::vector<const char*> present;
+    for (const char* ending : endings)
+        if ((journalToo || *ending) && isThere(from + ending))
+            present.push_back(ending);
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         const QByteArray to = QFile::encodeName(folder + name);
-        // Never over a file of that name (RENAME_NOREPLACE).
-        if (renameNoReplace(from, to) != 0) {
-            if (errno == EEXIST)
+        if (std::any_of(std::begin(endings), std::end(endings),
+                        [&to](const char* ending) { return isThere(to + ending); }))
+            continue;
+        std::vector<const char*> moved;
+        int failure = 0;
+        for (const char* ending : present) {
+            if (renameNoReplace(from + ending, to + ending) == 0) {
+                moved.push_back(ending);
+            } else if (errno != ENOENT || !*ending) { // a -shm file may go meanwhile
+                failure = errno;
+                break;
+            }
+        }
+        if (failure) {
+            for (auto m = moved.rbegin(); m != moved.rend(); ++m)
+                renameNoReplace(to + *m, from + *m);
+            if (failure == EEXIST) // taken meanwhile
                 continue;
             if (error)
-                *error = describeFileError(fileErrorFromErrno(errno));
+                *error = describeFileError(fileErrorFromErrno(failure));
             return QString();
-        }
-        // The -wal file holds committed rows and goes with it, under the name SQLite looks
-        // for beside the set-aside file; so does the -shm file.
-        for (const char* ending : {"-wal", "-shm"}) {
-            const QByteArray part = from + ending;
-            if (::access(part.constData(), F_OK) == 0)
-                renameNoReplace(part, to + ending);
         }
         if (const int dir =
                 ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -450,6 +711,23 @@ QString setAsideDamagedJournal(const QString& path, qint64 utcMs, int utcOffsetM
     if (error)
         *error = QStringLiteral("no queda un nombre libre para apartarlo");
     return QString();
+}
+
+} // namespace
+
+QString damagedJournalName(qint64 utcMs, int utcOffsetMinutes) {
+    return setAsideName(QStringLiteral("dañado"), utcMs, utcOffsetMinutes);
+}
+
+QString setAsideDamagedJournal(const QString& path, qint64 utcMs, int utcOffsetMinutes,
+                               QString* error) {
+    return setAsideUnder(path, damagedJournalName(utcMs, utcOffsetMinutes), true, error);
+}
+
+QString setAsideForeignWal(const QString& path, qint64 utcMs, int utcOffsetMinutes,
+                           QString* error) {
+    return setAsideUnder(path, setAsideName(QStringLiteral("ajeno"), utcMs, utcOffsetMinutes),
+                         false, error);
 }
 
 } // namespace trasvelo

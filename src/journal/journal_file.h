@@ -16,8 +16,9 @@ inline const QString JournalFileName = QStringLiteral("historial.sqlite");
 // The layout this program writes and reads. Version 1 kept the topic's file name in every
 // row; version 2 keeps the topics in a table of their own and adds the changes of identity
 // that editing records and the gaps of what may be missing; version 3 adds the topics that
-// trasvelo-temario writes (today's review and mock exams) with their questions.
-constexpr int JournalSchemaVersion = 3;
+// trasvelo-temario writes (today's review and mock exams) with their questions; version 4
+// records which -wal file is the journal's own (wal_generation).
+constexpr int JournalSchemaVersion = 4;
 // The file's application id (SQLite's header field): "Trsv".
 constexpr qint64 JournalApplicationId = 0x54727376;
 
@@ -50,13 +51,34 @@ struct JournalOpening {
     QString detail;       // SQLite's own words on a failure
     bool created = false; // a new journal was made
     int migratedFrom = 0; // the version a migration started from; 0 for none
+    // What was found wrong before SQLite opened it, in Spanish: the file's permissions, or a
+    // -wal file beside it that is another journal's. journalFailureReason gives it.
+    QString reason;
+    // The -wal file beside the journal is another journal's (its salts are not those the
+    // journal recorded): Failed, and neither read nor touched. The program sets it aside
+    // (setAsideForeignWal) and opens the journal again without it.
+    bool foreignWal = false;
 };
 
 // Opens the journal at `path` on `db`: WAL mode, synchronous=NORMAL, a busy timeout of
 // `busyTimeoutMs`. A journal of an older version is migrated in one transaction; one of a
 // newer version is left as it is. `db` is open only when the result is Ready.
+//
+// Before SQLite reads anything: a -wal file beside an empty or missing journal is Damaged
+// (SQLite would delete it), a file this user may not read (or write, to record) is Failed
+// with the reason, and so is a -wal file that is not this journal's (foreignWal). A journal
+// this call made is removed again when the opening fails. Opened to record, the journal
+// records which -wal file is its own (recordWalGeneration).
 JournalOpening openJournal(SqliteDatabase& db, const QString& path, JournalAccess access,
                            int busyTimeoutMs);
+
+// Records in the journal which -wal file is its own: the salts of the one it is written
+// through now (journal/wal_file.h), in a row beside the journal's own random number, written
+// into that -wal file itself (nothing is written when the row already names it). So the -wal
+// file names itself from its first rows on, and once it is checkpointed the journal alone
+// names the -wal files that may follow it. Called when the journal is opened to record and
+// before every checkpoint.
+void recordWalGeneration(SqliteDatabase& db, const QString& journalPath);
 
 // Why a journal could not be opened or written, in Spanish, from SQLite's result code and
 // the errno behind it ("el disco está lleno", "la carpeta no admite escritura (Permiso
@@ -71,10 +93,17 @@ QString damageDescription(int code, const QString& sqliteWords);
 QString damagedJournalName(qint64 utcMs, int utcOffsetMinutes);
 
 // Sets the damaged journal at `path` aside under `damagedJournalName` (its -wal and -shm
-// files beside it, under that name with their endings), never replacing a file: when the
-// name is taken, "-2", "-3"... follow it. Nothing is deleted. Returns the new name (no
-// folder), or "" with `error` set when it could not be renamed.
+// files beside it, under that name with their endings, where SQLite looks for them), never
+// replacing a file: when a name is taken, "-2", "-3"... follow it. All of them go, or none.
+// Nothing is deleted. Returns the new name (no folder), or "" with `error` set when it could
+// not be renamed.
 QString setAsideDamagedJournal(const QString& path, qint64 utcMs, int utcOffsetMinutes,
                                QString* error);
+
+// Sets the -wal file (and the -shm file) beside the journal at `path`, another journal's,
+// aside as "historial.sqlite.ajeno-AAAAMMDD-HHMMSS-wal" (and "-shm"): the names SQLite looks
+// for beside a file "historial.sqlite.ajeno-AAAAMMDD-HHMMSS", should its journal be found.
+// Returns that file name (no folder, no ending), or "" with `error` set.
+QString setAsideForeignWal(const QString& path, qint64 utcMs, int utcOffsetMinutes, QString* error);
 
 } // namespace trasvelo

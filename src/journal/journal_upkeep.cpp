@@ -7,6 +7,12 @@
 
 namespace trasvelo {
 
+namespace {
+
+constexpr int UpkeepBusyTimeoutMs = 200;
+
+} // namespace
+
 JournalUpkeep::JournalUpkeep(const QString& path, bool check) {
     if (check)
         check_ = Check::Running;
@@ -72,9 +78,27 @@ void JournalUpkeep::runCheck(SqliteDatabase& db) {
     }
 }
 
+void JournalUpkeep::checkpoint(SqliteDatabase& db, const QString& path) {
+    // Nothing more goes into a journal known damaged, not even its own -wal file's pages.
+    if (check() == Check::Damaged)
+        return;
+    // A connection learns that the journal is in WAL mode, and finds its -wal file, only
+    // when it reads the journal: until then its checkpoint does nothing at all. The check
+    // reads it, but a journal just made gets no check. Recording which -wal file is the
+    // journal's reads it, and goes into the journal with the checkpoint.
+    recordWalGeneration(db, path);
+    db.checkpointPassive();
+}
+
 void JournalUpkeep::run(QString path, bool check) {
     SqliteDatabase db;
     const bool opened = db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == SQLITE_OK;
+    if (opened) {
+        // Its one write, the row of recordWalGeneration, waits briefly for an answer being
+        // written, and is not flushed by itself (the checkpoint after it flushes).
+        db.setBusyTimeout(UpkeepBusyTimeoutMs);
+        db.exec("PRAGMA synchronous = NORMAL");
+    }
     bool stopped = false;
     {
         std::lock_guard lock(mutex_);
@@ -99,7 +123,7 @@ void JournalUpkeep::run(QString path, bool check) {
         // Passive: it never waits for the program's writes, and leaves for later what a
         // reader still needs.
         if (opened)
-            db.checkpointPassive();
+            checkpoint(db, path);
         lock.lock();
         busy_ = false;
         idle_.notify_all();

@@ -13,7 +13,9 @@ class SqliteDatabase;
 // The work on a journal that an answer never waits for, on a thread of its own with a
 // connection of its own: SQLite's quick integrity check, once, and the checkpoints that
 // move the pages of the -wal file into the journal (each with its flush to the disk, which
-// synchronous=NORMAL keeps out of the writes of the answers).
+// synchronous=NORMAL keeps out of the writes of the answers), each after recording which -wal
+// file is the journal's (recordWalGeneration). No checkpoint goes into a journal that the
+// check found damaged.
 class JournalUpkeep {
   public:
     enum class Check { Running, Sound, Damaged, NotDone };
@@ -36,6 +38,7 @@ class JournalUpkeep {
   private:
     void run(QString path, bool check);
     void runCheck(SqliteDatabase& db);
+    void checkpoint(SqliteDatabase& db, const QString& path);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -4,6 +4,7 @@ list(APPEND TRASVELO_JOURNAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/question_identity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite_database.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wal_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_upkeep.cpp

@@ -30,8 +30,7 @@ QString activityName(StudyKind kind) {
 StudyJournal::StudyJournal(const QString& programFolder) : folder_(programFolder) {}
 
 StudyJournal::~StudyJournal() {
-    settleAnswer();
-    closeConnection(false);
+    close();
 }
 
 void StudyJournal::setClock(JournalClock* clock) {
@@ -84,7 +83,18 @@ bool StudyJournal::ready() {
 }
 
 bool StudyJournal::openNow() {
-    const JournalOpening o = openJournal(db_, path(), JournalAccess::Record, busyTimeoutMs_);
+    JournalOpening o = openJournal(db_, path(), JournalAccess::Record, busyTimeoutMs_);
+    QString foreignWal; // the name another journal's -wal file was set aside under
+    if (o.foreignWal) {
+        QString error;
+        foreignWal = setAsideForeignWal(&error);
+        if (foreignWal.isEmpty())
+            o.reason = QStringLiteral("su archivo -wal es de otro historial, y no se ha podido "
+                                      "apartar: %1")
+                           .arg(error);
+        else
+            o = openJournal(db_, path(), JournalAccess::Record, busyTimeoutMs_);
+    }
     newer_ = o.state == JournalOpening::Newer;
     if (o.state == JournalOpening::Damaged)
         return setAsideAndRestart(o.detail);
@@ -102,6 +112,18 @@ bool StudyJournal::openNow() {
     }
     open_ = true;
     failure_.clear();
+    if (!foreignWal.isEmpty() && !pending_) {
+        // The journal's own -wal file, had it one, was not there: what it held after the
+        // journal's last answer may be missing.
+        qint64 last = 0;
+        db_.queryInt("SELECT max(m) FROM (SELECT max(time_ms) AS m FROM answers "
+                     "UNION ALL SELECT max(started_ms) FROM sessions)",
+                     last);
+        if (last > 0)
+            pending_ = Gap{last, QStringLiteral("el archivo -wal junto al historial era de otro "
+                                                "historial y se apartó como %1-wal")
+                                     .arg(foreignWal)};
+    }
     // A journal found here is checked once a run; one just made needs no check.
     const bool check = !checked_ && !o.created;
     checked_ = true;
@@ -180,6 +202,24 @@ bool StudyJournal::setAsideAndRestart(const QString& why) {
             return false;
     }
     return writePendingGap(now, offset);
+}
+
+QString StudyJournal::setAsideForeignWal(QString* error) {
+    const qint64 now = clock_->utcMs();
+    const QString name =
+        trasvelo::setAsideForeignWal(path(), now, clock_->utcOffsetMinutes(now), error);
+    if (name.isEmpty())
+        return name;
+    warn(QStringLiteral("el archivo %1-wal no es del historial de estudio %1 (es de otro "
+                        "historial); se ha apartado como %2-wal sin leerlo, y el historial "
+                        "sigue sin él")
+             .arg(path(), name));
+    return name;
+}
+
+void StudyJournal::close() {
+    settleAnswer();
+    closeConnection(false);
 }
 
 // --- Writing ----------------------------------------------------------------------------

@@ -72,6 +72,10 @@ class StudyJournal {
     void disable();
     // The journal's path in the program folder.
     QString path() const;
+    // Done with the journal for now (the program ends): the last answer settled, and the
+    // connections closed, so that SQLite moves the -wal file into the journal and removes
+    // it. A later use opens it again.
+    void close();
     // Waits until the check and the flushes asked for so far are done (tests, benchmarks).
     void waitForUpkeep();
 
@@ -109,6 +113,9 @@ class StudyJournal {
     void closeConnection(bool damaged);
     // Sets the journal aside as damaged (`why` in SQLite's words) and starts a new one.
     bool setAsideAndRestart(const QString& why);
+    // Sets aside the -wal file of another journal found beside it, said once; the name it
+    // went under, or "" with `error` set when it could not be renamed.
+    QString setAsideForeignWal(QString* error);
     // The row of the session or repetition under way; `retry` once after setting aside a
     // journal that the write found damaged.
     bool writeSessionRow(bool retry = true);

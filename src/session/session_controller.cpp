@@ -235,6 +235,11 @@ void SessionController::activityLeft() {
         journal_.endSession(SessionEnd::Left);
 }
 
+void SessionController::programEnding() {
+    if (journal_.sessionOpen())
+        journal_.endSession(SessionEnd::Left);
+}
+
 void SessionController::MenGrfClick() {
     ModArch& arch = main_.arch();
     Prompter& prompter = main_.services().prompter;

@@ -41,6 +41,9 @@ class SessionController {
     // The main window's CmdSalir has been clicked (by itself, or by Esc): a session or a
     // repetition it left ends in the journal.
     void activityLeft();
+    // The program ends (the window's close box, its exit command): a session or a repetition
+    // still under way ends in the journal as left, as Esc would have ended it.
+    void programEnding();
 
   private:
     // The session on the topic chosen (NomTem): the state reset, the first question drawn.

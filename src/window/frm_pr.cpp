@@ -371,6 +371,7 @@ void FrmPr::CmdSalirClick() {
 void FrmPr::exitCommand() {
     ending_ = true;
     close();
+    emit programEnding();
     services_.ender.endProgram();
 }
 
@@ -411,6 +412,7 @@ void FrmPr::closeEvent(QCloseEvent* e) {
     if (!ending_) {
         // The close box ends the program like the exit command, without a question.
         ending_ = true;
+        emit programEnding();
         services_.ender.endProgram();
     }
 }

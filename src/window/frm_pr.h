@@ -125,6 +125,9 @@ class FrmPr : public QMainWindow {
     // F1 was pressed while `receiver` had the keyboard: in this window, one of its menus,
     // or a dialog or message box over it.
     void helpKeyPressed(QWidget* receiver);
+    // The window is about to end the program (its exit command, or its close box): what is
+    // under way may still be put away.
+    void programEnding();
 
   protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -52,6 +52,17 @@ void TestCommandLine::answers_data() {
         << QStringList{"trasvelo", "-style",    "fusion", "tema.pre", "-style=fusion",
                        "-reverse", "--display", ":1",     "otro.pre"}
         << true << 0 << "" << QStringList{"tema.pre", "otro.pre"};
+    // Each of Qt's options that takes a value, the value after it (which is never a file):
+    // those Qt 6 takes for itself on Linux (X11's -display, -geometry, -name, -visual, -title
+    // and -icon among them, and -session, which a desktop restoring its session passes), and
+    // Windows' -dialogs and -fontengine.
+    for (const char* option :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "visual",
+          "style", "stylesheet", "qmljsdebugger", "title", "icon", "dialogs", "fontengine"})
+        QTest::addRow("Qt's -%s", option)
+            << QStringList{"trasvelo", QStringLiteral("-") + QLatin1String(option), "valor.pre"}
+            << true << 0 << "" << QStringList();
     QTest::newRow("a file that looks like an option, after --")
         << QStringList{"trasvelo", "--", "--raro.pre"} << true << 0 << ""
         << QStringList{"--raro.pre"};
@@ -73,9 +84,9 @@ void TestCommandLine::answers() {
     QFETCH(QString, text);
     QFETCH(QStringList, files);
     const CommandLineAnswer a = readCommandLine(arguments);
+    QCOMPARE(a.text, text);
     QCOMPARE(a.runProgram, runs);
     QCOMPARE(a.exitCode, exitCode);
-    QCOMPARE(a.text, text);
     QCOMPARE(a.files, files);
 }
 
@@ -160,6 +171,11 @@ void TestCommandLine::executableWithoutADisplay_data() {
     QTest::newRow("no display at all")
         << QStringList() << ""
         << "" << 1 << ""
+        << "trasvelo: no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY tienen valor): la "
+           "ventana del programa solo se abre en un escritorio.\n";
+    // A desktop restoring its session starts the program with Qt's -session: the program runs.
+    QTest::newRow("Qt's -session")
+        << QStringList{"-session", "10d2b8f1a3c8e4000173985331100000043660030"} << "" << 1 << ""
         << "trasvelo: no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY tienen valor): la "
            "ventana del programa solo se abre en un escritorio.\n";
     QTest::newRow("a display that does not answer")

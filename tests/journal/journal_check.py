@@ -5,6 +5,9 @@ hashlib rather than the program's code:
     journal_check.py write-topic TOPIC          writes a topic of two questions
     journal_check.py killed JOURNAL TOPIC       checks that the journal of a program killed
                                                 right after the first answer holds it
+    journal_check.py closed JOURNAL TOPIC       checks that the journal of a program ended
+                                                after the first answer holds it and the
+                                                session's end, all in its file
 """
 import hashlib
 import os
@@ -61,11 +64,31 @@ def killed(journal, topic):
     print("the answer survived SIGKILL")
 
 
+def closed(journal, topic):
+    wal = journal + "-wal"
+    if os.path.exists(wal) and os.path.getsize(wal) > 0:
+        fail("the program left a -wal file of %d bytes" % os.path.getsize(wal))
+    # Read as the file alone: everything must be in it.
+    db = sqlite3.connect("file:%s?immutable=1" % journal, uri=True)
+    answers = db.execute(
+        "SELECT t.file_name, a.record FROM answers a JOIN topics t ON t.id = a.topic").fetchall()
+    sessions = db.execute("SELECT kind, ended_ms IS NOT NULL, end_reason FROM sessions").fetchall()
+    print("answers:", answers)
+    print("sessions:", sessions)
+    if answers != [(os.path.basename(topic), 1)]:
+        fail("the journal's file holds the answers %r, not the one answer given" % answers)
+    if sessions != [(1, 1, 2)]:
+        fail("the sessions read %r: one session, ended as left" % sessions)
+    print("the session ended in the journal's file, and no -wal file is left")
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "write-topic":
         write_topic(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "killed":
         killed(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[1] == "closed":
+        closed(sys.argv[2], sys.argv[3])
     else:
         print(__doc__)
         return 2

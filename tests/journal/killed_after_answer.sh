@@ -22,13 +22,6 @@ start_private_x
 private_runtime
 export QT_QPA_PLATFORM=xcb
 
-press() { # press <window> <key>...
-  local w="$1"
-  shift
-  xdotool windowfocus --sync "$w"
-  for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done
-}
-
 "$work/programa/trasvelo" >"$work/program.log" 2>&1 &
 pid=$!
 wait_for_windows 1 "the main window"

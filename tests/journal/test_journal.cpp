@@ -29,7 +29,10 @@
 #include <optional>
 #include <thread>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace trasvelo;
@@ -60,8 +63,9 @@ QByteArray bytesOf(const QString& path) {
 // by "|" (NULL as "-").
 QStringList sqlRows(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
+    // A "file:" name is a URI: "?immutable=1" reads the file alone, without its -wal.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return {QStringLiteral("cannot open ") + path};
     }
@@ -102,6 +106,12 @@ void execSql(const QString& path, const char* sql) {
     sqlite3_free(error);
     sqlite3_close(db);
     QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+}
+
+// `journal` on the test's clock, its words for the user collected in `warnings`.
+void heard(StudyJournal& journal, FakeJournalClock& clock, QStringList& warnings) {
+    journal.setClock(&clock);
+    journal.setWarningSink([&warnings](const QString& text) { warnings << text; });
 }
 
 // The journal's words for the user, collected; and its clock, set by the test.
@@ -214,8 +224,18 @@ enum class Fault {
     NotSqlite,
     DamagedPage,
     DamagedUnderTheSession,
-    FullDisk
+    FullDisk,
+    FullDiskAtTheFirstStart,
 };
+
+// Fills the disk of `file`'s folder with it.
+void fillDisk(const QString& file) {
+    QFile filler(file);
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
 
 // A sound journal of `answers` answers in `path`, its -wal file moved into it.
 void writeJournalOf(const QString& path, int answers) {
@@ -266,6 +286,21 @@ class TestJournal : public QObject {
     void aJournalNotOursKeepsItsBytes_data();
     void aJournalNotOursKeepsItsBytes();
     void aBrokenMigrationChangesNothing();
+    void theConnectionWritesWithoutAFlush_data();
+    void theConnectionWritesWithoutAFlush();
+    void aDamagedJournalGoesAsideWithItsWal();
+    void theFileAloneHoldsASessionOnceItEnds_data();
+    void theFileAloneHoldsASessionOnceItEnds();
+    void aKilledProgramsWalIsReadBack_data();
+    void aKilledProgramsWalIsReadBack();
+    void aWalOfAnotherJournalIsNeverRead_data();
+    void aWalOfAnotherJournalIsNeverRead();
+    void aWalWithoutItsJournalGoesAsideWithIt_data();
+    void aWalWithoutItsJournalGoesAsideWithIt();
+    void aFileTheUserMayNotUseIsSaidSo_data();
+    void aFileTheUserMayNotUseIsSaidSo();
+    void theProgramsEndClosesTheJournal_data();
+    void theProgramsEndClosesTheJournal();
 };
 
 void TestJournal::identityOfAQuestion_data() {
@@ -737,6 +772,12 @@ void TestJournal::failureNeverTouchesTheSession_data() {
         << "desde esta respuesta, las de esta sesión no se guardan en el historial de estudio "
            "%1: el disco está lleno"
         << QStringList() << QStringLiteral("first|el disco está lleno") << QString();
+    // Nothing of the journal is left half made: no empty file, no -wal or -shm file.
+    QTest::newRow("full disk at the first start")
+        << int(Fault::FullDiskAtTheFirstStart)
+        << "las respuestas de esta sesión no se guardan en el historial de estudio %1: el "
+           "disco está lleno"
+        << QStringList() << QStringLiteral("start|el disco está lleno") << QString();
 }
 
 void TestJournal::failureNeverTouchesTheSession() {
@@ -843,14 +884,21 @@ void TestJournal::failureNeverTouchesTheSession() {
         if (!mount->smallMedium(folder, 512))
             QSKIP(NoMountHere);
         h.folder.writeNumberedTopic(Topic, 3);
-        // Once the session has started, the disk fills up.
+        // Once the session has started, and its -wal file is as small as it gets (SQLite
+        // writes again over the space of a -wal file all of which is in the journal), the
+        // disk fills up.
         afterStart = [&] {
-            QFile filler(h.folder.file(QStringLiteral("relleno")));
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            j.journal.waitForUpkeep();
+            execSql(path, "PRAGMA wal_checkpoint(TRUNCATE)");
+            QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+            fillDisk(h.folder.file(QStringLiteral("relleno")));
         };
+        break;
+    case Fault::FullDiskAtTheFirstStart:
+        if (!mount->smallMedium(folder, 512))
+            QSKIP(NoMountHere);
+        h.folder.writeNumberedTopic(Topic, 3);
+        fillDisk(h.folder.file(QStringLiteral("relleno")));
         break;
     }
 
@@ -881,7 +929,10 @@ void TestJournal::failureNeverTouchesTheSession() {
             mount.reset(); // unmounted
         QVERIFY(!QFile::exists(path));
     }
-    if (Fault(fault) == Fault::FullDisk)
+    if (Fault(fault) == Fault::FullDiskAtTheFirstStart)
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("historial*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    if (Fault(fault) == Fault::FullDisk || Fault(fault) == Fault::FullDiskAtTheFirstStart)
         h.folder.remove(QStringLiteral("relleno"));
     if (Fault(fault) == Fault::Newer) {
         QCOMPARE(h.folder.readBytes(JournalFileName), before);
@@ -1002,6 +1053,543 @@ void TestJournal::aBrokenMigrationChangesNothing() {
     QCOMPARE(sqlNumber(path, "PRAGMA user_version"), 1);
     QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), 5);
     QCOMPARE(sqlNumber(path, "SELECT count(*) FROM sqlite_master WHERE name = 'topics'"), 0);
+}
+
+void TestJournal::theConnectionWritesWithoutAFlush_data() {
+    QTest::addColumn<QString>("journal"); // "new", "existing" or "version 1"
+    QTest::addColumn<int>("access");
+    QTest::newRow("made by the program") << "new" << int(JournalAccess::Record);
+    QTest::newRow("found by the program") << "existing" << int(JournalAccess::Record);
+    QTest::newRow("migrated by the program") << "version 1" << int(JournalAccess::Record);
+    QTest::newRow("read by a report") << "existing" << int(JournalAccess::Read);
+}
+
+// An answer is one append to the -wal file and no flush (synchronous=NORMAL in WAL mode):
+// FULL would flush every answer, OFF would not even flush the checkpoints.
+void TestJournal::theConnectionWritesWithoutAFlush() {
+    QFETCH(QString, journal);
+    QFETCH(int, access);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    if (journal == QLatin1String("existing"))
+        writeJournalOf(path, 3);
+    else if (journal == QLatin1String("version 1"))
+        writeVersion1(path);
+    if (QTest::currentTestFailed())
+        return;
+    SqliteDatabase db;
+    QCOMPARE(int(openJournal(db, path, JournalAccess(access), 1000).state),
+             int(JournalOpening::Ready));
+    qint64 synchronous = -1;
+    QCOMPARE(db.queryInt("PRAGMA synchronous", synchronous), SQLITE_OK);
+    QCOMPARE(synchronous, qint64(1)); // NORMAL
+    SqliteStatement mode;
+    QCOMPARE(db.prepare("PRAGMA journal_mode", mode), SQLITE_OK);
+    QCOMPARE(mode.step(), SQLITE_ROW);
+    QCOMPARE(mode.text(0), QStringLiteral("wal"));
+}
+
+// The answers since the last checkpoint are in the -wal file only: a damaged journal goes aside
+// with it, under the name SQLite looks for beside the file set aside, and that file, opened by
+// itself, still holds them. Nothing of either is changed.
+void TestJournal::aDamagedJournalGoesAsideWithItsWal() {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    StudyJournal journal(folder);
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    heard(journal, clock, warnings);
+    const QString path = journal.path();
+    writeJournalOf(path, 3000);
+    if (QTest::currentTestFailed())
+        return;
+    // Five answers more, left in the -wal file as a killed program leaves them.
+    {
+        SqliteDatabase killed;
+        QCOMPARE(int(openJournal(killed, path, JournalAccess::Record, 1000).state),
+                 int(JournalOpening::Ready));
+        QCOMPARE(killed.exec("WITH RECURSIVE n(i) AS (SELECT 3001 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < 3005) INSERT INTO answers SELECT i, 1797000000000 + i, "
+                             "60, 1, 1, 1, i, i, 0, 1, 900 FROM n"),
+                 SQLITE_OK);
+        killed.keepOutOfTheFileOnClose();
+    }
+    QCOMPARE(
+        sqlNumber(QStringLiteral("file:%1?immutable=1").arg(path), "SELECT count(*) FROM answers"),
+        3000);
+    // The root page of an index, which the five answers did not change, becomes garbage.
+    const qint64 root =
+        sqlNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'answers_by_session'");
+    QVERIFY(root > 1);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((root - 1) * 4096));
+        QCOMPARE(file.write(QByteArray(4096, '\xA5')), 4096);
+    }
+    const QByteArray main = bytesOf(path);
+    const QByteArray wal = bytesOf(path + QStringLiteral("-wal"));
+    QVERIFY(wal.size() > 4096);
+
+    // A session left before any answer: its end asks for a checkpoint, which never goes into
+    // a journal the check found damaged.
+    journal.beginSession(StudyKind::Session, Topic);
+    journal.waitForUpkeep();
+    journal.endSession(SessionEnd::Left);
+    journal.waitForUpkeep();
+    QCOMPARE(bytesOf(path), main);
+    QCOMPARE(warnings, QStringList());
+    // The next session's start sets it aside.
+    clock.advance(1500);
+    journal.beginSession(StudyKind::Session, Topic);
+    journal.recordAnswer(1, 42, ChosenAnswer::Right, 1, 1500);
+    journal.endSession(SessionEnd::Finished);
+    QCOMPARE(warnings.size(), 1);
+    const QString name = QStringLiteral("historial.sqlite.dañado-20261217-103001");
+    QVERIFY2(warnings.first().contains(QStringLiteral("se ha apartado como ") + name),
+             qPrintable(warnings.first()));
+    const QString aside = dir.filePath(name);
+    QCOMPARE(bytesOf(aside), main);
+    // (the first session's row went in at its start, before the check had found the damage)
+    QVERIFY(bytesOf(aside + QStringLiteral("-wal")).startsWith(wal));
+    QCOMPARE(sqlNumber(aside, "SELECT count(*) FROM answers WHERE id > 3000"), 5);
+    QCOMPARE(sqlRows(path, AnswersSql), QStringList{"1|1|0|1|1500|Tema.pre"});
+}
+
+void TestJournal::theFileAloneHoldsASessionOnceItEnds_data() {
+    QTest::addColumn<int>("before"); // answers in the journal before the session; -1: none
+    QTest::newRow("a new journal") << -1;
+    QTest::newRow("an existing journal") << 10;
+}
+
+// The checkpoint at a session's end moves its answers from the -wal file into the journal
+// itself, flushed: read alone, as a power cut would leave it, the file holds every answer.
+void TestJournal::theFileAloneHoldsASessionOnceItEnds() {
+    QFETCH(int, before);
+    QTemporaryDir dir;
+    const QString folder = dir.path(); // the journal keeps a reference to it, as to RutaApp
+    StudyJournal journal(folder);
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    heard(journal, clock, warnings);
+    if (before >= 0) {
+        writeJournalOf(journal.path(), before);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString alone = QStringLiteral("file:%1?immutable=1").arg(journal.path());
+    for (int session = 1; session <= 2; ++session) {
+        journal.beginSession(StudyKind::Session, Topic);
+        for (int record = 1; record <= 3; ++record) {
+            clock.advance(1500);
+            journal.recordAnswer(record, record, ChosenAnswer::Right, 1, 1500);
+            journal.settleAnswer();
+        }
+        journal.endSession(SessionEnd::Finished);
+        journal.waitForUpkeep();
+        QCOMPARE(sqlNumber(alone, "SELECT count(*) FROM answers"), qMax(before, 0) + 3 * session);
+        QCOMPARE(sqlNumber(alone, "SELECT count(*) FROM sessions WHERE ended_ms IS NOT NULL"),
+                 qint64(session));
+    }
+    QCOMPARE(warnings, QStringList());
+}
+
+namespace {
+
+// The journal's file and its -wal file as they are now, copied into `folder`: what a program
+// killed at this moment leaves (the -shm file is only an index, made again from the -wal file).
+void copyAsKilled(const QString& journal, const QString& folder) {
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& ending : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(folder + QLatin1Char('/') + JournalFileName + ending);
+        if (QFile::exists(journal + ending))
+            QVERIFY(QFile::copy(journal + ending,
+                                folder + QLatin1Char('/') + JournalFileName + ending));
+    }
+}
+
+// A session of `answers` answers on `journal`, the clock moving 1.5 s an answer.
+void studySession(StudyJournal& journal, FakeJournalClock& clock, int answers, bool end = true) {
+    journal.beginSession(StudyKind::Session, Topic);
+    for (int record = 1; record <= answers; ++record) {
+        clock.advance(1500);
+        journal.recordAnswer(record, 100 + record, ChosenAnswer::Right, 1, 1500);
+        journal.settleAnswer();
+    }
+    if (end)
+        journal.endSession(SessionEnd::Finished);
+}
+
+} // namespace
+
+void TestJournal::aKilledProgramsWalIsReadBack_data() {
+    QTest::addColumn<int>("before");   // answers in the journal before the run; -1: none
+    QTest::addColumn<int>("sessions"); // ended, of 1 answer each, before the last one
+    QTest::addColumn<int>("answers");  // of the last session, not ended, when it is killed
+    QTest::newRow("at its first answer, on a journal it made") << -1 << 0 << 1;
+    // The -wal file made new in this run: the journal does not know its salts yet.
+    QTest::newRow("at its first answer, on a journal closed as it should be") << 5 << 0 << 1;
+    // A checkpoint, then the -wal file started over: the journal knows the one before.
+    QTest::newRow("after a session's end and an answer") << 5 << 1 << 1;
+    QTest::newRow("right after a session's end") << 5 << 1 << 0;
+    // The journal recorded each one before its checkpoint.
+    QTest::newRow("after twenty sessions") << 5 << 20 << 2;
+    QTest::newRow("past a checkpoint every 256 answers") << 5 << 0 << 300;
+}
+
+// The -wal file that a killed program leaves is the journal's own: the next start reads it
+// back, whichever -wal file of the run it was.
+void TestJournal::aKilledProgramsWalIsReadBack() {
+    QFETCH(int, before);
+    QFETCH(int, sessions);
+    QFETCH(int, answers);
+    QTemporaryDir dir;
+    QTemporaryDir after;
+    const QString folder = dir.path();
+    const QString afterFolder = after.path();
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    StudyJournal journal(folder);
+    heard(journal, clock, warnings);
+    if (before >= 0) {
+        writeJournalOf(journal.path(), before);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (int i = 0; i < sessions; ++i) {
+        studySession(journal, clock, 1);
+        journal.waitForUpkeep();
+    }
+    studySession(journal, clock, answers, false);
+    journal.waitForUpkeep();
+    copyAsKilled(journal.path(), afterFolder);
+    if (QTest::currentTestFailed())
+        return;
+    const int all = qMax(before, 0) + sessions + answers;
+    const QString copy = afterFolder + QLatin1Char('/') + JournalFileName;
+    // The file alone lacks the answers since the last checkpoint.
+    const qint64 inTheFile =
+        qMax<qint64>(0, sqlNumber(QStringLiteral("file:%1?immutable=1").arg(copy),
+                                  "SELECT count(*) FROM answers"));
+    if (answers > 0)
+        QVERIFY2(inTheFile < all, qPrintable(QString::number(inTheFile)));
+    else
+        QCOMPARE(inTheFile, all);
+
+    StudyJournal next(afterFolder);
+    heard(next, clock, warnings);
+    clock.advance(60000);
+    studySession(next, clock, 1);
+    next.close();
+    QVERIFY(!QFile::exists(copy + QStringLiteral("-wal")));
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(sqlNumber(copy, "SELECT count(*) FROM answers"), all + 1);
+    QCOMPARE(sqlRows(copy, "SELECT count(*) FROM gaps"), QStringList{"0"});
+}
+
+void TestJournal::aWalOfAnotherJournalIsNeverRead_data() {
+    QTest::addColumn<bool>("killed"); // the journal's own program was killed, leaving a -wal
+    QTest::newRow("beside a journal closed as it should be") << false;
+    QTest::newRow("over a killed program's own") << true;
+}
+
+// A -wal file copied from another journal beside this one (another computer's, a backup's)
+// is never read into it: a report refuses it, the program sets it aside under a name SQLite
+// pairs with its own journal's file, and the journal goes on as it was.
+void TestJournal::aWalOfAnotherJournalIsNeverRead() {
+    QFETCH(bool, killed);
+    QTemporaryDir mine;
+    QTemporaryDir others;
+    const QString folder = mine.path();
+    const QString otherFolder = others.path();
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    // The other journal: 40 answers, 30 of them in its -wal file.
+    {
+        StudyJournal other(otherFolder);
+        heard(other, clock, warnings);
+        studySession(other, clock, 10);
+        other.waitForUpkeep();
+        studySession(other, clock, 30, false);
+        copyAsKilled(other.path(), otherFolder + QStringLiteral("/muerto"));
+    }
+    // This one: 5 answers, 2 in its -wal file if its program was killed.
+    const QString path = folder + QLatin1Char('/') + JournalFileName;
+    {
+        StudyJournal journal(folder);
+        heard(journal, clock, warnings);
+        studySession(journal, clock, 3);
+        journal.waitForUpkeep();
+        studySession(journal, clock, 2, false);
+        if (killed)
+            copyAsKilled(path, folder + QStringLiteral("/muerto"));
+    }
+    if (killed) {
+        for (const QString& ending : {QString(), QStringLiteral("-wal")}) {
+            QFile::remove(path + ending);
+            QVERIFY(QFile::rename(folder + QStringLiteral("/muerto/") + JournalFileName + ending,
+                                  path + ending));
+        }
+        QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), 5); // with its own -wal
+    }
+    const int ownInTheFile = killed ? 3 : 5;
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    const qint64 lastOwnAnswer = sqlNumber(QStringLiteral("file:%1?immutable=1").arg(path),
+                                           "SELECT max(time_ms) FROM answers");
+    const QString otherWal = otherFolder + QStringLiteral("/muerto/") + JournalFileName + "-wal";
+    QVERIFY(QFile::copy(otherWal, path + QStringLiteral("-wal")));
+    const QByteArray file = bytesOf(path);
+    const QByteArray wal = bytesOf(otherWal);
+    QCOMPARE(warnings, QStringList());
+
+    // A report reads nothing of it, and touches nothing.
+    {
+        JournalReader reader;
+        const JournalOpening o = reader.open(path);
+        QCOMPARE(int(o.state), int(JournalOpening::Failed));
+        QVERIFY(o.foreignWal);
+        QCOMPARE(journalFailureReason(o, 5000),
+                 QStringLiteral("su archivo -wal es de otro historial, y el programa lo apartará "
+                                "sin leerlo"));
+    }
+    QCOMPARE(bytesOf(path), file);
+    QCOMPARE(bytesOf(path + QStringLiteral("-wal")), wal);
+
+    // The program sets it aside and goes on with the journal as it was.
+    clock.now = Start + 3600000; // 11:30 in Madrid
+    StudyJournal journal(folder);
+    heard(journal, clock, warnings);
+    studySession(journal, clock, 1);
+    journal.close();
+    const QString aside = QStringLiteral("historial.sqlite.ajeno-20261217-113000");
+    QCOMPARE(warnings,
+             QStringList{QStringLiteral("el archivo %1-wal no es del historial de estudio %1 (es "
+                                        "de otro historial); se ha apartado como %2-wal sin "
+                                        "leerlo, y el historial sigue sin él")
+                             .arg(path, aside)});
+    QCOMPARE(bytesOf(folder + QLatin1Char('/') + aside + QStringLiteral("-wal")), wal);
+    QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), ownInTheFile + 1);
+    QCOMPARE(sqlRows(path, "SELECT from_ms, to_ms, reason FROM gaps"),
+             QStringList{QStringLiteral("%1|%2|el archivo -wal junto al historial era de otro "
+                                        "historial y se apartó como %3-wal")
+                             .arg(lastOwnAnswer)
+                             .arg(Start + 3600000)
+                             .arg(aside)});
+    // With its own journal's file under the name it was set aside for, it reads as that
+    // journal: nothing of it was lost.
+    QVERIFY(QFile::copy(otherFolder + QStringLiteral("/muerto/") + JournalFileName,
+                        folder + QLatin1Char('/') + aside));
+    QCOMPARE(sqlNumber(folder + QLatin1Char('/') + aside, "SELECT count(*) FROM answers"), 40);
+}
+
+void TestJournal::aWalWithoutItsJournalGoesAsideWithIt_data() {
+    QTest::addColumn<bool>("emptied"); // the journal's file emptied, rather than gone
+    QTest::newRow("the journal's file emptied") << true;
+    QTest::newRow("the journal's file gone") << false;
+}
+
+// A first run's -wal file holds every answer of it. Left without its journal's file, or
+// beside an empty one, SQLite would delete it as it opens the journal: it goes aside as
+// damaged instead, said once, its bytes kept, and a new journal starts.
+void TestJournal::aWalWithoutItsJournalGoesAsideWithIt() {
+    QFETCH(bool, emptied);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString path = folder + QLatin1Char('/') + JournalFileName;
+    FakeJournalClock clock(Start, Madrid);
+    QStringList warnings;
+    {
+        StudyJournal first(folder);
+        first.setClock(&clock);
+        studySession(first, clock, 5, false);
+        copyAsKilled(path, folder + QStringLiteral("/muerto"));
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(folder + QStringLiteral("/muerto/") + JournalFileName + "-wal",
+                          path + QStringLiteral("-wal")));
+    if (emptied)
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    const QByteArray wal = bytesOf(path + QStringLiteral("-wal"));
+    QVERIFY(wal.size() > 4096);
+    {
+        // A report says what is wrong and touches nothing.
+        JournalReader reader;
+        const JournalOpening o = reader.open(path);
+        QCOMPARE(int(o.state), int(emptied ? JournalOpening::Damaged : JournalOpening::Missing));
+        QCOMPARE(bytesOf(path + QStringLiteral("-wal")), wal);
+    }
+
+    clock.now = Start + 3600000;
+    StudyJournal journal(folder);
+    heard(journal, clock, warnings);
+    studySession(journal, clock, 1);
+    journal.close();
+    const QString aside = QStringLiteral("historial.sqlite.dañado-20261217-113000");
+    QCOMPARE(warnings,
+             QStringList{QStringLiteral("el historial de estudio %1 está dañado (%2); se ha "
+                                        "apartado como %3 y se empieza uno nuevo")
+                             .arg(path,
+                                  emptied ? QStringLiteral("el archivo está vacío y su -wal no")
+                                          : QStringLiteral("falta el archivo y queda su -wal"),
+                                  aside)});
+    QCOMPARE(bytesOf(folder + QLatin1Char('/') + aside + QStringLiteral("-wal")), wal);
+    QCOMPARE(QFile::exists(folder + QLatin1Char('/') + aside), emptied);
+    QCOMPARE(sqlNumber(path, "SELECT count(*) FROM answers"), 1);
+    QCOMPARE(sqlRows(path, "SELECT from_ms IS NULL, reason FROM gaps"),
+             QStringList{QStringLiteral("1|el historial anterior estaba dañado y se apartó como ") +
+                         aside});
+}
+
+void TestJournal::aFileTheUserMayNotUseIsSaidSo_data() {
+    QTest::addColumn<bool>("othersFile"); // the administrator's, rather than the user's own
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("access");
+    QTest::addColumn<QString>("reason"); // "": opened
+    const int record = int(JournalAccess::Record);
+    QTest::newRow("the user's own, mode 000")
+        << false << 0000 << record << "el archivo no se puede leer (sus permisos son ---------)";
+    QTest::newRow("the user's own, read-only")
+        << false << 0444 << record << "el archivo no admite escritura (sus permisos son r--r--r--)";
+    QTest::newRow("the user's own, read-only, for a report")
+        << false << 0444 << int(JournalAccess::Read) << "";
+    QTest::newRow("another user's, mode 600")
+        << true << 0600 << record
+        << "el archivo no se puede leer (es de otro usuario, root, y sus permisos son rw-------)";
+    QTest::newRow("another user's, mode 644")
+        << true << 0644 << record
+        << "el archivo no admite escritura (es de otro usuario, root, y sus permisos son "
+           "rw-r--r--)";
+}
+
+// A journal's file that the user may not read, or write to record in it, in a folder the user
+// can write: said as it is, the file and why, and never touched.
+void TestJournal::aFileTheUserMayNotUseIsSaidSo() {
+    QFETCH(bool, othersFile);
+    QFETCH(int, mode);
+    QFETCH(int, access);
+    QFETCH(QString, reason);
+    const bool administrator = ::geteuid() == 0;
+    if (othersFile && !administrator)
+        QSKIP("a file of another user needs the administrator to make it");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(JournalFileName);
+    writeJournalOf(path, 3);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray before = bytesOf(path);
+    // The administrator reads any file: the journal is opened by a user, "nobody", in a child
+    // process that takes that user's identity.
+    const passwd* nobody = administrator ? ::getpwnam("nobody") : nullptr;
+    if (administrator) {
+        QVERIFY(nobody);
+        QCOMPARE(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nobody->pw_gid),
+                 0);
+        if (!othersFile)
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid),
+                     0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    const auto open = [&path, access] {
+        SqliteDatabase db;
+        const JournalOpening o = openJournal(db, path, JournalAccess(access), 200);
+        return o.state == JournalOpening::Ready ? QString() : journalFailureReason(o, 200);
+    };
+    QString said;
+    if (!administrator) {
+        said = open();
+    } else {
+        int pipe[2];
+        QCOMPARE(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(pipe[0]);
+            const bool user = ::setgroups(0, nullptr) == 0 &&
+                              ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
+                              ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0;
+            const QByteArray text = user ? open().toUtf8() : QByteArray("setresuid failed");
+            [[maybe_unused]] const ssize_t written = ::write(pipe[1], text.data(), text.size());
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        QByteArray text;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        ::close(pipe[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        said = QString::fromUtf8(text);
+    }
+    QCOMPARE(said, reason);
+    QCOMPARE(bytesOf(path), before);
+}
+
+void TestJournal::theProgramsEndClosesTheJournal_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("sessions"); // kind|ended|end_reason
+    // The window's close box (Alt+F4) in the middle of a session: its end, as Esc records it.
+    QTest::newRow("the close box during a session") << "close" << QStringList{"1|1|2"};
+    QTest::newRow("the close box during a repetition")
+        << "close repetition" << QStringList{"1|1|1", "2|1|2"};
+    QTest::newRow("the close box after a session") << "esc close" << QStringList{"1|1|2"};
+    // Esc with nothing under way, and "Salir" of the menu: the program's exit command.
+    QTest::newRow("Esc after a session") << "esc esc" << QStringList{"1|1|2"};
+    QTest::newRow("Salir after a session") << "esc salir" << QStringList{"1|1|2"};
+}
+
+// However the program ends, the session under way ends in the journal (left, as with Esc),
+// and the journal is closed: its -wal file, all of it in the journal, is gone.
+void TestJournal::theProgramsEndClosesTheJournal() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, sessions);
+    Harness h;
+    QVERIFY(h.start());
+    Journal j(h);
+    h.folder.writeNumberedTopic(Topic, 3);
+    h.random.queuePosition(1);
+    h.random.queuePosition(1);
+    expectChooser(h, Topic);
+    h.main->MenSes->trigger();
+    j.clock.advance(1500);
+    expectFeedback(h);
+    clickBox(h, 0);
+    if (how.contains(QLatin1String("repetition"))) {
+        // A wrong answer, the end of the session, and its repetition.
+        h.random.queuePosition(2);
+        j.clock.advance(1500);
+        expectFeedback(h);
+        clickBox(h, 0);
+        h.random.queuePosition(3);
+        j.clock.advance(1500);
+        expectFeedback(h);
+        expectEnd(h);
+        clickBox(h, 0);
+        h.random.queuePosition(1);
+        h.main->MenRepFal->trigger();
+    }
+    QCOMPARE(h.prompter.verify(), QString());
+    j.clock.advance(1500);
+    for (const QString& step : how.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("esc"))
+            pressEsc(h);
+        else if (step == QLatin1String("close"))
+            QVERIFY(h.main->close());
+        else if (step == QLatin1String("salir"))
+            h.main->MenS->trigger();
+    }
+    QCOMPARE(h.ender.ends, 1);
+    const bool walLeft = QFile::exists(j.path() + QStringLiteral("-wal"));
+    QCOMPARE(
+        sqlRows(j.path(), SessionsSql).replaceInStrings(QStringLiteral("|Tema.pre"), QString()),
+        sessions);
+    QCOMPARE(sqlNumber(j.path(), "SELECT max(ended_ms) FROM sessions"), j.clock.now);
+    QVERIFY(!walLeft);
+    QCOMPARE(j.warnings, QStringList());
 }
 
 QTEST_MAIN(TestJournal)

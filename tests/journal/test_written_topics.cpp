@@ -25,6 +25,7 @@ class TestWrittenTopics : public QObject {
   private slots:
     void aVersion2JournalGainsTheTablesAndKeepsItsRows();
     void aWrittenTopicReadsBackAndCanBeTakenBack();
+    void aTopicHalfRecordedLeavesNothing();
 };
 
 void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
@@ -39,7 +40,8 @@ void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
                          "INSERT INTO sessions VALUES (1, 1, 1, 1797499800000, 60, NULL, NULL);"
                          "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
                          "2, 900);"
-                         "DROP TABLE written_questions; DROP TABLE written_topics;"
+                         "DROP TABLE written_questions; DROP TABLE written_topics; DROP TABLE "
+                         "wal_generation;"
                          "PRAGMA user_version = 2;"),
                  SQLITE_OK);
     }
@@ -112,6 +114,41 @@ void TestWrittenTopics::aWrittenTopicReadsBackAndCanBeTakenBack() {
     QCOMPARE(writtenHashes(db, QStringLiteral("Repaso de hoy.pre"), hashes), SQLITE_DONE);
     QCOMPARE(hashes, QStringList());
     QCOMPARE(number(db, "SELECT count(*) FROM written_questions"), 1);
+}
+
+// A topic and its questions are recorded in one transaction: when the second question's row
+// fails, neither the topic nor its first question stays.
+void TestWrittenTopics::aTopicHalfRecordedLeavesNothing() {
+    QTemporaryDir dir;
+    SqliteDatabase db;
+    QCOMPARE(int(openJournal(db, dir.filePath(JournalFileName), JournalAccess::Record, 1000).state),
+             int(JournalOpening::Ready));
+    WrittenTopic earlier;
+    earlier.fileName = QStringLiteral("Repaso de hoy.pre");
+    earlier.sha256 = writtenTopicHash("antes");
+    earlier.questions = {{1, 11, QStringLiteral("Historia.pre"), 4}};
+    QCOMPARE(recordWrittenTopic(db, earlier), SQLITE_OK);
+    QCOMPARE(db.exec("CREATE TEMP TRIGGER second_question_fails BEFORE INSERT ON "
+                     "written_questions WHEN NEW.record = 2 BEGIN SELECT RAISE(ABORT, 'falla'); "
+                     "END"),
+             SQLITE_OK);
+    WrittenTopic exam;
+    exam.kind = WrittenTopicKind::MockExam;
+    exam.fileName = QStringLiteral("Simulacro.pre");
+    exam.sha256 = writtenTopicHash("examen");
+    exam.seed = 7;
+    exam.penaltyNumerator = 1;
+    exam.penaltyDenominator = 2;
+    exam.questions = {{1, 21, QStringLiteral("Historia.pre"), 1},
+                      {2, 22, QStringLiteral("Historia.pre"), 2},
+                      {3, 23, QStringLiteral("Historia.pre"), 3}};
+    QCOMPARE(recordWrittenTopic(db, exam) & 0xff, SQLITE_CONSTRAINT);
+    QCOMPARE(number(db, "SELECT count(*) FROM written_topics"), 1);
+    QCOMPARE(number(db, "SELECT count(*) FROM written_questions"), 1);
+    // And the connection is not left inside a transaction: the next topic is recorded.
+    QCOMPARE(db.exec("DROP TRIGGER second_question_fails"), SQLITE_OK);
+    QCOMPARE(recordWrittenTopic(db, exam), SQLITE_OK);
+    QCOMPARE(number(db, "SELECT count(*) FROM written_questions"), 4);
 }
 
 QTEST_GUILESS_MAIN(TestWrittenTopics)

@@ -11,7 +11,8 @@
 #     topic file is application/x-trasvelo-temario, also against another type claiming
 #     *.pre, with the comment and icon the package ships, and the entry opens it;
 #   - the manual pages render without a warning and name every command, option and
-#     environment variable that the programs know;
+#     environment variable that the programs know (the companion's own options before any
+#     command too);
 #   - trasvelo-temario started from the unpacked package finds the user's own program folder
 #     (made with the shipped files) and writes nothing into the package's files.
 #   package_check.sh <package folder> <version> <application id> <source folder>
@@ -219,12 +220,26 @@ companion="$root/usr/bin/trasvelo-temario"
 covered "$root/usr/share/man/man1/trasvelo.1.gz" $("$program" --help | options) \
   TRASVELO_UNIDAD_A TRASVELO_UNIDAD_B TRASVELO_CALCULADORA TRASVELO_EDITOR TRASVELO_LOCK_FILE \
   XDG_DATA_HOME /usr/share/trasvelo
-commands=$(HOME="$work/other" "$companion" --help | sed -n 's/^  \([a-z]\+\) .*/\1/p')
+companion_run() { HOME="$work/other" "$companion" "$@"; }
+# The companion's own options, before any command: those its help names, and the one-letter
+# form of each (-v for --version) that it takes as that same option.
+top=$(companion_run --help | options)
+grep -qx -- --version <<<"$top" || fail "trasvelo-temario --help names no --version"
+for long in $top; do
+  short="-${long:2:1}"
+  long_says=$(companion_run "$long" 2>/dev/null) || continue
+  short_says=$(companion_run "$short" 2>/dev/null) || continue
+  [ "$short_says" = "$long_says" ] && top="$top $short"
+done
+# shellcheck disable=SC2086
+covered "$root/usr/share/man/man1/trasvelo-temario.1.gz" $top
+echo "trasvelo-temario's own options: $(echo $top)"
+commands=$(companion_run --help | sed -n 's/^  \([a-z]\+\) .*/\1/p')
 [ -n "$commands" ] || fail "trasvelo-temario --help lists no commands"
 for command in $commands; do
   # shellcheck disable=SC2046
   covered "$root/usr/share/man/man1/trasvelo-temario.1.gz" "$command" \
-    $(HOME="$work/other" "$companion" "$command" --help | options)
+    $(companion_run "$command" --help | options)
 done
 echo "every option of trasvelo and of trasvelo-temario ($(echo $commands)) is in the pages"
 

@@ -82,6 +82,14 @@ wait_for_windows() {
     fail "timed out waiting for $2 ($(trasvelo_windows | wc -l) windows)"
 }
 
+# press <window> <key>...: focuses the window and presses each key in turn.
+press() {
+    local w="$1"
+    shift
+    xdotool windowfocus --sync "$w"
+    for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done
+}
+
 # run_reader SECONDS WHAT SCRIPT ARG...: runs a reader in a private D-Bus session, shows
 # what it printed, and fails the test when the reader failed or took longer than SECONDS.
 # The program's own output ($program_log, by default program.log beside the program in
