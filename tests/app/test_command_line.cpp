@@ -175,7 +175,8 @@ void TestCommandLine::executableWithoutADisplay_data() {
            "ventana del programa solo se abre en un escritorio.\n";
     // A desktop restoring its session starts the program with Qt's -session: the program runs.
     QTest::newRow("Qt's -session")
-        << QStringList{"-session", "10d2b8f1a3c8e4000173985331100000043660030"} << "" << 1 << ""
+        << QStringList{"-session", "10d2b8f1a3c8e4000173985331100000043660030"} << ""
+        << "" << 1 << ""
         << "trasvelo: no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY tienen valor): la "
            "ventana del programa solo se abre en un escritorio.\n";
     QTest::newRow("a display that does not answer")
