@@ -49,4 +49,26 @@ int copyAndFlush(int in, int out, bool* readFailed) {
     return ::fsync(out) == 0 ? 0 : errno;
 }
 
+int copyStartAndFlush(int in, qint64 length, int out, qint64* copied, bool* readFailed) {
+    *copied = 0;
+    *readFailed = false;
+    char buffer[64 * 1024];
+    while (*copied < length) {
+        const ssize_t r = ::pread(in, buffer, size_t(qMin<qint64>(length - *copied, sizeof buffer)),
+                                  off_t(*copied));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            *readFailed = true;
+            return errno;
+        }
+        if (r == 0)
+            break;
+        if (!writeAll(out, buffer, r))
+            return errno;
+        *copied += r;
+    }
+    return ::fsync(out) == 0 ? 0 : errno;
+}
+
 } // namespace trasvelo::posixio

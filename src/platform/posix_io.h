@@ -19,4 +19,9 @@ bool writeAll(int fd, const char* data, qint64 n);
 // failed rather than writing or flushing `out`.
 int copyAndFlush(int in, int out, bool* readFailed = nullptr);
 
+// Copies the first `length` bytes of `in`, read from its start whatever its offset, into
+// `out`, and flushes `out`. `copied` gets how many were copied: fewer than `length` when
+// `in` ends sooner. 0, or an errno value, with `readFailed` as above.
+int copyStartAndFlush(int in, qint64 length, int out, qint64* copied, bool* readFailed);
+
 } // namespace trasvelo::posixio
