@@ -47,8 +47,8 @@ QStringList entries(const QString& folder) {
 }
 
 // Runs the arrival of `source` on a thread of its own; should it wait on the pipe `pipe`
-// for more than five seconds, the pipe is given a writer (which lets the wait end) and the
-// arrival counts as hung.
+// for more than five seconds, the pipe is given a writer for a moment (which lets the wait
+// end) and the arrival counts as hung.
 std::optional<TopicArrival> arrivalWithin5s(const QString& source, const QString& folder,
                                             const QString& pipe,
                                             const std::function<void()>& betweenCheckAndCopy) {
@@ -56,10 +56,11 @@ std::optional<TopicArrival> arrivalWithin5s(const QString& source, const QString
                               [&] { return addTopicFile(source, folder, betweenCheckAndCopy); });
     if (arrival.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
         return arrival.get();
+    // A writer that comes and goes: the open waiting for it returns, and a read finds the end.
     const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-    arrival.wait();
     if (writer >= 0)
         ::close(writer);
+    arrival.wait();
     return std::nullopt;
 }
 
