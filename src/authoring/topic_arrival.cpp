@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_io.h"
 #include "platform/program_folders.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace trasvelo {
 namespace {
@@ -55,15 +55,6 @@ QString shownFileName(const QString& source) {
     return readableName(QFileInfo(source).fileName());
 }
 
-// An open descriptor, closed when this goes.
-struct OpenSource {
-    int fd = -1;
-    ~OpenSource() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 } // namespace
 
 QString readableName(const QString& name) {
@@ -86,8 +77,8 @@ TopicArrival addTopicFile(const QString& source, const QString& folder,
     // Opened once, and only this open file is checked and copied: a name that leads to
     // another file by the time of the copy changes nothing. Without waiting, so that a pipe
     // (or a device) under the name is refused at once and never waited on.
-    OpenSource in;
-    in.fd = ::open(nativeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const posixio::Descriptor in(
+        ::open(nativeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (in.fd < 0 || ::fstat(in.fd, &status) != 0) {
         arrival.reason = QStringLiteral("no se puede leer: %1").arg(systemErrorText(errno));

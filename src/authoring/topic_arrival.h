@@ -15,9 +15,10 @@ namespace trasvelo {
 //  - its name without ".pre" is a topic name the program accepts as it stands, or can be
 //    made one (authoring/topic_names.h: accents dropped, numbers in words...), which it then
 //    takes.
-// It is then copied under that name and ".pre" into the folder, through a temporary file
-// flushed and renamed into place, never over a topic of the same name (letter case
-// ignored): a topic already there is never replaced, and nothing is copied.
+// It is then copied under that name and ".pre" into the folder, as a new file that gets
+// its name only once it is whole and flushed (platform/pending_file.h), never over a topic
+// of the same name (letter case ignored): a topic already there is never replaced, and
+// nothing is copied.
 struct TopicArrival {
     enum Outcome {
         Added,        // copied under its own name

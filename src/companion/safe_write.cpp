@@ -19,9 +19,8 @@ QString describeErrno(int e) {
     return describeFileError(fileErrorFromErrno(e));
 }
 
+using posixio::Descriptor;
 using posixio::syncFolder;
-
-constexpr char TemporaryPrefix[] = ".trasvelo-temario-";
 
 const QString ReadOnly = QStringLiteral("el temario es de solo lectura; no se ha tocado");
 const QString Changed =
@@ -41,23 +40,11 @@ QByteArray folderOf(const QByteArray& path) {
     return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// An open descriptor, closed when this goes (which lets go of its lock).
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // A new file of the folder of `path` holding `bytes`, flushed to the disk, with `mode`
 // (that of any new file when not given). "" or why not.
 QString writePending(PendingFile& file, const QByteArray& path, const QByteArray& bytes,
                      std::optional<mode_t> mode) {
-    if (const int e = file.open(folderOf(path), TemporaryPrefix, mode))
+    if (const int e = file.open(folderOf(path), CompanionTemporaryPrefix, mode))
         return describeErrno(e);
     if (!posixio::writeAll(file.fd(), bytes.constData(), bytes.size()) || ::fsync(file.fd()) != 0)
         return describeErrno(errno);

@@ -13,7 +13,7 @@
 namespace trasvelo {
 namespace {
 
-constexpr const char* TemporaryPrefixes[] = {".trasvelo-temario-", ".trasvelo."};
+constexpr const char* TemporaryPrefixes[] = {CompanionTemporaryPrefix, ProgramTemporaryPrefix};
 constexpr int SuffixLength = 6;
 
 bool hasTemporaryName(const QByteArray& name) {

@@ -8,6 +8,11 @@
 
 namespace trasvelo {
 
+// The beginnings of the program's temporary names: trasvelo-temario's, and the program's
+// (followed by the name of the file it makes and a dot).
+inline constexpr char CompanionTemporaryPrefix[] = ".trasvelo-temario-";
+inline constexpr char ProgramTemporaryPrefix[] = ".trasvelo.";
+
 // A new file of a folder that has no name until it is whole, so that a crash, a power cut
 // or a kill while it is written leaves nothing behind: the file is written, flushed, and
 // only then given its name.
@@ -60,7 +65,7 @@ class PendingFile {
 
 // Removes from `folder` the program's temporary files that no running program holds: the
 // leftovers of runs that died while writing. Only plain files whose name begins with one
-// of the program's temporary prefixes (".trasvelo-temario-", ".trasvelo.") go.
+// of the program's temporary prefixes go.
 void removeLeftoverPendingFiles(const QByteArray& folder);
 
 } // namespace trasvelo

@@ -6,6 +6,11 @@
 
 namespace trasvelo::posixio {
 
+Descriptor::~Descriptor() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
 void syncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {

@@ -6,6 +6,16 @@
 
 namespace trasvelo::posixio {
 
+// An open descriptor, closed when this goes (which also lets go of a lock taken on it).
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int open) : fd(open) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor();
+};
+
 // Makes a folder's entries durable (a new file, a rename or an unlink in it). Best effort:
 // some file systems cannot sync a folder.
 void syncFolder(const QByteArray& folder);

@@ -56,8 +56,8 @@ int createTemporary(const QString& folder, const QString& name, QByteArray* path
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix =
             QString::number(QRandomGenerator::global()->generate() & 0xffffff, 36);
-        *path = QFile::encodeName(folder + QStringLiteral(".trasvelo.") + name + QLatin1Char('.') +
-                                  suffix);
+        *path = QFile::encodeName(folder + QLatin1String(ProgramTemporaryPrefix) + name +
+                                  QLatin1Char('.') + suffix);
         const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -172,28 +172,25 @@ Placing placeIfAbsent(const QString& source, const QString& folder, QString* err
 }
 
 Placing placeAs(const QString& source, const QString& folder, const QString& name, QString* error) {
-    // Without waiting: a pipe put under the name would keep an open without it forever.
+    // Without waiting: the opening of a pipe would otherwise wait for a writer for ever.
     const int in = ::open(nativeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-        if (error)
-            *error = QStringLiteral("no se puede leer %1: %2").arg(source, describeErrno(errno));
-        return Placing::Failed;
-    }
     struct stat checked {};
+    const bool opened = in >= 0 && ::fstat(in, &checked) == 0;
+    const int e = errno;
     Placing placing = Placing::Failed;
-    if (::fstat(in, &checked) != 0) {
+    if (!opened || !S_ISREG(checked.st_mode)) {
         if (error)
-            *error = QStringLiteral("no se puede leer %1: %2").arg(source, describeErrno(errno));
-    } else if (!S_ISREG(checked.st_mode)) {
-        if (error)
-            *error = QStringLiteral("no se puede leer %1: no es un archivo").arg(source);
+            *error =
+                QStringLiteral("no se puede leer %1: %2")
+                    .arg(source, opened ? QStringLiteral("no es un archivo") : describeErrno(e));
     } else {
         placing = placeOpenAs(in, checked, folder, name, error);
         if (placing == Placing::Changed && error)
             *error =
                 QStringLiteral("no se ha copiado %1: ha cambiado mientras se copiaba").arg(source);
     }
-    ::close(in);
+    if (in >= 0)
+        ::close(in);
     return placing;
 }
 
@@ -214,7 +211,7 @@ Placing placeOpenAs(int source, const struct stat& checked, const QString& folde
 
     const QByteArray targetFolder = nativeName(QDir::cleanPath(target));
     PendingFile out;
-    if (const int e = out.open(targetFolder, ".trasvelo." + nativeName(name) + '.'))
+    if (const int e = out.open(targetFolder, ProgramTemporaryPrefix + nativeName(name) + '.'))
         return failed(
             QStringLiteral("no se puede escribir en %1: %2").arg(target, describeErrno(e)));
     // Exactly the length that was checked, from the open file alone.
