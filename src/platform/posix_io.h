@@ -24,14 +24,12 @@ void syncFolder(const QByteArray& folder);
 // false with errno set.
 bool writeAll(int fd, const char* data, qint64 n);
 
-// Copies the rest of `in` into `out` and flushes `out` (a full device often shows only then).
+// Copies `in`, read from its start whatever its offset, into `out`, and flushes `out` (a
+// full device often shows only then): all of it, or with `length` at most that many bytes.
 // 0, or an errno value; `readFailed`, when given, tells whether it was reading `in` that
-// failed rather than writing or flushing `out`.
-int copyAndFlush(int in, int out, bool* readFailed = nullptr);
-
-// Copies the first `length` bytes of `in`, read from its start whatever its offset, into
-// `out`, and flushes `out`. `copied` gets how many were copied: fewer than `length` when
-// `in` ends sooner. 0, or an errno value, with `readFailed` as above.
-int copyStartAndFlush(int in, qint64 length, int out, qint64* copied, bool* readFailed);
+// failed rather than writing or flushing `out`; `copied`, when given, gets how many bytes
+// were copied (fewer than `length` when `in` ends sooner).
+int copyAndFlush(int in, int out, bool* readFailed = nullptr, qint64 length = -1,
+                 qint64* copied = nullptr);
 
 } // namespace trasvelo::posixio

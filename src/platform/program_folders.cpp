@@ -217,8 +217,7 @@ Placing placeOpenAs(int source, const struct stat& checked, const QString& folde
     // Exactly the length that was checked, from the open file alone.
     qint64 copied = 0;
     bool readFailed = false;
-    const int e =
-        posixio::copyStartAndFlush(source, checked.st_size, out.fd(), &copied, &readFailed);
+    const int e = posixio::copyAndFlush(source, out.fd(), &readFailed, checked.st_size, &copied);
     if (e != 0 && readFailed)
         return failed(QStringLiteral("no se puede leer el archivo: %1").arg(describeErrno(e)));
     if (e != 0)

@@ -49,6 +49,16 @@ bool writeInPlace(const QByteArray& path, qint64 offset, const QByteArray& bytes
     return ::close(fd) == 0 && written;
 }
 
+// Historia.pre of two questions, with a time of its own (nanoseconds too, as ext4 and tmpfs
+// keep them), read as `old` of version `read`.
+void readTwoQuestions(const ProgramFolder& folder, QByteArray& old, FileVersion& read) {
+    folder.writeBytes("Historia.pre", record("Uno") + record("Dos"));
+    QVERIFY(setModificationTime(QFile::encodeName(folder.file("Historia.pre")),
+                                {1700000000, 500000000}));
+    QCOMPARE(readWholeFile(folder.file("Historia.pre"), old, &read), QString());
+    QCOMPARE(old, record("Uno") + record("Dos"));
+}
+
 // What happens to the topic between its reading and its replacement.
 enum class Meanwhile {
     Nothing,
@@ -85,14 +95,9 @@ void TestSafeWrite::replacingRefusesATopicChangedSinceItWasRead() {
     ProgramFolder folder;
     const QString topic = folder.file("Historia.pre");
     const QByteArray path = QFile::encodeName(topic);
-    folder.writeBytes("Historia.pre", record("Uno") + record("Dos"));
-    // A time with nanoseconds, as ext4 and tmpfs keep it.
-    QVERIFY(setModificationTime(path, {1700000000, 500000000}));
-
     QByteArray old;
     FileVersion read;
-    QCOMPARE(readWholeFile(topic, old, &read), QString());
-    QCOMPARE(old, record("Uno") + record("Dos"));
+    readTwoQuestions(folder, old, read);
     QCOMPARE(read.size, off_t(old.size()));
 
     switch (meanwhile) {
@@ -138,11 +143,9 @@ void TestSafeWrite::replacingWaitsForASaveAndKeepsIt() {
     ProgramFolder folder;
     const QString topic = folder.file("Historia.pre");
     const QByteArray path = QFile::encodeName(topic);
-    folder.writeBytes("Historia.pre", record("Uno") + record("Dos"));
-    QVERIFY(setModificationTime(path, {1700000000, 500000000}));
     QByteArray old;
     FileVersion read;
-    QCOMPARE(readWholeFile(topic, old, &read), QString());
+    readTwoQuestions(folder, old, read);
     const QStringList before = entries(folder);
 
     const int window = ::open(path.constData(), O_RDWR | O_CLOEXEC);
