@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -306,6 +307,8 @@ void TestTopicArrival::aNameThatIsNotUtf8IsTaken() {
     QTemporaryDir outside;
     QTemporaryDir topics;
     const QByteArray raw = QFile::encodeName(outside.path()) + "/Caf\xe9 \xff.pre";
+    // Qt cannot remove what it cannot name: removed here, whatever the test's outcome.
+    const auto removeRaw = qScopeGuard([&raw] { ::unlink(raw.constData()); });
     const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     QVERIFY(fd >= 0);
     QCOMPARE(::write(fd, records(1, 'c').constData(), 2400), ssize_t(2400));
@@ -327,7 +330,6 @@ void TestTopicArrival::aNameThatIsNotUtf8IsTaken() {
     QCOMPARE(arrivalProblems(arrivals),
              QStringLiteral("No se ha añadido «Niño.pre»: no es un temario de TRASVELO (no se "
                             "puede leer: no existe la carpeta o el archivo)."));
-    ::unlink(raw.constData()); // Qt cannot remove what it cannot name
 }
 
 void TestTopicArrival::whatTheUserIsTold() {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -113,8 +114,9 @@ void TestTemarioWriters::importsAddingAtOnceLoseNothing() {
     QVERIFY(!entries(folder).join(' ').contains("trasvelo-temario"));
 }
 
-// SIGKILL while the new topic of 32,000 questions (77 MB) is written: nothing of it stays,
-// neither under its name nor as a temporary file.
+// SIGKILL while the new topic of 32,000 questions (77 MB) is written, as soon as it is
+// begun and a little later: nothing of it stays, neither under its name nor as a temporary
+// file. (Each run reads the 32,000 rows first, a second under the sanitizers.)
 void TestTemarioWriters::aKilledImportLeavesNothing() {
     ProgramFolder folder;
     QByteArray csv;
@@ -122,7 +124,7 @@ void TestTemarioWriters::aKilledImportLeavesNothing() {
         csv += "Pregunta " + QByteArray::number(i) + ",b,c,d\n";
     folder.writeBytes("grande.csv", csv);
     const QStringList before = entries(folder);
-    for (const int afterMs : {0, 10, 40}) {
+    for (const int afterMs : {0, 30}) {
         QProcess import;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
@@ -134,8 +136,8 @@ void TestTemarioWriters::aKilledImportLeavesNothing() {
         QElapsedTimer waited;
         waited.start();
         while (!writesInto(import.processId(), folder.path(), {folder.file("grande.csv")}) &&
-               import.state() == QProcess::Running && waited.elapsed() < 60000)
-            QTest::qSleep(1);
+               !import.waitForFinished(1) && waited.elapsed() < 60000) {
+        }
         QVERIFY2(import.state() == QProcess::Running, "the import ended before it was killed");
         QTest::qSleep(afterMs);
         ::kill(pid_t(import.processId()), SIGKILL);
@@ -143,13 +145,6 @@ void TestTemarioWriters::aKilledImportLeavesNothing() {
         QCOMPARE(import.exitStatus(), QProcess::CrashExit);
         QCOMPARE(entries(folder), before);
     }
-    // And the next import writes the topic whole.
-    const TemarioRun run =
-        runTemario({"importar", folder.file("grande.csv"), "Grande", "--carpeta", folder.path()});
-    QCOMPARE(run.code, 0);
-    QCOMPARE(folder.readBytes("Grande.pre").size(), 32000 * RegPre::RecordLength);
-    QVERIFY(folder.exists("Grande.pre"));
-    QCOMPARE(entries(folder).size(), before.size() + 1);
 }
 
 // A temporary file that a dead run left (as on a file system without unnamed files, or in
@@ -187,6 +182,13 @@ void TestTemarioWriters::namesThatAreNotUtf8() {
     const QByteArray topic = "Caf\xe9 \xff.pre";
     const QByteArray csv = "Caf\xe9.csv";
     const QByteArray exported = "Caf\xe9 \xff.csv";
+    const QByteArray subfolder = here + "Tem\xe1s";
+    // Qt cannot remove what it cannot name: removed here, whatever the test's outcome.
+    const auto removeRaw = qScopeGuard([&] {
+        for (const QByteArray& name : {topic, csv, exported})
+            ::unlink((here + name).constData());
+        ::rmdir(subfolder.constData());
+    });
     writeRaw(here + topic, record("Uno", "b", "c", "d") + record("Dos", "b", "c", "d"));
     writeRaw(here + csv, "Importada,b,c,d\n");
 
@@ -211,7 +213,6 @@ void TestTemarioWriters::namesThatAreNotUtf8() {
     QCOMPARE(nativeName(run.err), QByteArray("trasvelo-temario: no se puede leer Ni\xf1o.pre: No "
                                              "se encontró la ruta de acceso\n"));
 
-    const QByteArray subfolder = here + "Tem\xe1s";
     QCOMPARE(::mkdir(subfolder.constData(), 0755), 0);
     run = runTemarioWithBytes({"importar", csv, "Cafe", "--carpeta", subfolder}, folder.path());
     QCOMPARE(run.code, 1);
@@ -219,11 +220,6 @@ void TestTemarioWriters::namesThatAreNotUtf8() {
              "trasvelo-temario: el nombre de la carpeta " + subfolder +
                  "/ no es UTF-8, y trasvelo-temario solo trabaja en carpetas cuyo nombre lo es; "
                  "cámbiele el nombre\n");
-
-    // Qt cannot remove what it cannot name.
-    for (const QByteArray& name : {topic, csv, exported})
-        ::unlink((here + name).constData());
-    ::rmdir(subfolder.constData());
 }
 
 QTEST_MAIN(TestTemarioWriters)

@@ -104,7 +104,8 @@ void TestPendingFile::aKilledWriterLeavesNothingTheNextRunKeeps_data() {
 
 // A writer killed while it writes (a process of its own, killed with SIGKILL): an unnamed
 // file leaves nothing; a named one leaves its temporary file, which the next writer in the
-// folder removes, and only that.
+// folder removes, and only that. (The next writer is not made here: a forked process draws
+// the same random names as the test.)
 void TestPendingFile::aKilledWriterLeavesNothingTheNextRunKeeps() {
     QFETCH(bool, unnamed);
     QTemporaryDir dir;
@@ -134,8 +135,8 @@ void TestPendingFile::aKilledWriterLeavesNothingTheNextRunKeeps() {
     QCOMPARE(left.size(), unnamed ? 0 : 1);
     QFile(dir.filePath("Historia.pre")).open(QIODevice::WriteOnly);
     QFile(dir.filePath(".trasvelo-ajeno")).open(QIODevice::WriteOnly);
-    PendingFile next;
-    QCOMPARE(next.open(folder, ".trasvelo-temario-"), 0);
+    // What the next writer does first (PendingFile::open).
+    removeLeftoverPendingFiles(folder);
     QCOMPARE(entries(dir), (QStringList{".trasvelo-ajeno", "Historia.pre"}));
 }
 
