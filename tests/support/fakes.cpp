@@ -26,11 +26,7 @@ class FaultyOpenFile : public OpenFile {
             return fileErrorFromErrno(EBADF); // a file opened for reading only
         return inner_->writeAt(offset, data);
     }
-    int lockForWriting() override {
-        if (fs_.lockError)
-            return fs_.lockError;
-        return inner_->lockForWriting();
-    }
+    int lockForWriting() override { return inner_->lockForWriting(); }
     void unlock() override { inner_->unlock(); }
     void close() override {
         if (open_) {

@@ -120,7 +120,6 @@ class FaultyFileSystem : public FileSystem {
     int openError = 0;  // every open fails with this number while set
     int writeError = 0; // every write fails with this number while set
     int readError = 0;  // every read fails with this number while set
-    int lockError = 0;  // taking the write lock fails with this number while set
     // While set, every file opens for reading only, as the real file system opens a file
     // that may be read but not written (a read-only attribute, a protected disk): reads
     // work and each write fails as one on such a file does.
