@@ -1,5 +1,5 @@
 // The program's way to the first sound, for bench_sound: the player loaded from its plugin,
-// in a process that, as the program, links no Qt Multimedia.
+// in a process that, as the program, links none of the sound libraries.
 //   first_sound_run prepared | unprepared
 #include "first_sound.h"
 

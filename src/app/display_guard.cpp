@@ -28,13 +28,20 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
                 {type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    bool refused = false;
+    DisplayFindings found;
     if (heldMessages) {
-        for (const HeldMessage& m : std::as_const(*heldMessages))
-            refused = refused || m.text.contains(QLatin1String("could not connect to display"));
+        for (const HeldMessage& m : std::as_const(*heldMessages)) {
+            found.connectionRefused =
+                found.connectionRefused ||
+                m.text.contains(QLatin1String("could not connect to display"));
+            // Qt's plugin loader says so when it looks for the Wayland plugin and finds none.
+            found.waylandPluginMissing =
+                found.waylandPluginMissing ||
+                m.text.startsWith(QLatin1String("Could not find the Qt platform plugin \"wayland"));
+        }
     }
     const QString line = noDisplayText(qEnvironmentVariable("DISPLAY"),
-                                       qEnvironmentVariable("WAYLAND_DISPLAY"), refused, text);
+                                       qEnvironmentVariable("WAYLAND_DISPLAY"), found, text);
     std::fprintf(stderr, "trasvelo: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     ::_exit(1);
@@ -42,12 +49,19 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
 
 } // namespace
 
-QString noDisplayText(const QString& display, const QString& waylandDisplay, bool connectionRefused,
-                      const QString& qtMessage) {
+QString noDisplayText(const QString& display, const QString& waylandDisplay,
+                      const DisplayFindings& found, const QString& qtMessage) {
     if (display.isEmpty() && waylandDisplay.isEmpty())
         return QStringLiteral("no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY tienen "
                               "valor): la ventana del programa solo se abre en un escritorio.");
-    if (connectionRefused)
+    // A Wayland session whose X server (Xwayland), if any, Qt could not use either: what is
+    // missing is the plugin, not the display.
+    if (!waylandDisplay.isEmpty() && found.waylandPluginMissing)
+        return QStringLiteral("no se puede abrir la ventana en la sesión Wayland (%1): falta el "
+                              "complemento de Wayland de Qt, que trae el paquete qt6-wayland "
+                              "(instálelo con «sudo apt install qt6-wayland»).")
+            .arg(waylandDisplay);
+    if (found.connectionRefused)
         return QStringLiteral("no hay pantalla gráfica: la pantalla %1 no responde.")
             .arg(display.isEmpty() ? waylandDisplay : display);
     return QStringLiteral("no se puede abrir la ventana en la pantalla gráfica: %1")

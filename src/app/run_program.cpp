@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,7 +35,7 @@ int runProgram(QApplication& app, const QStringList& topicFiles, const QString& 
     sayOnStandardError(problems);
     const ProgramFolders folders = workingFolders(found, trouble);
 
-    QtPrompter prompter(QIcon(QPixmap::fromImage(pictures::programIcon())));
+    QtPrompter prompter(pictures::programWindowIcon());
     // A folder where nothing can be kept is told before anything else, before the user can
     // type a question that could not be saved.
     if (trouble.kind != FolderTrouble::None)
@@ -48,7 +47,7 @@ int runProgram(QApplication& app, const QStringList& topicFiles, const QString& 
     PosixFileSystem files;
     ProcessStarter starter;
     AssistantViewer help(files);
-    LockFileGuard guard(qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath()));
+    LockFileGuard guard(programLockPath());
     ProcessEnder ender([&guard] { guard.release(); });
     LazyPrinter printer(folders.plugins);
     PosixFileMaintenance fileMaintenance;

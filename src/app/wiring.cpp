@@ -2,23 +2,44 @@
 // itself handles only its views: CmdSalir (also clicked by Esc) and the exit command.
 #include "app/program.h"
 
+#include "platform/prompter.h"
+#include "platform/services.h"
+
 #include <QAction>
 #include <QPushButton>
 
 namespace trasvelo {
 namespace {
 
-// A menu entry runs `handler` of `target` each time it is chosen.
-template <typename Target> void on(QAction* entry, Target& target, void (Target::*handler)()) {
-    QObject::connect(entry, &QAction::triggered, entry,
-                     [&target, handler] { (target.*handler)(); });
-}
+// Connects a menu entry or a button to its handler. The handler runs as a command of the
+// prompter (Prompter::runCommand): on the real program right after the choice has been
+// answered, so that whoever chose it, a screen reader's action included, never waits inside
+// the modal dialog the handler may open.
+class Commands {
+  public:
+    explicit Commands(Prompter& prompter) : prompter_(prompter) {}
 
-// A button runs `handler` of `target` each time it is clicked.
-template <typename Target> void on(QPushButton* button, Target& target, void (Target::*handler)()) {
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [&target, handler] { (target.*handler)(); });
-}
+    // A menu entry runs `handler` of `target` each time it is chosen.
+    template <typename Target>
+    void operator()(QAction* entry, Target& target, void (Target::*handler)()) const {
+        QObject::connect(entry, &QAction::triggered, entry, command(target, handler));
+    }
+    // A button runs `handler` of `target` each time it is clicked.
+    template <typename Target>
+    void operator()(QPushButton* button, Target& target, void (Target::*handler)()) const {
+        QObject::connect(button, &QPushButton::clicked, button, command(target, handler));
+    }
+
+  private:
+    template <typename Target>
+    std::function<void()> command(Target& target, void (Target::*handler)()) const {
+        Prompter& prompter = prompter_;
+        return [&prompter, &target, handler] {
+            prompter.runCommand([&target, handler] { (target.*handler)(); });
+        };
+    }
+    Prompter& prompter_;
+};
 
 } // namespace
 
@@ -28,6 +49,7 @@ void Program::wire() {
     using Authoring = AuthoringController;
     using Maintenance = MaintenanceController;
     using Help = HelpController;
+    const Commands on(services_.prompter);
 
     // Menu "Temarios"
     on(f.MenCT, authoring_, &Authoring::MenCTClick);

@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -112,6 +114,27 @@ bool reportTopics(const QStringList& named, const QString& folder, QIODevice& er
         out.append(t);
     }
     return true;
+}
+
+// The companion's own topics ("Repaso de hoy.pre", "Simulacro.pre") hold copies of the
+// questions of other topics: while a file holds what the companion wrote under its name, it
+// is no topic of the report, and an answer given in it counts for the topics that hold its
+// question, the one it was copied from among them. SQLITE_DONE or a failure's code.
+int dropOwnTopics(JournalReader& reader, QList<ReportTopic>& topics) {
+    std::vector<WrittenTopic> written;
+    int rc = reader.writtenTopics(WrittenTopicKind::Review, written);
+    if (rc == SQLITE_DONE)
+        rc = reader.writtenTopics(WrittenTopicKind::MockExam, written);
+    if (rc != SQLITE_DONE || written.empty())
+        return rc;
+    QHash<QString, QSet<QString>> hashes; // by the name written, in lower case
+    for (const WrittenTopic& w : written)
+        hashes[w.fileName.toLower()].insert(w.sha256);
+    topics.removeIf([&hashes](const ReportTopic& t) {
+        const auto it = hashes.constFind(t.name.toLower());
+        return it != hashes.constEnd() && it->contains(writtenTopicHash(t.bytes));
+    });
+    return SQLITE_DONE;
 }
 
 // Why the journal cannot be read, for the standard error.
@@ -230,7 +253,9 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
     }
     StudyFigures figures;
     int rc = SQLITE_DONE;
-    if (!examsOnly)
+    if (!request.topicsNamed && opening.state == JournalOpening::Ready)
+        rc = dropOwnTopics(reader, request.topics);
+    if (rc == SQLITE_DONE && !examsOnly)
         rc = studyFigures(opening.state == JournalOpening::Ready ? &reader : nullptr, request,
                           figures);
     if (rc == SQLITE_DONE && opening.state == JournalOpening::Ready)

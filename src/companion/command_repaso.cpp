@@ -2,6 +2,7 @@
 // topic "Repaso de hoy".
 #include "companion/command_line.h"
 #include "companion/csv_questions.h"
+#include "companion/desktop_notice.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
@@ -47,75 +48,17 @@ QString contents(const ReviewPlan& plan) {
     return parts.join(QStringLiteral(" y "));
 }
 
-} // namespace
-
-int repaso(const CommandRun& run) {
-    const QCommandLineOption maxOption(QStringLiteral("max"), QString(), QStringLiteral("N"));
-    const QCommandLineOption newOption(QStringLiteral("nuevas"), QString(), QStringLiteral("M"));
-    const QCommandLineOption dayOption(QStringLiteral("fecha"), QString(),
-                                       QStringLiteral("AAAA-MM-DD"));
-    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption openOption(QStringLiteral("abrir"));
-    CommandLine cl(
-        QStringLiteral("repaso"),
-        helpText(
-            QStringLiteral("repaso [TEMARIO…] [--max N] [--nuevas M] [--fecha AAAA-MM-DD] "
-                           "[--abrir]"),
-            QStringLiteral(
-                "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
-                "según el historial de estudio (las más atrasadas primero) y, al final,\n"
-                "preguntas nunca respondidas de los TEMARIOS nombrados. Cada pregunta se\n"
-                "programa con FSRS a partir de sus respuestas: un fallo es «otra vez» y un\n"
-                "acierto «bien»; mientras una pregunta no se haya acertado en dos días\n"
-                "distintos desde su último fallo, vuelve como mucho a los dos días (con tres\n"
-                "respuestas, un acierto de cada tres puede ser suerte).\n"
-                "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
-                "que ya no está en ningún temario de la carpeta se deja fuera.\n"
-                "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
-                "«Repaso de hoy.pre» solo se reemplaza si es el que escribió trasvelo-temario\n"
-                "y nadie lo ha cambiado; si no hay nada que repasar, no se escribe nada (y se\n"
-                "quita el repaso anterior si sigue como se escribió)."),
-            {{QStringLiteral("--max N"),
-              QStringLiteral("Como mucho N preguntas para repasar (20 si no se da).")},
-             {QStringLiteral("--nuevas M"),
-              QStringLiteral("Como mucho M preguntas nuevas de los TEMARIOS (10 si no se da).")},
-             {QStringLiteral("--fecha AAAA-MM-DD"),
-              QStringLiteral("El día para el que se programa (hoy si no se da).")},
-             {QStringLiteral("--abrir"),
-              QStringLiteral("Después abre Trasvelo con la sesión de preguntas del repaso "
-                             "(o sin\n      sesión si no hay repaso).")},
-             {QStringLiteral("--carpeta DIR"),
-              QStringLiteral("Carpeta de los temarios y del historial (la del programa si no "
-                             "se da).")}}));
-    cl.parser.addOption(maxOption);
-    cl.parser.addOption(newOption);
-    cl.parser.addOption(dayOption);
-    cl.parser.addOption(folderOption);
-    cl.parser.addOption(openOption);
-    if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
-        return code;
-    ReviewRequest request;
-    if (!numberGiven(cl.parser, maxOption, 0, MaxQuestionsInFile, run.err, request.maxDue) ||
-        !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
-        return cl.usageError(run.err, QStringLiteral("número no válido"));
-    request.today = QDate(1970, 1, 1).daysTo(QDate::currentDate());
-    if (cl.parser.isSet(dayOption) && !dayFrom(cl.parser.value(dayOption), request.today))
-        return cl.usageError(run.err, QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
-                                          .arg(cl.parser.value(dayOption)));
-    const bool open = cl.parser.isSet(openOption);
-    if (open && cl.parser.isSet(folderOption))
-        return cl.usageError(run.err, QStringLiteral("--abrir no va con --carpeta: Trasvelo "
-                                                     "trabaja en su propia carpeta"));
-    if (request.maxDue + request.maxNew > MaxQuestionsInFile)
-        return cl.usageError(
-            run.err,
-            QStringLiteral("--max y --nuevas suman más de %1 preguntas").arg(MaxQuestionsInFile));
-    const QString folder = topicFolder(cl.parser, folderOption, run);
-    if (folder.isEmpty())
-        return ExitRefused;
+// Plans today's review and writes it, then with `open` starts Trasvelo. What the user of a
+// launcher should see besides the review's own line goes to `notice` as well.
+int writeReview(const CommandRun& run, const QString& folder, const QStringList& topics,
+                const ReviewRequest& request, bool open, QStringList* notice) {
+    const auto say = [&](const QString& text) {
+        write(run.out, text);
+        if (notice)
+            notice->append(text.trimmed());
+    };
     QList<NamedTopic> named;
-    if (!readNamedTopics(cl.parser.positionalArguments(), folder, run.err, named))
+    if (!readNamedTopics(topics, folder, run.err, named))
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
 
     ReviewPlan plan;
@@ -137,15 +80,14 @@ int repaso(const CommandRun& run) {
                                plan.missingFrom.join(QStringLiteral(", "))));
     }
     if (plan.questions.empty()) {
-        write(run.out, named.isEmpty()
-                           ? QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n")
-                           : QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta y "
-                                            "los temarios nombrados no tienen preguntas sin "
-                                            "responder.\n"));
+        say(named.isEmpty() ? QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta.\n")
+                            : QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta y "
+                                             "los temarios nombrados no tienen preguntas sin "
+                                             "responder.\n"));
         const QString removed = removeOwnTopic(
             folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), run.err);
         if (!removed.isEmpty())
-            write(run.out, QStringLiteral("Se quita %1, el repaso anterior.\n").arg(removed));
+            say(QStringLiteral("Se quita %1, el repaso anterior.\n").arg(removed));
         return open ? startTrasvelo(run.err, {}, ExitOk) : ExitOk;
     }
 
@@ -163,12 +105,99 @@ int repaso(const CommandRun& run) {
     write(run.out,
           QStringLiteral("%1: %2: %3\n")
               .arg(written, questionCount(qsizetype(plan.questions.size())), contents(plan)));
-    if (plan.dueToday > plan.dueChosen + plan.missing)
-        write(run.out, QStringLiteral("Hoy tocan %1; van las %2 más atrasadas (--max cambia "
-                                      "cuántas).\n")
-                           .arg(plan.dueToday)
-                           .arg(plan.dueChosen));
+    if (plan.dueToday > plan.dueChosen + plan.missing) {
+        if (notice) // the review's own line, for what follows it
+            notice->append(QStringLiteral("%1: %2").arg(written, contents(plan)));
+        say(QStringLiteral("Hoy tocan %1; van las %2 más atrasadas (--max cambia cuántas).\n")
+                .arg(plan.dueToday)
+                .arg(plan.dueChosen));
+    }
     return open ? startTrasvelo(run.err, {QStringLiteral("--sesion"), written}, ExitOk) : ExitOk;
+}
+
+} // namespace
+
+int repaso(const CommandRun& run) {
+    const QCommandLineOption maxOption(QStringLiteral("max"), QString(), QStringLiteral("N"));
+    const QCommandLineOption newOption(QStringLiteral("nuevas"), QString(), QStringLiteral("M"));
+    const QCommandLineOption dayOption(QStringLiteral("fecha"), QString(),
+                                       QStringLiteral("AAAA-MM-DD"));
+    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption openOption(QStringLiteral("abrir"));
+    CommandLine cl(
+        QStringLiteral("repaso"),
+        helpText(
+            QStringLiteral("repaso [TEMARIO…] [--max N] [--nuevas M] [--fecha AAAA-MM-DD] "
+                           "[--abrir]"),
+            QStringLiteral(
+                "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
+                "según el historial de estudio (las más atrasadas primero) y, al final,\n"
+                "preguntas nunca respondidas de los TEMARIOS nombrados. Con TEMARIOS, las que\n"
+                "toca repasar son también solo las de esos temarios.\n"
+                "Cada pregunta se programa con FSRS a partir de sus respuestas: un fallo es\n"
+                "«otra vez» y un acierto «bien»; mientras una pregunta no se haya acertado en\n"
+                "dos días distintos desde su último fallo, vuelve como mucho a los dos días\n"
+                "(con tres respuestas, un acierto de cada tres puede ser suerte).\n"
+                "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
+                "que ya no está en ningún temario de la carpeta se deja fuera.\n"
+                "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
+                "«Repaso de hoy.pre» solo se reemplaza si es el que escribió trasvelo-temario\n"
+                "y nadie lo ha cambiado; si no hay nada que repasar, no se escribe nada (y se\n"
+                "quita el repaso anterior si sigue como se escribió)."),
+            {{QStringLiteral("--max N"),
+              QStringLiteral(
+                  "Como mucho N preguntas para repasar, de 1 a 32767 (20 si no se da).")},
+             {QStringLiteral("--nuevas M"),
+              QStringLiteral("Como mucho M preguntas nuevas de los TEMARIOS (10 si no se da).")},
+             {QStringLiteral("--fecha AAAA-MM-DD"),
+              QStringLiteral("El día para el que se programa (hoy si no se da).")},
+             {QStringLiteral("--abrir"),
+              QStringLiteral("Después abre Trasvelo con la sesión de preguntas del repaso "
+                             "(o sin\n      sesión si no hay repaso).")},
+             {QStringLiteral("--carpeta DIR"),
+              QStringLiteral("Carpeta de los temarios y del historial (la del programa si no "
+                             "se da).")}}));
+    cl.parser.addOption(maxOption);
+    cl.parser.addOption(newOption);
+    cl.parser.addOption(dayOption);
+    cl.parser.addOption(folderOption);
+    cl.parser.addOption(openOption);
+    if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
+        return code;
+    ReviewRequest request;
+    // A review of no due question would say "nothing to review" while some are due, and take
+    // the earlier review away: at least one.
+    if (!numberGiven(cl.parser, maxOption, 1, MaxQuestionsInFile, run.err, request.maxDue) ||
+        !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
+        return cl.usageError(run.err, QStringLiteral("número no válido"));
+    request.today = QDate(1970, 1, 1).daysTo(QDate::currentDate());
+    if (cl.parser.isSet(dayOption) && !dayFrom(cl.parser.value(dayOption), request.today))
+        return cl.usageError(run.err, QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
+                                          .arg(cl.parser.value(dayOption)));
+    const bool open = cl.parser.isSet(openOption);
+    if (open && cl.parser.isSet(folderOption))
+        return cl.usageError(run.err, QStringLiteral("--abrir no va con --carpeta: Trasvelo "
+                                                     "trabaja en su propia carpeta"));
+    if (request.maxDue + request.maxNew > MaxQuestionsInFile)
+        return cl.usageError(
+            run.err,
+            QStringLiteral("--max y --nuevas suman más de %1 preguntas").arg(MaxQuestionsInFile));
+    const QString folder = topicFolder(cl.parser, folderOption, run);
+    if (folder.isEmpty())
+        return ExitRefused;
+    if (!open || !withoutTerminal())
+        return writeReview(run, folder, cl.parser.positionalArguments(), request, open, nullptr);
+    // From the desktop's launcher: what the user should know goes to a notification too.
+    RecordedOutput err(run.err);
+    const CommandRun seen{run.arguments, run.out, err, run.programFolder};
+    QStringList notice;
+    const int code =
+        writeReview(seen, folder, cl.parser.positionalArguments(), request, open, &notice);
+    notice += err.lines();
+    if (!notice.isEmpty())
+        notifyDesktop(QStringLiteral("Repaso de hoy"), notice.join(QLatin1Char('\n')));
+    return code;
 }
 
 } // namespace trasvelo::temario

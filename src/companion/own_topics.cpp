@@ -3,7 +3,9 @@
 #include "companion/command_line.h"
 #include "journal/journal_clock.h"
 #include "journal/journal_file.h"
+#include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
+#include "platform/real_services.h"
 
 #include <QFile>
 
@@ -20,6 +22,23 @@ constexpr int JournalBusyTimeoutMs = 5000;
 
 QString journalPath(const QString& folder) {
     return folder + JournalFileName;
+}
+
+// Whether Trasvelo, running, has a session open on the topic `fileName`: the program reads a
+// session's questions from its file one at a time, by their record, so a file replaced or
+// removed under it would ask what it never meant to. Its lock says that it runs and since
+// when; the journal, a session on that topic begun since then and not ended. A session left
+// without end by a copy that was killed is over. SQLITE_DONE or a failure's code.
+int programSessionOn(SqliteDatabase& db, const QString& fileName, bool& open) {
+    open = false;
+    // Without XDG_RUNTIME_DIR Qt says on the standard error that it takes a folder of its
+    // own, as the program did when it started; the companion's output keeps to its words.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QString lockPath = programLockPath();
+    qInstallMessageHandler(previous);
+    const std::optional<qint64> since = lockHeldSince(lockPath);
+    return since ? unendedSessionOn(db, fileName, *since, open) : SQLITE_DONE;
 }
 
 } // namespace
@@ -72,6 +91,18 @@ int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& 
     };
     if (opening.state != JournalOpening::Ready)
         return journalFailure(journalFailureReason(opening, JournalBusyTimeoutMs));
+    // A damaged journal keeps its bytes for the program to set aside as they are.
+    QString damage;
+    if (const int rc = quickCheck(db, damage); rc != SQLITE_OK)
+        return journalFailure(
+            journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
+    if (!damage.isEmpty()) {
+        db.keepOutOfTheFileOnClose();
+        fail(err, QStringLiteral("el historial %1 está dañado (%2): el programa lo apartará en su "
+                                 "próxima sesión y empezará otro; no se ha escrito nada")
+                      .arg(journalPath(folder), damage));
+        return ExitRefused;
+    }
     QStringList hashes;
     if (const int rc = writtenHashes(db, topic.fileName, hashes); rc != SQLITE_DONE)
         return journalFailure(
@@ -84,6 +115,19 @@ int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& 
     if (file.state == OwnTopicFile::Unreadable) {
         fail(err, QStringLiteral("no se puede leer %1: %2; no se ha escrito nada")
                       .arg(file.name, file.why));
+        return ExitRefused;
+    }
+    bool open = false;
+    if (file.state == OwnTopicFile::Ours) {
+        if (const int rc = programSessionOn(db, file.name, open); rc != SQLITE_DONE)
+            return journalFailure(
+                journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
+    }
+    if (open) {
+        fail(err, QStringLiteral("%1 no se reemplaza mientras Trasvelo tenga abierta una sesión de "
+                                 "preguntas sobre él, que lee sus preguntas del archivo: acabe la "
+                                 "sesión y vuelva a pedirlo; no se ha escrito nada")
+                      .arg(file.name));
         return ExitRefused;
     }
     SystemJournalClock clock;
@@ -121,6 +165,16 @@ QString removeOwnTopic(const QString& folder, const QString& fileName, const QSt
                                            ? QStringLiteral("no es el que escribió "
                                                             "trasvelo-temario")
                                            : file.why));
+        return {};
+    }
+    SqliteDatabase db;
+    bool open = false;
+    if (openJournal(db, journalPath(folder), JournalAccess::Read, JournalBusyTimeoutMs).state ==
+            JournalOpening::Ready &&
+        programSessionOn(db, file.name, open) == SQLITE_DONE && open) {
+        write(err, QStringLiteral("%1 se deja como está: Trasvelo tiene abierta una sesión de "
+                                  "preguntas sobre él\n")
+                       .arg(file.name));
         return {};
     }
     // Still the bytes looked at: a question saved in it meanwhile keeps it.

@@ -384,6 +384,18 @@ QString planReview(const QString& folder, const QList<NamedTopic>& named,
     if (const QString error = journal.read(folder, request, fsrs, plan); !error.isEmpty())
         return error;
     std::vector<DueQuestion>& due = journal.due();
+    // A student reviewing the topics named, before their exam, wants theirs alone.
+    if (!named.isEmpty()) {
+        QSet<QuestionIdentity> ofNamed;
+        for (const NamedTopic& t : named)
+            for (int i = 0; i < t.count(); ++i)
+                ofNamed.insert(questionIdentity(
+                    t.records.mid(qsizetype(i) * RegPre::RecordLength, RegPre::RecordLength)));
+        due.erase(
+            std::remove_if(due.begin(), due.end(),
+                           [&](const DueQuestion& d) { return !ofNamed.contains(d.question); }),
+            due.end());
+    }
     plan.dueToday = int(due.size());
     std::sort(due.begin(), due.end(), [](const DueQuestion& a, const DueQuestion& b) {
         if (a.overdueDays != b.overdueDays)

@@ -50,9 +50,10 @@ struct ReviewPlan {
 // day asked for, each question followed through the changes of identity that editing
 // recorded) and picks today's review: the questions due, most overdue first (then the one
 // least likely to be recalled), at most maxDue of them whose texts are found in a topic of
-// the folder or among `named`; then at most maxNew questions of `named` never answered, in
-// their order. The companion's own topics, while they are its own, are no place to find
-// texts: they are copies. "" or why the journal cannot be read.
+// the folder or among `named` (only questions of `named` when topics are named); then at
+// most maxNew questions of `named` never answered, in their order. The companion's own topics,
+// while they are its own, are no place to find texts: they are copies. "" or why the journal cannot
+// be read.
 QString planReview(const QString& folder, const QList<NamedTopic>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan);
 

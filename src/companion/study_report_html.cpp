@@ -56,19 +56,36 @@ constexpr int Step = 14;       // a day and the gap after it
 constexpr int LeftMargin = 40; // the names of the days, the percentages
 constexpr int TopMargin = 20;  // the names of the months
 
+// The page fits the width it is given: each chart scales to it (never past its own size),
+// a table wider than the page scrolls inside its box. In the desktop's dark scheme the page
+// is dark; the charts take their colours from the classes below over their own attributes.
 const char Style[] = R"css(
+:root{color-scheme:light dark}
 body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;margin:1.5em auto;max-width:60em;padding:0 1em;color:#222;background:#fff;line-height:1.4}
 h1{font-size:1.6em;margin-bottom:.2em}
 h2{font-size:1.25em;margin-top:1.8em;border-bottom:1px solid #ddd}
-table{border-collapse:collapse;margin:.8em 0}
+code{overflow-wrap:anywhere}
+.tabla{overflow-x:auto;margin:.8em 0}
+table{border-collapse:collapse}
 th,td{border:1px solid #ccc;padding:.2em .5em;text-align:left;vertical-align:top}
 td.n{text-align:right}
 caption{text-align:left;font-weight:bold;margin-bottom:.3em}
-figure{margin:1em 0;overflow-x:auto}
+figure{margin:1em 0}
+svg{display:block;width:100%;height:auto}
 figcaption{font-size:.9em;color:#555}
 svg text{font-family:inherit;font-size:10px;fill:#444}
 .aviso{background:#fff4e5;border-left:4px solid #ff7f0e;padding:.4em .8em}
-@media print{h2{break-after:avoid}figure,table{break-inside:avoid}}
+@media (prefers-color-scheme:dark){
+body{color:#e8e8e8;background:#181a1b}
+h2{border-bottom-color:#444}
+th,td{border-color:#555}
+figcaption{color:#b0b0b0}
+svg text{fill:#d0d0d0}
+.rejilla{stroke:#444}
+.dia0{fill:#2b3036}.dia1{fill:#0e4429}.dia2{fill:#006d32}.dia3{fill:#26a641}.dia4{fill:#39d353}
+.aviso{background:#3b2a12}
+}
+@media print{h2{break-after:avoid}figure,table{break-inside:avoid}.tabla{overflow:visible}}
 )css";
 
 // One page being written.
@@ -98,7 +115,8 @@ QString headerRow(const QStringList& names) {
 
 void summary(Page& p, const StudyFigures& f) {
     p.line(QStringLiteral("<section><h2>Resumen</h2>"));
-    p.line(QStringLiteral("<table id=\"resumen\"><caption>Resumen del estudio</caption><tbody>"));
+    p.line(QStringLiteral("<div class=\"tabla\"><table id=\"resumen\"><caption>Resumen del "
+                          "estudio</caption><tbody>"));
     auto row = [&p](const QString& name, const QString& value) {
         p.line(QStringLiteral("<tr><th scope=\"row\">%1</th>%2</tr>")
                    .arg(escaped(name), cell(value, true)));
@@ -111,12 +129,13 @@ void summary(Page& p, const StudyFigures& f) {
     if (f.answersElsewhere > 0)
         row(QStringLiteral("Respuestas a preguntas que ya no están en ningún temario"),
             QString::number(f.answersElsewhere));
-    p.line(QStringLiteral("</tbody></table></section>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
 void topicTable(Page& p, const StudyFigures& f) {
     p.line(QStringLiteral("<section><h2>Temarios</h2>"));
-    p.line(QStringLiteral("<table id=\"temarios\"><caption>Cada temario</caption>") +
+    p.line(QStringLiteral(
+               "<div class=\"tabla\"><table id=\"temarios\"><caption>Cada temario</caption>") +
            headerRow({QStringLiteral("Temario"), QStringLiteral("Preguntas"),
                       QStringLiteral("Respondidas alguna vez"), QStringLiteral("Aciertos"),
                       QStringLiteral("Aciertos en los últimos 7 días"),
@@ -132,7 +151,7 @@ void topicTable(Page& p, const StudyFigures& f) {
             cell(shareText(t.last30Days), true) + cell(secondsText(t.medianAnswerMs), true) +
             cell(t.lastDay ? dayText(*t.lastDay) : QStringLiteral("—")) + QStringLiteral("</tr>"));
     }
-    p.line(QStringLiteral("</tbody></table></section>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
 // --- Answers per day: a calendar heat map -----------------------------------------------
@@ -148,7 +167,8 @@ void heatMap(Page& p, const StudyFigures& f) {
     }
     p.line(QStringLiteral("<section><h2>Respuestas por día</h2><figure>"));
     p.line(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                          "viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"Respuestas por día en "
+                          "viewBox=\"0 0 %1 %2\" style=\"max-width:%1px\" role=\"img\" "
+                          "aria-label=\"Respuestas por día en "
                           "el último año, del %3 al %4\">")
                .arg(width)
                .arg(height)
@@ -176,11 +196,12 @@ void heatMap(Page& p, const StudyFigures& f) {
             const int count = it == f.answersPerDay.end() ? 0 : it->second;
             const int level = count == 0 ? 0 : qMin(4, 1 + (4 * (count - 1)) / qMax(1, most));
             p.line(QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" rx=\"2\" "
-                                  "fill=\"%4\"><title>%5: %6</title></rect>")
+                                  "fill=\"%4\" class=\"dia%5\"><title>%6: %7</title></rect>")
                        .arg(LeftMargin + w * Step)
                        .arg(TopMargin + r * Step)
                        .arg(Cell)
-                       .arg(QString::fromLatin1(HeatColours[level]), dayText(day),
+                       .arg(QString::fromLatin1(HeatColours[level]), QString::number(level),
+                            dayText(day),
                             count == 1 ? QStringLiteral("1 respuesta")
                                        : QStringLiteral("%1 respuestas").arg(count)));
         }
@@ -192,11 +213,12 @@ void heatMap(Page& p, const StudyFigures& f) {
                .arg(keyY + Cell - 2));
     for (int l = 0; l < 5; ++l)
         p.line(QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" rx=\"2\" "
-                              "fill=\"%4\"/>")
+                              "fill=\"%4\" class=\"dia%5\"/>")
                    .arg(LeftMargin + 48 + l * Step)
                    .arg(keyY)
                    .arg(Cell)
-                   .arg(QString::fromLatin1(HeatColours[l])));
+                   .arg(QString::fromLatin1(HeatColours[l]))
+                   .arg(l));
     p.line(QStringLiteral("<text x=\"%1\" y=\"%2\">%3</text>")
                .arg(LeftMargin + 48 + 5 * Step + 4)
                .arg(keyY + Cell - 2)
@@ -206,7 +228,8 @@ void heatMap(Page& p, const StudyFigures& f) {
     p.line(
         QStringLiteral("<figcaption>Cada cuadro es un día; cuanto más oscuro, más "
                        "respuestas. La tabla da los días con respuestas.</figcaption></figure>"));
-    p.line(QStringLiteral("<table id=\"respuestas-por-dia\"><caption>Respuestas por día en el "
+    p.line(QStringLiteral("<div class=\"tabla\"><table "
+                          "id=\"respuestas-por-dia\"><caption>Respuestas por día en el "
                           "último año</caption>") +
            headerRow({QStringLiteral("Día"), QStringLiteral("Respuestas")}) +
            QStringLiteral("<tbody>"));
@@ -214,7 +237,7 @@ void heatMap(Page& p, const StudyFigures& f) {
          it != f.answersPerDay.end() && it->first <= f.today; ++it)
         p.line(QStringLiteral("<tr>") + cell(dayText(it->first)) +
                cell(QString::number(it->second), true) + QStringLiteral("</tr>"));
-    p.line(QStringLiteral("</tbody></table></section>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
 // --- The share right per week, a line per topic -----------------------------------------
@@ -234,19 +257,22 @@ void weeklyShares(Page& p, const StudyFigures& f) {
     const int height = legendTop + int(shown.size()) * 16 + 8;
     p.line(QStringLiteral("<section><h2>Aciertos por semana</h2><figure>"));
     p.line(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                          "viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"Porcentaje de "
+                          "viewBox=\"0 0 %1 %2\" style=\"max-width:%1px\" role=\"img\" "
+                          "aria-label=\"Porcentaje de "
                           "aciertos por semana de cada temario en el último año\">")
                .arg(width)
                .arg(height));
     for (int pct = 0; pct <= 100; pct += 25) {
         const int y = PlotTop + PlotHeight - pct * PlotHeight / 100;
-        p.line(QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\"/>"
-                              "<text x=\"0\" y=\"%4\">%5 %</text>")
-                   .arg(LeftMargin)
-                   .arg(y)
-                   .arg(width - 10)
-                   .arg(y + 4)
-                   .arg(pct));
+        p.line(
+            QStringLiteral(
+                "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\" class=\"rejilla\"/>"
+                "<text x=\"0\" y=\"%4\">%5 %</text>")
+                .arg(LeftMargin)
+                .arg(y)
+                .arg(width - 10)
+                .arg(y + 4)
+                .arg(pct));
     }
     int lastMonth = -1;
     for (int w = 0; w < f.chartWeeks; ++w) {
@@ -313,7 +339,8 @@ void weeklyShares(Page& p, const StudyFigures& f) {
     QStringList columns{QStringLiteral("Semana del")};
     for (const int t : shown)
         columns << f.topics[t].name;
-    p.line(QStringLiteral("<table id=\"aciertos-por-semana\"><caption>Aciertos por semana de "
+    p.line(QStringLiteral("<div class=\"tabla\"><table "
+                          "id=\"aciertos-por-semana\"><caption>Aciertos por semana de "
                           "cada temario</caption>") +
            headerRow(columns) + QStringLiteral("<tbody>"));
     for (int w = 0; w < f.chartWeeks; ++w) {
@@ -328,7 +355,7 @@ void weeklyShares(Page& p, const StudyFigures& f) {
             p.line(QStringLiteral("<tr>") + cell(dayText(f.firstChartDay + 7 * w)) + row +
                    QStringLiteral("</tr>"));
     }
-    p.line(QStringLiteral("</tbody></table></section>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
 // --- A bar per topic: new, answered, right the last time ----------------------------------
@@ -344,7 +371,8 @@ void topicBars(Page& p, const StudyFigures& f) {
     const int width = NameWidth + BarWidth + 20;
     p.line(QStringLiteral("<section><h2>Preguntas de cada temario</h2><figure>"));
     p.line(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                          "viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"Preguntas nuevas, "
+                          "viewBox=\"0 0 %1 %2\" style=\"max-width:%1px\" role=\"img\" "
+                          "aria-label=\"Preguntas nuevas, "
                           "respondidas y acertadas la última vez de cada temario\">")
                .arg(width)
                .arg(height));
@@ -398,19 +426,21 @@ void topicBars(Page& p, const StudyFigures& f) {
     p.line(QStringLiteral("<figcaption>Cada barra es un temario: sus preguntas acertadas la última "
                           "vez que se respondieron, falladas la última vez y nuevas (nunca "
                           "respondidas).</figcaption></figure>"));
-    p.line(QStringLiteral("<table id=\"preguntas-por-temario\"><caption>Preguntas de cada "
-                          "temario</caption>") +
-           headerRow({QStringLiteral("Temario"), QStringLiteral("Preguntas"),
-                      QStringLiteral("Acertadas la última vez"),
-                      QStringLiteral("Falladas la última vez"), QStringLiteral("Nuevas")}) +
-           QStringLiteral("<tbody>"));
+    p.line(
+        QStringLiteral(
+            "<div class=\"tabla\"><table id=\"preguntas-por-temario\"><caption>Preguntas de cada "
+            "temario</caption>") +
+        headerRow({QStringLiteral("Temario"), QStringLiteral("Preguntas"),
+                   QStringLiteral("Acertadas la última vez"),
+                   QStringLiteral("Falladas la última vez"), QStringLiteral("Nuevas")}) +
+        QStringLiteral("<tbody>"));
     for (const TopicFigures& t : f.topics)
         p.line(QStringLiteral("<tr><th scope=\"row\">") + escaped(t.name) +
                QStringLiteral("</th>") + cell(QString::number(t.questions), true) +
                cell(QString::number(t.rightLastTime), true) +
                cell(QString::number(t.wrongLastTime), true) +
                cell(QString::number(t.newQuestions), true) + QStringLiteral("</tr>"));
-    p.line(QStringLiteral("</tbody></table></section>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
 void mostFailed(Page& p, const StudyFigures& f) {
@@ -419,8 +449,9 @@ void mostFailed(Page& p, const StudyFigures& f) {
         p.line(QStringLiteral("<p>Ninguna pregunta fallada.</p></section>"));
         return;
     }
-    p.line(QStringLiteral("<table id=\"mas-falladas\"><caption>Las %1 preguntas más "
-                          "falladas</caption>")
+    p.line(QStringLiteral(
+               "<div class=\"tabla\"><table id=\"mas-falladas\"><caption>Las %1 preguntas más "
+               "falladas</caption>")
                .arg(f.mostFailed.size()) +
            headerRow({QStringLiteral("N.º"), QStringLiteral("Pregunta"), QStringLiteral("Temario"),
                       QStringLiteral("Número de pregunta"), QStringLiteral("Fallos"),
@@ -432,7 +463,7 @@ void mostFailed(Page& p, const StudyFigures& f) {
                cell(questionLine(q.text)) + cell(q.topic) + cell(QString::number(q.record), true) +
                cell(QString::number(q.failed), true) + cell(QString::number(q.answered), true) +
                QStringLiteral("</tr>"));
-    p.line(QStringLiteral("</tbody></table></section>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
 // --- The scores of the mock exams, a point per session ------------------------------------
@@ -464,19 +495,22 @@ void mockExams(Page& p, const StudyFigures& f) {
         return PlotTop + PlotHeight - hundredths * PlotHeight / 1000;
     };
     p.line(QStringLiteral("<figure><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
-                          "height=\"%2\" viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"Nota "
+                          "height=\"%2\" viewBox=\"0 0 %1 %2\" style=\"max-width:%1px\" "
+                          "role=\"img\" aria-label=\"Nota "
                           "sobre 10 de cada sesión de simulacro, de la primera a la última\">")
                .arg(width)
                .arg(height));
     for (int mark = 0; mark <= 10; mark += 2) {
         const int at = y(mark * 100);
-        p.line(QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\"/>"
-                              "<text x=\"0\" y=\"%4\">%5</text>")
-                   .arg(LeftMargin)
-                   .arg(at)
-                   .arg(width - 10)
-                   .arg(at + 4)
-                   .arg(mark));
+        p.line(
+            QStringLiteral(
+                "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\" class=\"rejilla\"/>"
+                "<text x=\"0\" y=\"%4\">%5</text>")
+                .arg(LeftMargin)
+                .arg(at)
+                .arg(width - 10)
+                .arg(at + 4)
+                .arg(mark));
     }
     QString line;
     for (size_t i = 0; i < points.size(); ++i)
@@ -505,8 +539,9 @@ void mockExams(Page& p, const StudyFigures& f) {
                           "simulacro, por orden: su nota sobre 10 (aciertos menos la "
                           "penalización de los fallos; las preguntas no alcanzadas quedan en "
                           "blanco).</figcaption></figure>"));
-    p.line(QStringLiteral("<table id=\"simulacros\"><caption>Notas de los simulacros"
-                          "</caption>") +
+    p.line(QStringLiteral(
+               "<div class=\"tabla\"><table id=\"simulacros\"><caption>Notas de los simulacros"
+               "</caption>") +
            headerRow({QStringLiteral("N.º"), QStringLiteral("Sesión"), QStringLiteral("Simulacro"),
                       QStringLiteral("Preguntas"), QStringLiteral("Aciertos"),
                       QStringLiteral("Fallos"), QStringLiteral("En blanco"),
@@ -523,7 +558,7 @@ void mockExams(Page& p, const StudyFigures& f) {
                cell(QString::number(a.blank), true) + cell(penaltyText(penaltyOf(exam)), true) +
                cell(scoreText(a.hundredths), true) + QStringLiteral("</tr>"));
     }
-    p.line(QStringLiteral("</tbody></table></section>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
 } // namespace

@@ -186,6 +186,42 @@ int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic
     return trasvelo::writtenTopics(db_, kind, out);
 }
 
+int quickCheck(SqliteDatabase& db, QString& damage) {
+    damage.clear();
+    SqliteStatement s;
+    int rc = db.prepare("PRAGMA quick_check(1)", s);
+    if (rc == SQLITE_OK)
+        rc = s.step();
+    if (rc == SQLITE_ROW) {
+        const QString found = s.text(0);
+        if (found != QLatin1String("ok"))
+            damage =
+                QStringLiteral("la comprobación de SQLite encuentra: %1").arg(found.simplified());
+        return SQLITE_OK;
+    }
+    if (isDamage(rc)) {
+        damage = damageDescription(rc, db.errorText());
+        return SQLITE_OK;
+    }
+    return rc;
+}
+
+int unendedSessionOn(SqliteDatabase& db, const QString& fileName, qint64 sinceMs, bool& open) {
+    open = false;
+    SqliteStatement s;
+    if (const int rc = db.prepare("SELECT 1 FROM sessions s JOIN topics t ON t.id = s.topic "
+                                  "WHERE s.ended_ms IS NULL AND s.started_ms >= ?1 "
+                                  "AND t.file_name = ?2 COLLATE NOCASE LIMIT 1",
+                                  s);
+        rc != SQLITE_OK)
+        return rc;
+    s.bind(1, sinceMs);
+    s.bind(2, fileName);
+    const int rc = s.step();
+    open = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+}
+
 IdentityResolver::IdentityResolver(const std::vector<JournalIdentityChange>& changes) {
     int order = 0;
     for (const JournalIdentityChange& c : changes) {

@@ -110,6 +110,18 @@ class JournalReader {
     int busyTimeoutMs_ = 5000;
 };
 
+// What a writer of the journal that is not the program (trasvelo-temario) asks first.
+
+// SQLite's quick check of the journal open on `db`, which reads every page and its
+// structure. SQLITE_OK with `damage` empty when it finds nothing, or with `damage` saying in
+// Spanish what is wrong; another code when the check could not run (the journal locked).
+int quickCheck(SqliteDatabase& db, QString& damage);
+
+// Whether a session or repetition on the topic `fileName` (letter case ignored) that began
+// at or after `sinceMs` (UTC) has no end recorded: `open` gets the answer. SQLITE_DONE or a
+// failure's code.
+int unendedSessionOn(SqliteDatabase& db, const QString& fileName, qint64 sinceMs, bool& open);
+
 // Follows a question through the changes of identity that editing recorded: the identity it
 // has now, from the identity an answer at a given time recorded. A change counts for the
 // answers given before it only, so an old text that another question takes later is not

@@ -63,8 +63,8 @@ void LazySoundPlayer::prepare(const QStringList& paths) {
             real_->prepare(paths);
         return;
     }
-    // Loading takes a moment (Qt Multimedia and its audio back-end): not before what the
-    // caller shows next.
+    // Loading takes a moment (the sound libraries, the connection to the server): not
+    // before what the caller shows next.
     const bool first = waiting_.isEmpty();
     waiting_ << paths;
     if (first)

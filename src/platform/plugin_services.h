@@ -14,8 +14,8 @@ namespace trasvelo {
 // The sound player and the printer live in libraries of their own, beside the program (its
 // plugin folder, ProgramFolders::plugins), each with one entry point that makes the real
 // service. They are loaded the first time they are needed, so that a start that plays and
-// prints nothing maps neither Qt Multimedia (with its audio back-end and Qt Network) nor
-// Qt Print Support. A library is loaded once and stays loaded for the life of the process.
+// prints nothing maps neither the sound server's client library and the sound file reader
+// nor Qt Print Support. A library is loaded once and stays loaded for the life of the process.
 namespace plugins {
 inline constexpr char SoundFile[] = "trasvelo-sound.so";
 inline constexpr char SoundEntry[] = "trasvelo_sound_player";

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 
 namespace trasvelo {
@@ -11,7 +13,8 @@ enum class MsgIcon { None, Critical, Question, Information };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // Everything that waits for the user goes through here: message boxes (always titled
-// "TRASVELO"), the input box, and showing one of the program's dialog windows modally.
+// "TRASVELO"), the input box, showing one of the program's dialog windows modally, and the
+// commands of the main window's menu entries and buttons, which may do any of these.
 // The Qt implementation shows real windows; tests script the user's answers.
 class Prompter {
   public:
@@ -21,6 +24,11 @@ class Prompter {
     virtual QString inputBox(const QString& prompt, const QString& defaultText) = 0;
     // Shows the dialog modally and returns once it has closed.
     virtual void showModal(QDialog& dialog) = 0;
+    // Runs the command of a menu entry or button that was just chosen. Where waiting for the
+    // user runs an event loop inside the call (Qt's modal dialogs), the command must not run
+    // inside whatever chose it: a screen reader's action over D-Bus would get no answer until
+    // the dialog closed. Here, where nothing waits, it runs at once.
+    virtual void runCommand(const std::function<void()>& command) { command(); }
 };
 
 } // namespace trasvelo

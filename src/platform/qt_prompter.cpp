@@ -1,7 +1,9 @@
 #include "platform/qt_prompter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -18,7 +20,53 @@ QString forDisplay(QString text) {
     return text;
 }
 
+// Drops the user's presses, and the shortcuts they would start, as a window blocked by a
+// modal dialog does. Releases pass: a release without its press changes nothing.
+class InputHold : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept(); // the key is "taken": no shortcut runs, and the press is dropped
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
+
+QtPrompter::QtPrompter(QIcon windowIcon)
+    : windowIcon_(std::move(windowIcon)), hold_(std::make_unique<InputHold>()) {}
+
+QtPrompter::~QtPrompter() {
+    if (qApp)
+        qApp->removeEventFilter(hold_.get());
+}
+
+void QtPrompter::runCommand(const std::function<void()>& command) {
+    waiting_.push_back(command);
+    if (waiting_.size() > 1)
+        return; // their turn is already asked for
+    qApp->installEventFilter(hold_.get());
+    QMetaObject::invokeMethod(
+        hold_.get(), [this] { runWaiting(); }, Qt::QueuedConnection);
+}
+
+void QtPrompter::runWaiting() {
+    // The commands' own dialogs take the user's presses.
+    qApp->removeEventFilter(hold_.get());
+    std::vector<std::function<void()>> turn;
+    turn.swap(waiting_);
+    for (const std::function<void()>& command : turn)
+        command();
+}
 
 MsgAnswer QtPrompter::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
     QMessageBox box(parent_);

@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trasvelo {
@@ -49,6 +53,35 @@ QString defaultLockPath() {
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir + QStringLiteral("/trasvelo.lock");
+}
+
+QString programLockPath() {
+    return qEnvironmentVariable("TRASVELO_LOCK_FILE", defaultLockPath());
+}
+
+std::optional<qint64> lockHeldSince(const QString& lockPath) {
+    const QByteArray native = QFile::encodeName(lockPath);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return std::nullopt;
+    QLockFile lock(lockPath);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return std::nullopt;
+    // As QLockFile judges a lock stale: a lock of another machine (a shared home folder)
+    // cannot be judged, and stands; here, its process must run the program that took it.
+    if (host.isEmpty() || host == QSysInfo::machineHostName()) {
+        if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+            return std::nullopt;
+        const QString running =
+            QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+        if (!application.isEmpty() && !running.isEmpty() &&
+            running.section(QLatin1Char(' '), 0, 0) != application)
+            return std::nullopt;
+    }
+    return qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
 }
 
 ProcessEnder::ProcessEnder(std::function<void()> beforeEnd) : beforeEnd_(std::move(beforeEnd)) {}

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace trasvelo {
@@ -35,6 +36,14 @@ class LockFileGuard : public InstanceGuard {
 
 // Where the running copy keeps its lock: the user's runtime folder, else the temp folder.
 QString defaultLockPath();
+// The lock the program takes: $TRASVELO_LOCK_FILE when it is set (a test's own), else
+// defaultLockPath().
+QString programLockPath();
+
+// Since when a running copy holds the lock at `lockPath` (its file's time, UTC
+// milliseconds), read without taking it; nothing when no copy runs: no lock, or one left by
+// a copy that is gone (its process ended, or its number now another program's).
+std::optional<qint64> lockHeldSince(const QString& lockPath);
 
 // Ends the process at once, also from inside a modal dialog.
 class ProcessEnder : public ProgramEnder {

@@ -18,7 +18,8 @@ list(APPEND TRASVELO_UI_SOURCES
 # The real sound player and printer: each a library of its own (trasvelo_sound,
 # trasvelo_printing) that its plugin, and the tests, link.
 list(APPEND TRASVELO_SOUND_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/qt_sound_player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pulse_sound_player.cpp
 )
 list(APPEND TRASVELO_PRINTING_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/qt_printer.cpp

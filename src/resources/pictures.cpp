@@ -1,8 +1,12 @@
 #include "resources/pictures.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVector>
+
+#include <cmath>
 
 namespace trasvelo::pictures {
 namespace {
@@ -21,13 +25,28 @@ QImage plainField(int w, int h, const QColor& c) {
     return img;
 }
 
+// A field of w x h pixels of the picture, filled with `ground`, with `ratio` device pixels
+// to each: a painter on it draws in the picture's own pixels, at the device's detail.
+QImage canvas(int w, int h, qreal ratio, const QColor& ground) {
+    if (!(ratio > 0))
+        ratio = 1;
+    QImage img(int(std::lround(w * ratio)), int(std::lround(h * ratio)), QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
+    img.fill(ground);
+    return img;
+}
+
 } // namespace
 
-QImage programIcon() {
-    QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(QColor(0, 128, 0)); // dark green ground
+QImage programIcon(qreal ratio) {
+    QImage img = canvas(32, 32, ratio, QColor(0, 128, 0)); // dark green ground
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
+    // Without antialiasing a one-pixel line fills the pixel to the right of and below its
+    // coordinate; a wider pen, as at a ratio above 1, is centred on it. Half a pixel across
+    // and down keeps every line where it is at 1x.
+    if (img.devicePixelRatio() != 1)
+        p.translate(0.5, 0.5);
 
     // Egg-shaped face: wider at the top, narrowing to the chin.
     QPainterPath egg;
@@ -57,9 +76,15 @@ QImage programIcon() {
     return img.convertToFormat(QImage::Format_Indexed8, sixteenColours(), Qt::ThresholdDither);
 }
 
-QImage noEntrySign() {
-    QImage img(186, 162, QImage::Format_RGB32);
-    img.fill(Qt::white);
+QIcon programWindowIcon() {
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(programIcon(ratio)));
+    return icon;
+}
+
+QImage noEntrySign(qreal ratio) {
+    QImage img = canvas(186, 162, ratio, Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF disc(18, 6, 150, 150);
@@ -81,9 +106,8 @@ QImage greenBar() {
     return plainField(149, 368, QColor(0, 255, 0));
 }
 
-QImage percentSign() {
-    QImage img(122, 271, QImage::Format_RGB32);
-    img.fill(Qt::white);
+QImage percentSign(qreal ratio) {
+    QImage img = canvas(122, 271, ratio, Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(Qt::black, 2));

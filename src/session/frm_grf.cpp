@@ -62,7 +62,7 @@ FrmGRF::FrmGRF(const DialogContext& context, ModArch& arch)
     EtiA = label(this, "EtiA", colours::Green, 12);
     CuadroErr = pictureBox(this, "CuadroErr", pictures::redBar(), true);
     CuadroAci = pictureBox(this, "CuadroAci", pictures::greenBar(), true);
-    CuaTanPor = pictureBox(this, "CuaTanPor", pictures::percentSign(), false);
+    CuaTanPor = pictureBox(this, "CuaTanPor", pictures::percentSign(devicePixelRatioF()), false);
     accessibility::markDecoration(CuaTanPor);
 
     CmdCan = new QPushButton(this);

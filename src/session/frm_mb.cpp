@@ -24,7 +24,7 @@ FrmMB::FrmMB(const DialogContext& context, int errOAci, int nuPre)
 
     Picture1 = addControl<QLabel>("Picture1", {240, 360, 495, 495});
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setPixmap(QPixmap::fromImage(pictures::programIcon()));
+    Picture1->setPixmap(QPixmap::fromImage(pictures::programIcon(Picture1->devicePixelRatioF())));
 
     CmdCC = addControl<QPushButton>("CmdCC", {2160, 480, 1215, 375});
     CmdCC->setDefault(true);

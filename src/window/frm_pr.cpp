@@ -70,7 +70,7 @@ FrmPr::FrmPr(Services& services, ModArch& arch)
       scale_(TwipScale::forScreen(QGuiApplication::primaryScreen())) {
     setObjectName(QStringLiteral("FrmPr"));
     setWindowTitle(QStringLiteral("TRASVELO"));
-    setWindowIcon(QIcon(QPixmap::fromImage(pictures::programIcon())));
+    setWindowIcon(pictures::programWindowIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 

@@ -17,7 +17,7 @@ FrmStp::FrmStp(const DialogContext& context) : ProgramDialog(context, "FrmStp", 
     CuaStp = addControl<QLabel>("CuaStp", {120, 120, 2655, 2415});
     setColours(CuaStp, colours::DarkGreen, colours::Black);
     CuaStp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CuaStp->setPixmap(QPixmap::fromImage(pictures::noEntrySign()));
+    CuaStp->setPixmap(QPixmap::fromImage(pictures::noEntrySign(CuaStp->devicePixelRatioF())));
 
     Etique = addControl<QLabel>("Etique", {3000, 1200, 2655, 375});
     setColours(Etique, colours::ColorTrabajo, colours::White);

@@ -5,7 +5,6 @@
 
 #include <QIcon>
 #include <QPalette>
-#include <QPixmap>
 
 namespace trasvelo {
 
@@ -32,7 +31,7 @@ ProgramDialog::ProgramDialog(const DialogContext& context, const char* objectNam
     : QDialog(context.owner), context_(context) {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(QStringLiteral("TRASVELO"));
-    setWindowIcon(QIcon(QPixmap::fromImage(pictures::programIcon())));
+    setWindowIcon(pictures::programWindowIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

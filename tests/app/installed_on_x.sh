@@ -97,7 +97,7 @@ ls -A "$topics" | grep -q '^\.trasvelo\.' && fail "a temporary file was left in 
 kill -0 "$first" || fail "the program ended"
 echo "added as «Fisica dos» and «Cafe y», the text file refused"
 
-unused='libQt6Multimedia|libQt6PrintSupport|libQt6Network|trasvelo-sound|trasvelo-printing'
+unused='libpulse|libsndfile|libQt6PrintSupport|trasvelo-sound|trasvelo-printing'
 if grep -E "$unused" "/proc/$first/maps" >"$work/mapped"; then
   awk '{print $NF}' "$work/mapped" | sort -u
   fail "sound or printing is mapped though nothing was played or printed"

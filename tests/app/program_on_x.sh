@@ -35,7 +35,7 @@ echo "main window: $geometry"
 
 # Sound, printing and the libraries behind them are loaded when first used: a start that
 # plays and prints nothing maps none of them.
-unused='libQt6Multimedia|libQt6PrintSupport|libQt6Network|trasvelo-sound|trasvelo-printing'
+unused='libpulse|libsndfile|libQt6PrintSupport|trasvelo-sound|trasvelo-printing'
 if grep -E "$unused" "/proc/$p1/maps" >"$work/mapped"; then
   echo "mapped at start though nothing was played or printed:"
   awk '{print $NF}' "$work/mapped" | sort -u

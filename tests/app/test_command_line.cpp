@@ -4,7 +4,11 @@
 #include "app/command_line.h"
 #include "app/display_guard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace trasvelo;
@@ -19,6 +23,7 @@ class TestCommandLine : public QObject {
     void noDisplayLine();
     void executableWithoutADisplay_data();
     void executableWithoutADisplay();
+    void executableWithoutWaylandPlugin();
 };
 
 void TestCommandLine::answers_data() {
@@ -89,28 +94,51 @@ void TestCommandLine::noDisplayLine_data() {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("wayland");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("noWaylandPlugin");
     QTest::addColumn<QString>("line");
+    const QString noPlugin = QStringLiteral(
+        "no se puede abrir la ventana en la sesión Wayland (wayland-0): falta el complemento de "
+        "Wayland de Qt, que trae el paquete qt6-wayland (instálelo con «sudo apt install "
+        "qt6-wayland»).");
     QTest::newRow("none named") << ""
-                                << "" << false
+                                << "" << false << false
                                 << "no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY "
                                    "tienen valor): la ventana del programa solo se abre en un "
                                    "escritorio.";
     QTest::newRow("one that does not answer")
         << ":7"
-        << "" << true << "no hay pantalla gráfica: la pantalla :7 no responde.";
+        << "" << true << false << "no hay pantalla gráfica: la pantalla :7 no responde.";
     QTest::newRow("another cause")
         << ":0"
-        << "" << false
+        << "" << false << false
         << "no se puede abrir la ventana en la pantalla gráfica: This application failed to "
            "start.";
+    // Qt tries X after Wayland: without an X server it is refused, but what is missing is
+    // the plugin.
+    QTest::newRow("Wayland without the plugin, no X") << ""
+                                                      << "wayland-0" << true << true << noPlugin;
+    QTest::newRow("Wayland without the plugin, X refused too")
+        << ":7"
+        << "wayland-0" << true << true << noPlugin;
+    QTest::newRow("Wayland with the plugin, not answering")
+        << ""
+        << "wayland-0" << true << false
+        << "no hay pantalla gráfica: la pantalla wayland-0 no responde.";
+    QTest::newRow("the plugin asked for outside a Wayland session")
+        << ":7"
+        << "" << true << true << "no hay pantalla gráfica: la pantalla :7 no responde.";
 }
 
 void TestCommandLine::noDisplayLine() {
     QFETCH(QString, display);
     QFETCH(QString, wayland);
     QFETCH(bool, refused);
+    QFETCH(bool, noWaylandPlugin);
     QFETCH(QString, line);
-    QCOMPARE(noDisplayText(display, wayland, refused,
+    DisplayFindings found;
+    found.connectionRefused = refused;
+    found.waylandPluginMissing = noWaylandPlugin;
+    QCOMPARE(noDisplayText(display, wayland, found,
                            QStringLiteral("This application failed to start.\n\nMore.")),
              line);
 }
@@ -118,21 +146,79 @@ void TestCommandLine::noDisplayLine() {
 void TestCommandLine::executableWithoutADisplay_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("display"); // "" unset
+    QTest::addColumn<QString>("wayland"); // "" unset
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("--version") << QStringList{"--version"} << "" << 0 << "TRASVELO 1.4\n"
+    QTest::newRow("--version") << QStringList{"--version"} << ""
+                               << "" << 0 << "TRASVELO 1.4\n"
                                << "";
     QTest::newRow("an unknown option")
-        << QStringList{"--foo"} << "" << 2 << ""
+        << QStringList{"--foo"} << ""
+        << "" << 2 << ""
         << "trasvelo: opción desconocida: --foo\n" + usageLine() + "\n";
     QTest::newRow("no display at all")
-        << QStringList() << "" << 1 << ""
+        << QStringList() << ""
+        << "" << 1 << ""
         << "trasvelo: no hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY tienen valor): la "
            "ventana del programa solo se abre en un escritorio.\n";
     QTest::newRow("a display that does not answer")
-        << QStringList{"tema.pre"} << ":64999" << 1 << ""
+        << QStringList{"tema.pre"} << ":64999"
+        << "" << 1 << ""
         << "trasvelo: no hay pantalla gráfica: la pantalla :64999 no responde.\n";
+    // Qt's own choice of platform: Wayland first, as in a desktop's session.
+    QTest::newRow("a Wayland display that does not answer, with the plugin")
+        << QStringList() << ""
+        << "wayland-64999" << 1 << ""
+        << "trasvelo: no hay pantalla gráfica: la pantalla wayland-64999 no responde.\n";
+}
+
+namespace {
+
+// The executable copied into `folder` beside a qt.conf whose plugins are X's alone: Qt as
+// it is on a system without qt6-wayland.
+QString withoutWaylandPlugin(const QString& folder) {
+    const QString plugins = folder + QStringLiteral("/plugins");
+    QDir().mkpath(plugins + QStringLiteral("/platforms"));
+    const QString xcb =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqxcb.so");
+    if (!QFile::link(xcb, plugins + QStringLiteral("/platforms/libqxcb.so")))
+        return QString();
+    const QString program = folder + QStringLiteral("/trasvelo");
+    if (!QFile::copy(QStringLiteral(TRASVELO_EXECUTABLE), program))
+        return QString();
+    QFile conf(folder + QStringLiteral("/qt.conf"));
+    if (!conf.open(QIODevice::WriteOnly))
+        return QString();
+    conf.write("[Paths]\nPlugins=" + plugins.toUtf8() + "\n");
+    return program;
+}
+
+} // namespace
+
+void TestCommandLine::executableWithoutWaylandPlugin() {
+    // A Wayland session without X and without the plugin: the one Spanish line, not Qt's
+    // English nor "no responde". (Without the plugin Qt falls back to X, here refused.)
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = withoutWaylandPlugin(folder.path());
+    QVERIFY(!program.isEmpty());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("QT_PLUGIN_PATH"));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-64999"));
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
+             QStringLiteral("trasvelo: no se puede abrir la ventana en la sesión Wayland "
+                            "(wayland-64999): falta el complemento de Wayland de Qt, que trae el "
+                            "paquete qt6-wayland (instálelo con «sudo apt install "
+                            "qt6-wayland»).\n"));
+    QCOMPARE(p.exitCode(), 1);
 }
 
 void TestCommandLine::executableWithoutADisplay() {
@@ -140,6 +226,7 @@ void TestCommandLine::executableWithoutADisplay() {
     // would abort, status 134, with four lines in English).
     QFETCH(QStringList, arguments);
     QFETCH(QString, display);
+    QFETCH(QString, wayland);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
@@ -150,6 +237,10 @@ void TestCommandLine::executableWithoutADisplay() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     if (!display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), display);
+    if (!wayland.isEmpty()) {
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TRASVELO_EXECUTABLE), arguments);
     QVERIFY(p.waitForFinished(30000));

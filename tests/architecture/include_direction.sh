@@ -4,8 +4,9 @@
 #   platform      the services and their real implementations (includes nothing of ours)
 #   resources     the message catalogue, colours, pictures
 #   topics        topic records and files, the placement of a record's answers
-#   window  journal   the main window (a form) and what every activity shares with it;
-#                     beside it, the study journal, which knows no window
+#   window  journal  study   the main window (a form) and what every activity shares with it;
+#                     beside it, the study journal, which knows no window, and the study
+#                     library (the mathematics of the student's memory), which knows neither
 #   session  authoring  maintenance  help      the activities, side by side
 #   app (with main.cpp)  companion             the programs
 #
@@ -13,6 +14,9 @@
 # layer, and never another folder of its own layer (an activity never includes another
 # activity, so the main window's controllers meet only in app/). A folder of src/ that is in
 # no layer fails too, so that a new one is given its place here.
+#
+# One exception, until the scheduler's formulas move into the study library: study/ may
+# include companion/fsrs.h (and nothing else of companion/).
 #
 # Usage: include_direction.sh SRC_DIR. Exit 0 when every include keeps the direction,
 # 1 (with one line per wrong include) when not, 2 on a wrong call.
@@ -35,7 +39,8 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     awk -v folders="$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')" '
     BEGIN {
         layer["platform"] = 0; layer["resources"] = 1; layer["topics"] = 2; layer["window"] = 3
-        layer["journal"] = 3
+        layer["journal"] = 3; layer["study"] = 3
+        allowed["study companion/fsrs.h"] = 1
         layer["session"] = 4; layer["authoring"] = 4; layer["maintenance"] = 4; layer["help"] = 4
         layer["app"] = 5; layer["companion"] = 5
         n = split(folders, list, " ")
@@ -63,6 +68,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         if (!slash) next # a file of the same folder, or a system header
         to = substr(target, 1, slash - 1)
         if (!(to in isFolder) || to == folder) next # a library header (Qt, libcsv, ...)
+        if ((folder " " target) in allowed) next
         if (!(to in layer))
             report(rel ": includes " target ", of \x27" to "\x27, which is in no layer of this check")
         else if (layer[to] > layer[folder])
@@ -72,7 +78,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     }
     END {
         if (problems > 0) {
-            print problems " include(s) against the direction resources, platform, topics, window and journal, activities, programs"
+            print problems " include(s) against the direction resources, platform, topics, window and journal and study, activities, programs"
             exit 1
         }
         print "every include keeps the direction"

@@ -8,14 +8,21 @@
 
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
+#include "journal/sqlite_database.h"
 #include "journal/study_journal.h"
 #include "topics/regpre.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -135,6 +142,65 @@ void writeStudiedFolder(const ProgramFolder& folder) {
     j.answer("Borrado.pre", 2, question(QStringLiteral("Borrada"), 2), false, 4);
 }
 
+// The companion copied into the folder with a stand-in for Trasvelo beside it, which writes
+// down the arguments it was started with into the file "started". Returns the companion.
+QString companionWithStandIn(const ProgramFolder& folder) {
+    const QString companion = folder.file(QStringLiteral("trasvelo-temario"));
+    QFile::copy(temarioExecutable(), companion);
+    folder.writeBytes(QStringLiteral("trasvelo"),
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done "
+                      "> \"$(dirname \"$0\")/started.tmp\"\n"
+                      "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n");
+    QFile::setPermissions(folder.file(QStringLiteral("trasvelo")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return companion;
+}
+
+// A private D-Bus session bus (Debian's dbus-daemon), with or without a stand-in for the
+// desktop's notification service on it that writes down each notification
+// (fake_notifications.py).
+class PrivateBus {
+  public:
+    explicit PrivateBus(bool notifications) {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+        if (daemon_.waitForStarted(10000))
+            for (int waited = 0; address_.isEmpty() && waited < 100; ++waited) {
+                daemon_.waitForReadyRead(100);
+                address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+            }
+        if (!notifications || address_.isEmpty())
+            return;
+        service_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(TRASVELO_FAKE_NOTIFICATIONS), address_, record()});
+        for (int waited = 0; !ready_ && waited < 100; ++waited) {
+            service_.waitForReadyRead(100);
+            ready_ = service_.readAll().contains("ready");
+        }
+    }
+    ~PrivateBus() {
+        for (QProcess* p : {&service_, &daemon_}) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    // "" when the bus did not start; the service's stand-in, when asked for, is ready then.
+    QString address() const {
+        return ready_ || service_.program().isEmpty() ? address_ : QString();
+    }
+    // The notifications shown, one JSON object a line.
+    QString record() const { return dir_.filePath(QStringLiteral("notificaciones")); }
+    QString serviceErrors() { return QString::fromUtf8(service_.readAllStandardError()); }
+
+  private:
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QProcess service_;
+    QString address_;
+    bool ready_ = false;
+};
+
 } // namespace
 
 class TestReview : public QObject {
@@ -155,6 +221,10 @@ class TestReview : public QObject {
     void topicsNamedByPath();
     void mockExamTakesEachTopicInProportion_data();
     void mockExamTakesEachTopicInProportion();
+    void aDamagedJournalIsNeverWritten_data();
+    void aDamagedJournalIsNeverWritten();
+    void openFromTheLauncherSaysItInANotification_data();
+    void openFromTheLauncherSaysItInANotification();
 };
 
 void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
@@ -168,12 +238,17 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
     QTest::addColumn<QString>("err");
     // Overdue by 8 (H2), 7 (H8), 3 (H5; the deleted ones too), 2 (H3, then H6, better
     // remembered); then the new ones of the topics named, in their order.
+    // Topics named: the due ones are theirs too (the deleted topic's are not missed).
     QTest::newRow("due, then new")
         << QStringList{"Historia", "Ciencia.pre", "--nuevas", "3"}
         << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3",
                        "Historia 6", "Historia 7", "Ciencia 2",  "Ciencia 3"}
         << "Repaso de hoy.pre: 8 preguntas: 5 para repasar y 3 nuevas\n"
-        << missing;
+        << QString();
+    QTest::newRow("a topic named with nothing due: none of the others' due ones")
+        << QStringList{"Ciencia"} << QStringList{"Ciencia 2", "Ciencia 3", "Ciencia 4"}
+        << "Repaso de hoy.pre: 3 preguntas: 3 nuevas\n"
+        << QString();
     QTest::newRow("no topic named: no new ones")
         << QStringList{}
         << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3", "Historia 6"}
@@ -184,11 +259,11 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
         << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
            "Hoy tocan 7; van las 2 más atrasadas (--max cambia cuántas).\n"
         << QString();
-    QTest::newRow("--max 0: new ones only")
-        << QStringList{"Ciencia", "--max", "0"}
-        << QStringList{"Ciencia 2", "Ciencia 3", "Ciencia 4"}
-        << "Repaso de hoy.pre: 3 preguntas: 3 nuevas\n"
-           "Hoy tocan 7; van las 0 más atrasadas (--max cambia cuántas).\n"
+    QTest::newRow("--max 2 of a topic named: its two most overdue")
+        << QStringList{"Historia", "--max", "2", "--nuevas", "0"}
+        << QStringList{"Historia 2", "Historia 8"}
+        << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
+           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).\n"
         << QString();
     QTest::newRow("a day before every answer: nothing due, everything new")
         << QStringList{"--fecha", "2026-11-01", "Ciencia", "--nuevas", "2"}
@@ -391,15 +466,10 @@ void TestReview::nothingDueRemovesOnlyTheCompanionsOwnReview() {
 void TestReview::openStartsTrasveloWithTheReviewsSession() {
     ProgramFolder folder;
     writeStudiedFolder(folder);
-    const QString companion = folder.file(QStringLiteral("trasvelo-temario"));
-    QVERIFY(QFile::copy(temarioExecutable(), companion));
-    folder.writeBytes(QStringLiteral("trasvelo"),
-                      "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done "
-                      "> \"$(dirname \"$0\")/started.tmp\"\n"
-                      "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n");
-    QVERIFY(QFile::setPermissions(folder.file(QStringLiteral("trasvelo")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner));
+    const QString companion = companionWithStandIn(folder);
+    QVERIFY(QFileInfo(companion).isExecutable());
+    // No desktop of the developer's sees the notifications of this test.
+    const QStringList noBus{QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")};
     // What the stand-in was started with; "<not started>" when it was not within 20 s.
     const auto started = [&]() -> QByteArray {
         for (int waited = 0; !folder.exists(QStringLiteral("started")); waited += 50) {
@@ -411,19 +481,19 @@ void TestReview::openStartsTrasveloWithTheReviewsSession() {
         folder.remove(QStringLiteral("started"));
         return arguments;
     };
-    TemarioRun run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, {});
+    TemarioRun run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, noBus);
     QCOMPARE(run.code, 0);
     QVERIFY(folder.exists(Review));
     QCOMPARE(started(), QByteArray("[--sesion][Repaso de hoy.pre]"));
     // Nothing to review: Trasvelo opens all the same, without a session.
-    run = runTemarioAt(companion, {"repaso", "--fecha", "2026-11-17", "--abrir"}, {});
+    run = runTemarioAt(companion, {"repaso", "--fecha", "2026-11-17", "--abrir"}, noBus);
     QCOMPARE(run.code, 0);
     QVERIFY(!folder.exists(Review));
     QCOMPARE(started(), QByteArray());
     // A review refused (the user's own topic of that name) opens it without a session too,
     // and says why.
     folder.writeBytes(Review, question(QStringLiteral("Mía"), 1));
-    run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, {});
+    run = runTemarioAt(companion, {"repaso", "--fecha", TodayText, "--abrir"}, noBus);
     QCOMPARE(run.code, 1);
     QVERIFY(run.err.contains(QStringLiteral("no se reemplaza")));
     QCOMPARE(started(), QByteArray());
@@ -442,7 +512,11 @@ void TestReview::wrongCommandLines_data() {
         << "trasvelo-temario: --fecha pide un día como 2026-12-17, no «17/12/2026»\n";
     QTest::newRow("--max that is no number")
         << QStringList{"repaso", "--max", "diez"} << 2
-        << "trasvelo-temario: --max pide un número de 0 a 32767, no «diez»\n";
+        << "trasvelo-temario: --max pide un número de 1 a 32767, no «diez»\n";
+    // No due question in the review would read as nothing to review, and take the earlier
+    // one away.
+    QTest::newRow("--max 0") << QStringList{"repaso", "--max", "0"} << 2
+                             << "trasvelo-temario: --max pide un número de 1 a 32767, no «0»\n";
     QTest::newRow("--nuevas below 0")
         << QStringList{"repaso", "--nuevas", "-1"} << 2
         << "trasvelo-temario: --nuevas pide un número de 0 a 32767, no «-1»\n";
@@ -648,6 +722,113 @@ void TestReview::mockExamTakesEachTopicInProportion() {
     for (int t = 0; t < sizes.size(); ++t)
         QCOMPARE(questions.filter(QRegularExpression(QStringLiteral("^Tema%1 ").arg(t))).size(),
                  shares.at(t));
+}
+
+void TestReview::aDamagedJournalIsNeverWritten_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("repaso") << QStringList{"repaso", "--fecha", TodayText};
+    QTest::newRow("simulacro") << QStringList{"simulacro", "Historia", "--preguntas", "3"};
+}
+
+// A journal with its second page zeroed (the topics' table) is damaged: neither command
+// writes its topic nor anything into the journal, whose bytes the program sets aside as they
+// are; both say so and exit with 1.
+void TestReview::aDamagedJournalIsNeverWritten() {
+    QFETCH(QStringList, arguments);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    {
+        SqliteDatabase db;
+        QCOMPARE(db.open(folder.file(JournalFileName), SQLITE_OPEN_READWRITE), SQLITE_OK);
+        QCOMPARE(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+        qint64 pageSize = 0;
+        QCOMPARE(db.queryInt("PRAGMA page_size", pageSize), SQLITE_OK);
+        db.close();
+        QFile journal(folder.file(JournalFileName));
+        QVERIFY(journal.open(QIODevice::ReadWrite) && journal.seek(pageSize));
+        QCOMPARE(journal.write(QByteArray(int(pageSize), '\0')), pageSize);
+    }
+    QVERIFY(!QFile::exists(folder.file(JournalFileName + QStringLiteral("-wal"))) ||
+            QFileInfo(folder.file(JournalFileName + QStringLiteral("-wal"))).size() == 0);
+    const QByteArray before = folder.readBytes(JournalFileName);
+    const TemarioRun run =
+        runTemario(arguments + QStringList{QStringLiteral("--carpeta"), folder.path()});
+    QVERIFY2(run.err.contains(QStringLiteral("historial.sqlite")) &&
+                 run.err.contains(QStringLiteral("está dañado (")),
+             qPrintable(run.err));
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!folder.exists(Review));
+    QVERIFY(!folder.exists(Exam));
+    QCOMPARE(folder.readBytes(JournalFileName), before);
+}
+
+void TestReview::openFromTheLauncherSaysItInANotification_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("standing"); // what stands as "Repaso de hoy.pre" before
+    QTest::addColumn<bool>("service");     // a notification service on the bus
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("body"); // "" for no notification
+    QTest::newRow("nothing to review") << QStringList{"--fecha", "2026-11-17"} << "" << true << 0
+                                       << "Nada que repasar hoy: no toca ninguna pregunta.";
+    QTest::newRow("more due than --max")
+        << QStringList{"Historia", "--fecha", TodayText, "--max", "2"} << "" << true << 0
+        << "Repaso de hoy.pre: 2 para repasar y 1 nueva\n"
+           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).";
+    QTest::newRow("due questions left out")
+        << QStringList{"--fecha", TodayText} << "" << true << 0
+        << "2 preguntas que tocaban hoy ya no están en ningún temario de la carpeta y se dejan "
+           "fuera (se respondieron por última vez en Borrado.pre)";
+    QTest::newRow("the review refused")
+        << QStringList{"--fecha", TodayText} << "users" << true << 1
+        << "2 preguntas que tocaban hoy ya no están en ningún temario de la carpeta y se dejan "
+           "fuera (se respondieron por última vez en Borrado.pre)\n"
+           "Repaso de hoy.pre no es el que escribió trasvelo-temario (lo ha hecho o cambiado "
+           "usted), y no se reemplaza; cámbiele el nombre o bórrelo si ya no lo quiere; no se ha "
+           "escrito nada";
+    QTest::newRow("the review and nothing more: the window says it")
+        << QStringList{"Historia", "--fecha", TodayText} << "" << true << 0 << "";
+    QTest::newRow("no notification service: nothing, and no wait")
+        << QStringList{"--fecha", "2026-11-17"} << "" << false << 0 << "";
+}
+
+// The launcher's "Repaso de hoy" runs repaso --abrir with no terminal to read its output:
+// what it says besides the review itself shows as a desktop notification, on a private
+// session bus here, to a stand-in for the desktop's service that writes it down.
+void TestReview::openFromTheLauncherSaysItInANotification() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, standing);
+    QFETCH(bool, service);
+    QFETCH(int, code);
+    QFETCH(QString, body);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    if (standing == QLatin1String("users"))
+        folder.writeBytes(Review, question(QStringLiteral("Mía"), 1));
+    const QString companion = companionWithStandIn(folder);
+    PrivateBus bus(service);
+    QVERIFY2(!bus.address().isEmpty(), qPrintable(bus.serviceErrors()));
+    QElapsedTimer took;
+    took.start();
+    const TemarioRun run =
+        runTemarioAt(companion, QStringList{"repaso"} + arguments + QStringList{"--abrir"},
+                     {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + bus.address()});
+    QCOMPARE(run.code, code);
+    QVERIFY2(took.elapsed() < 20000, "the run waited for a notification service");
+    QTRY_VERIFY_WITH_TIMEOUT(folder.exists(QStringLiteral("started")), 20000);
+    QFile record(bus.record());
+    if (body.isEmpty()) {
+        QVERIFY2(!record.exists(), readFile(bus.record()).constData());
+        return;
+    }
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QList<QByteArray> shown = record.readAll().split('\n');
+    QCOMPARE(shown.size(), 2); // one notification, and the end of its line
+    const QJsonObject n = QJsonDocument::fromJson(shown.first()).object();
+    QCOMPARE(n.value("body").toString(), body);
+    QCOMPARE(n.value("summary").toString(), QStringLiteral("Repaso de hoy"));
+    QCOMPARE(n.value("app").toString(), QStringLiteral("Trasvelo"));
+    QCOMPARE(n.value("icon").toString(), QStringLiteral("trasvelo"));
 }
 
 QTEST_MAIN(TestReview)

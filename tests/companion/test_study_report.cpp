@@ -8,9 +8,12 @@
 #include "companion/command_estadisticas.h"
 #include "companion/study_report.h"
 #include "journal/journal_file.h"
+#include "journal/question_identity.h"
 #include "journal/study_journal.h"
+#include "topics/regpre.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -255,6 +258,36 @@ QStringList blockOf(const QString& text, const QString& heading) {
     return block;
 }
 
+// Answers given in sessions of their own through the program's journal: each at its time,
+// in Madrid, to a question of a topic, right or wrong.
+class Answers {
+  public:
+    explicit Answers(const ProgramFolder& folder) : path_(folder.path()), journal_(path_) {
+        journal_.setClock(&clock_);
+    }
+    ~Answers() { journal_.waitForUpkeep(); }
+    void add(qint64 at, const QString& topic, int record, QuestionIdentity question, bool right) {
+        clock_.now = at;
+        journal_.beginSession(StudyKind::Session, topic);
+        journal_.recordAnswer(record, question,
+                              right ? ChosenAnswer::Right : ChosenAnswer::FirstWrong, 1, 2000);
+        journal_.endSession(SessionEnd::Finished);
+    }
+
+  private:
+    QString path_; // the journal keeps a reference to it
+    FakeJournalClock clock_{Dec17At18, Madrid};
+    StudyJournal journal_;
+};
+
+constexpr qint64 DayMs = 86400000;
+
+// The identity of record `n` (from 1) of a topic's bytes.
+QuestionIdentity recordIdentity(const QByteArray& topic, int n) {
+    return questionIdentity(
+        topic.mid(qsizetype(n - 1) * RegPre::RecordLength, RegPre::RecordLength));
+}
+
 } // namespace
 
 class TestStudyReport : public QObject {
@@ -270,6 +303,11 @@ class TestStudyReport : public QObject {
     void commandLine();
     void htmlReplacesOnlyAReport();
     void abrirHandsThePageToTheBrowser();
+    void companionsTopicsCountForTheirSources();
+    void theLastDaysEndSevenAndThirtyDaysBack();
+    void sinceTakesTheStudentsDay();
+    void aSittingCountsForItsExamAlone();
+    void theLongestStreakAndAHole();
 };
 
 void TestStudyReport::terminalReportIsGolden() {
@@ -597,6 +635,135 @@ void TestStudyReport::abrirHandsThePageToTheBrowser() {
     QVERIFY(got.contains("<meta name=\"generator\" content=\"trasvelo-temario estadisticas\"/>"));
     // The page stays for the browser to read after the command has ended.
     QVERIFY(QFile::exists(QString::fromLocal8Bit(path)));
+}
+
+// What the companion wrote for the student to answer ("Repaso de hoy.pre", "Simulacro.pre")
+// is no topic of the report while it holds what was written: its answers count for the topic
+// its questions came from. Changed by the user, it is a topic like any other.
+void TestStudyReport::companionsTopicsCountForTheirSources() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"),
+                      {historia(1), historia(2), historia(3), historia(4)});
+    const QStringList in{QStringLiteral("--carpeta"), folder.path()};
+    QCOMPARE(
+        runTemario(QStringList{"simulacro", "Historia", "--preguntas", "2", "--semilla", "1"} + in)
+            .code,
+        0);
+    QCOMPARE(runTemario(QStringList{"repaso", "Historia"} + in).code, 0);
+    const QByteArray exam = folder.readBytes(QStringLiteral("Simulacro.pre"));
+    const QByteArray review = folder.readBytes(QStringLiteral("Repaso de hoy.pre"));
+    QCOMPARE(review.size(), 4 * RegPre::RecordLength);
+    {
+        Answers a(folder);
+        a.add(Dec17At09, QStringLiteral("Simulacro.pre"), 1, recordIdentity(exam, 1), true);
+        a.add(Dec17At09 + 60000, QStringLiteral("Simulacro.pre"), 2, recordIdentity(exam, 2),
+              false);
+        a.add(Dec17At12, QStringLiteral("Repaso de hoy.pre"), 3, recordIdentity(review, 3), true);
+    }
+    Report r = report(folder, {});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(!r.out.contains(QStringLiteral("Simulacro.pre")), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(QStringLiteral("Repaso de hoy.pre")), qPrintable(r.out));
+    QCOMPARE(blockOf(r.out, QStringLiteral("Historia.pre")).mid(0, 2),
+             QStringList({QStringLiteral("preguntas: 4, respondidas alguna vez: 3"),
+                          QStringLiteral("aciertos: 67 % (2 de 3)")}));
+    QVERIFY(r.out.contains(QStringLiteral("Respuestas: 3, acertadas: 67 % (2 de 3)\n")));
+    const Report page = report(folder, {QStringLiteral("--html"), folder.file("informe.html")});
+    QCOMPARE(page.code, 0);
+    const Page parsed = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(parsed.tables.value(QStringLiteral("temarios")).size(), 2);
+    // A mock exam the user changed in the program is the user's topic.
+    QByteArray changed = exam;
+    changed[RegPre::FieldLength * 2] = 'X';
+    folder.writeBytes(QStringLiteral("Simulacro.pre"), changed);
+    r = report(folder, {});
+    QVERIFY2(r.out.contains(QStringLiteral("\nSimulacro.pre\n")), qPrintable(r.out));
+}
+
+// The last 7 days are today and the 6 before it: an answer exactly 7 days back (and 30 for
+// the last 30 days) is outside.
+void TestStudyReport::theLastDaysEndSevenAndThirtyDaysBack() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    const QuestionIdentity q = identityOf(historia(1));
+    {
+        Answers a(folder);
+        a.add(Dec17At18 - 30 * DayMs, QStringLiteral("Historia.pre"), 1, q, false);
+        a.add(Dec17At18 - 29 * DayMs, QStringLiteral("Historia.pre"), 1, q, true);
+        a.add(Dec17At18 - 7 * DayMs, QStringLiteral("Historia.pre"), 1, q, false);
+        a.add(Dec17At18 - 6 * DayMs, QStringLiteral("Historia.pre"), 1, q, true);
+    }
+    const Report r = report(folder, {});
+    QCOMPARE(r.code, 0);
+    const QStringList block = blockOf(r.out, QStringLiteral("Historia.pre"));
+    QCOMPARE(block.value(2), QStringLiteral("aciertos en los últimos 7 días: 100 % (1 de 1)"));
+    QCOMPARE(block.value(3), QStringLiteral("aciertos en los últimos 30 días: 67 % (2 de 3)"));
+}
+
+// --desde is the student's day: an answer at 00:30 in Madrid (23:30 UTC the day before) is of
+// that day; one at 23:30 in Madrid the day before is not.
+void TestStudyReport::sinceTakesTheStudentsDay() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    const QuestionIdentity q = identityOf(historia(1));
+    constexpr qint64 Dec17At0030 = Dec17At09 - 8 * 3600000 - 1800000;
+    {
+        Answers a(folder);
+        a.add(Dec17At0030 - 3600000, QStringLiteral("Historia.pre"), 1, q, false);
+        a.add(Dec17At0030, QStringLiteral("Historia.pre"), 1, q, true);
+    }
+    const Report r = report(folder, {QStringLiteral("--desde"), QStringLiteral("2026-12-17")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("Respuestas: 1, acertadas: 100 % (1 de 1)\n")),
+             qPrintable(r.out));
+}
+
+// Two mock exams of the same question written in turn, one sitting after the second: it is
+// the second's, and the first lists none.
+void TestStudyReport::aSittingCountsForItsExamAlone() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    const QStringList exam{"simulacro", "Historia", "--preguntas", "1", "--carpeta", folder.path()};
+    QCOMPARE(runTemario(exam + QStringList{"--semilla", "1"}).code, 0);
+    QTest::qWait(20); // the two are written at different milliseconds
+    QCOMPARE(runTemario(exam + QStringList{"--semilla", "2"}).code, 0);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        Answers a(folder);
+        a.add(now + 1000, QStringLiteral("Simulacro.pre"), 1, identityOf(historia(1)), true);
+    }
+    const Report r = report(folder, {QStringLiteral("--simulacro")}, now + 3600000);
+    QCOMPARE(r.code, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QStringList under; // what each exam lists, by its seed
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("Simulacro del ")))
+            under << line.section(QStringLiteral("semilla "), 1) + QLatin1Char(':');
+        else if (line.startsWith(QLatin1String("  ")) && !under.isEmpty())
+            under.last() += line.contains(QStringLiteral(": "))
+                                ? line.section(QStringLiteral(": "), 1) // after its moment
+                                : line.trimmed();
+    }
+    QCOMPARE(under, QStringList({QStringLiteral("1:sin sesiones todavía"),
+                                 QStringLiteral("2:10,00 sobre 10 (1 acierto, 0 fallos y 0 en "
+                                                "blanco)")}));
+}
+
+// A streak past and longer than today's is the longest; a day without answers ends a streak.
+void TestStudyReport::theLongestStreakAndAHole() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    const QuestionIdentity q = identityOf(historia(1));
+    {
+        Answers a(folder);
+        for (const int daysBack : {9, 8, 7, 6, 5, /* 4 without answers */ 3, 2, 1, 0})
+            a.add(Dec17At12 - daysBack * DayMs, QStringLiteral("Historia.pre"), 1, q, true);
+    }
+    const Report r = report(folder, {});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("Días de estudio: 9\n")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Racha: 4 días seguidos (la más larga: 5 días)\n")),
+             qPrintable(r.out));
 }
 
 QTEST_MAIN(TestStudyReport)

@@ -106,15 +106,23 @@ grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/trasvelo/copyright" ||
   fail "the copyright file does not give GPL-3.0-or-later"
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for needed in assistant-qt6 qt6-translations-l10n libqt6sql6-sqlite qt6-qpa-plugins; do
+for needed in assistant-qt6 qt6-translations-l10n libqt6sql6-sqlite qt6-qpa-plugins libpulse0 libsndfile1; do
   grep -qE "(^|, )$needed(,|$| )" <<<"$depends" || fail "the package does not depend on $needed"
 done
+# The sound plays through the sound server's client library: Qt Multimedia (with FFmpeg's
+# codecs and GStreamer behind it in Debian 12) is used by nothing.
+if grep -q 'multimedia' <<<"$depends"; then
+  fail "the package depends on Qt Multimedia, which nothing uses: $depends"
+fi
 # A plain install pulls the first of each alternative: the lightest calculator and editor
 # that the program starts (measured with tools/install_size.sh, see docs/packaging.md).
 grep -qE '(^|, )galculator \| ' <<<"$recommends" ||
   fail "the calculator recommended first is not galculator: $recommends"
 grep -qE '(^|, )geany \| ' <<<"$recommends" ||
   fail "the text editor recommended first is not geany: $recommends"
+# Qt's Wayland plugin: the window in a Wayland session without going through Xwayland.
+grep -qE '(^|, )qt6-wayland(,|$)' <<<"$recommends" ||
+  fail "the package does not recommend qt6-wayland: $recommends"
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 

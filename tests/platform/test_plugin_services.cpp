@@ -1,8 +1,9 @@
 // The sound player and the printer the program loads from its plugin folder the first time
 // they are used: until then none of their libraries is in the process (read from
 // /proc/self/maps); then the real ones answer; without the plugins, sound is silence and
-// printing fails, as without an audio device or a printer. This test links the program's
-// core alone, as the program links none of those libraries.
+// printing fails, as without a sound server or a printer. This test links the program's
+// core alone, as the program links none of those libraries; it runs beside a private sound
+// server (tests/support/with_sound_server.sh), where the sounds are readied for real.
 #include "platform/plugin_services.h"
 
 #include "waves.h"
@@ -33,9 +34,8 @@ QStringList mapped(const QStringList& names) {
     return found;
 }
 
-const QStringList SoundLibraries{QStringLiteral("trasvelo-sound"),
-                                 QStringLiteral("libQt6Multimedia"),
-                                 QStringLiteral("libQt6Network")};
+const QStringList SoundLibraries{QStringLiteral("trasvelo-sound"), QStringLiteral("libpulse.so"),
+                                 QStringLiteral("libsndfile")};
 const QStringList PrintingLibraries{QStringLiteral("trasvelo-printing"),
                                     QStringLiteral("libQt6PrintSupport")};
 
@@ -119,8 +119,6 @@ void TestPluginServices::withoutThePluginsSoundIsSilenceAndPrintingFails() {
 }
 
 int main(int argc, char* argv[]) {
-    // No sound server, so no audio device, whatever the machine has.
-    qputenv("PULSE_SERVER", "unix:/nonexistent/trasvelo-no-sound");
     QGuiApplication app(argc, argv);
     TestPluginServices test;
     return QTest::qExec(&test, argc, argv);

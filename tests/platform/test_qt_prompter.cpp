@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +41,8 @@ class TestQtPrompter : public QObject {
     void messageBoxAnswers();
     void modalDialogReturnsWhenClosed();
     void inputBoxAnswers();
+    void commandsRunAfterTheChoiceInTurn();
+    void pressesWaitForTheCommand();
 };
 
 void TestQtPrompter::messageBoxAnswers_data() {
@@ -141,6 +144,58 @@ void TestQtPrompter::inputBoxAnswers() {
         QCOMPARE(cancelText, QStringLiteral("Cancelar"));
         QVERIFY(!QApplication::activeModalWidget());
     }
+}
+
+void TestQtPrompter::commandsRunAfterTheChoiceInTurn() {
+    // Two commands chosen by one event (as CmdSalir's two handlers): neither runs inside the
+    // call that chose it; they run in the order chosen, the second once the first has
+    // returned, not inside the modal dialog the first opened; and that dialog takes keys.
+    QtPrompter prompter;
+    QStringList ran;
+    QDialog dialog;
+    bool outOfTime = false;
+    prompter.runCommand([&] {
+        ran << "first";
+        whenShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QTimer::singleShot(5000, &dialog, [&] {
+            outOfTime = true; // Esc never reached the dialog
+            dialog.reject();
+        });
+        prompter.showModal(dialog);
+        ran << "first's dialog closed";
+    });
+    prompter.runCommand([&] { ran << "second"; });
+    QVERIFY(ran.isEmpty());
+    QTRY_COMPARE(ran, (QStringList{"first", "first's dialog closed", "second"}));
+    QVERIFY(!outOfTime);
+}
+
+void TestQtPrompter::pressesWaitForTheCommand() {
+    // Keys typed after the choice and before its command runs are dropped, shortcuts too, as
+    // the window blocked by the command's dialog would drop them; once the command has run,
+    // the window takes them again.
+    QtPrompter prompter;
+    QLineEdit field;
+    int shortcuts = 0;
+    QShortcut f5(QKeySequence(Qt::Key_F5), &field);
+    QObject::connect(&f5, &QShortcut::activated, [&shortcuts] { ++shortcuts; });
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.activateWindow();
+    field.setFocus();
+    bool ran = false;
+    prompter.runCommand([&ran] { ran = true; });
+    QTest::keyClick(&field, Qt::Key_X);
+    QTest::keyClick(&field, Qt::Key_F5);
+    QTest::mouseDClick(&field, Qt::LeftButton);
+    QVERIFY(!ran);
+    QCOMPARE(field.text(), QString());
+    QCOMPARE(shortcuts, 0);
+    QTRY_VERIFY(ran);
+    QTest::keyClick(&field, Qt::Key_Y);
+    QTest::keyClick(&field, Qt::Key_F5);
+    QCOMPARE(field.text(), QStringLiteral("y"));
+    QCOMPARE(shortcuts, 1);
 }
 
 QTEST_MAIN(TestQtPrompter)

@@ -22,6 +22,16 @@ using namespace trasvelo::testing;
 namespace {
 
 // The main window of the examples, at 15 twips a pixel; measured from the screen's corner.
+// A picture shows at its size in logical pixels, drawn at the screen's own detail: at a
+// scale of 2 (this test runs at QT_SCALE_FACTOR=2 too) it has twice the pixels each way.
+void verifyPictureSize(const QLabel* box, const QSize& size) {
+    const QPixmap picture = box->pixmap();
+    if (qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2)
+        QCOMPARE(box->devicePixelRatioF(), 2.0);
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(size));
+    QCOMPARE(picture.devicePixelRatio(), box->devicePixelRatioF());
+}
+
 DialogContext exampleContext() {
     return DialogContext{TwipScale(15, 15), 11760, 8280, nullptr};
 }
@@ -36,8 +46,11 @@ DialogAction closeBy(const QString& way, const QString& button) {
     return user::clickButton(button);
 }
 
+// The colour of a label's picture at a place in the picture's own (logical) pixels.
 QColor pixelAt(const QLabel* l, int x, int y) {
-    return l->pixmap().toImage().pixelColor(x, y);
+    const QImage picture = l->pixmap().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    return picture.pixelColor(int(x * ratio), int(y * ratio));
 }
 
 } // namespace
@@ -179,7 +192,7 @@ void TestSessionDialogs::feedbackTexts() {
     // The whole text fits its label.
     QVERIFY(d.EtiEA->fontMetrics().horizontalAdvance(text) <= d.EtiEA->width());
     QCOMPARE(d.Picture1->geometry(), QRect(16, 24, 33, 33));
-    QCOMPARE(d.Picture1->pixmap().size(), QSize(32, 32));
+    verifyPictureSize(d.Picture1, QSize(32, 32));
     QCOMPARE(d.CmdCC->geometry(), QRect(144, 32, 81, 25));
 }
 
@@ -190,7 +203,7 @@ void TestSessionDialogs::endDialogContents() {
     QCOMPARE(d.CuaStp->geometry(), QRect(8, 8, 177, 161));
     QCOMPARE(d.CuaStp->palette().color(QPalette::Window), colours::DarkGreen);
     // The no-entry sign from the box's corner: red disc, white bar, white ground.
-    QCOMPARE(d.CuaStp->pixmap().size(), QSize(186, 162));
+    verifyPictureSize(d.CuaStp, QSize(186, 162));
     QCOMPARE(pixelAt(d.CuaStp, 93, 40), QColor(255, 0, 0));
     QCOMPARE(pixelAt(d.CuaStp, 93, 81), QColor(255, 255, 255));
     QCOMPARE(pixelAt(d.CuaStp, 2, 2), QColor(255, 255, 255));
@@ -241,7 +254,7 @@ void TestSessionDialogs::chartContents() {
     QCOMPARE(chart.CuadroErr->pixmap().size(), QSize(149, 368));
     QCOMPARE(pixelAt(chart.CuadroErr, 70, 200), QColor(255, 0, 0));
     QCOMPARE(pixelAt(chart.CuadroAci, 70, 200), QColor(0, 255, 0));
-    QCOMPARE(chart.CuaTanPor->pixmap().size(), QSize(122, 271));
+    verifyPictureSize(chart.CuaTanPor, QSize(122, 271));
     QCOMPARE(pixelAt(chart.CuaTanPor, 100, 200), QColor(255, 255, 255));
 }
 

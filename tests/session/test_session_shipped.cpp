@@ -6,12 +6,12 @@
 #include "topic_source.h"
 #include "waves.h"
 
+#include "platform/sound_file.h"
 #include "topics/modarch.h"
 #include "topics/regpre.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -296,15 +296,15 @@ void TestShippedFiles::programFolderHasTheShippedFiles() {
 }
 
 void TestShippedFiles::shippedSoundsLoad() {
-    qputenv("PULSE_SERVER", "unix:/nonexistent/trasvelo-no-sound");
-    for (const char* name : {"Trasvel1.wav", "Trasvel2.wav"}) {
-        QSoundEffect effect;
-        effect.setSource(QUrl::fromLocalFile(QStringLiteral(TRASVELO_SHIPPED_DIR "/") +
-                                             QString::fromLatin1(name)));
-        QTRY_VERIFY_WITH_TIMEOUT(effect.status() != QSoundEffect::Loading &&
-                                     effect.status() != QSoundEffect::Null,
-                                 3000);
-        QCOMPARE(effect.status(), QSoundEffect::Ready);
+    // As the sound player reads them, and as they are made: 16-bit mono PCM at 22050 Hz.
+    for (const auto& [name, samples] : {std::pair{"Trasvel1.wav", shipping::chimeSamples()},
+                                        std::pair{"Trasvel2.wav", shipping::buzzSamples()}}) {
+        const std::optional<SoundSamples> sound =
+            readSoundFile(QStringLiteral(TRASVELO_SHIPPED_DIR "/") + QString::fromLatin1(name));
+        QVERIFY2(sound, name);
+        QCOMPARE(sound->rate, 22050);
+        QCOMPARE(sound->channels, 1);
+        QCOMPARE(sound->frames(), std::int64_t(samples.size()));
     }
 }
 

@@ -6,6 +6,7 @@ python3-pyatspi)."""
 import os
 import signal
 import subprocess
+import sys
 import time
 
 
@@ -55,10 +56,11 @@ def end_process(pid):
             pass
 
 
-def start_program(program, log_path=None):
-    """Starts the program on X with its accessibility always on, its output in `log_path`
-    (program.log beside it when not given). Returns the process and the open log."""
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+def start_program(program, log_path=None, platform="xcb"):
+    """Starts the program on X (or on the Qt platform named) with its accessibility always
+    on, its output in `log_path` (program.log beside it when not given). Returns the process
+    and the open log."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=platform,
                ASAN_OPTIONS="detect_leaks=0")
     log = open(log_path or os.path.join(os.path.dirname(program), "program.log"), "w")
     return subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT), log
@@ -103,3 +105,39 @@ def program_windows(title="^TRASVELO$"):
     """The visible windows on X with this title: by default the program's, every one of
     which is titled TRASVELO."""
     return run(["xdotool", "search", "--onlyvisible", "--name", title]).stdout.split()
+
+
+def wait_for_end(proc, why="Esc in the idle window did not end the program", timeout=15):
+    """Waits for the program to end by itself; returns its status."""
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(why)
+
+
+def end_program(proc, log, bus_launcher):
+    """Ends what a reader started: the program if it still runs, its log and the bus."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    log.close()
+    end_process(bus_launcher)
+
+
+def reader_main(doc, session, write_topic=None):
+    """The command line of a reader: `PROGRAM` runs session(PROGRAM), and, where the reader
+    has a topic of its own, `--write-topic FILE` writes it. A failure is said on the standard
+    error with the status 1; a wrong command line shows `doc`, with the status 2."""
+    args = sys.argv[1:]
+    try:
+        if write_topic and len(args) == 2 and args[0] == "--write-topic":
+            write_topic(args[1])
+        elif len(args) == 1:
+            session(args[0])
+        else:
+            print(doc)
+            return 2
+    except Failure as e:
+        print("FAIL:", e, file=sys.stderr)
+        return 1
+    return 0

@@ -109,6 +109,19 @@ QString ScriptedPrompter::verify() const {
     return all.join(QLatin1Char('\n'));
 }
 
+void ScriptedPrompter::runCommand(const std::function<void()>& command) {
+    if (holding_)
+        held_.push_back(command);
+    else
+        command();
+}
+
+std::vector<std::function<void()>> ScriptedPrompter::takeHeldCommands() {
+    std::vector<std::function<void()>> taken;
+    taken.swap(held_);
+    return taken;
+}
+
 void ScriptedPrompter::clear() {
     queue_.clear();
     log_.clear();

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -45,6 +46,11 @@ class ScriptedPrompter : public Prompter {
     MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon) override;
     QString inputBox(const QString& prompt, const QString& defaultText) override;
     void showModal(QDialog& dialog) override;
+    // Runs the command at once, as a user sees it; while holding, keeps it instead.
+    void runCommand(const std::function<void()>& command) override;
+    void holdCommands(bool hold) { holding_ = hold; }
+    // The commands kept while holding, oldest first, given to the test and forgotten here.
+    std::vector<std::function<void()>> takeHeldCommands();
 
     // Problems so far, plus every expected prompt that was never shown. "" when all is well.
     QString verify() const;
@@ -67,6 +73,8 @@ class ScriptedPrompter : public Prompter {
 
     std::deque<Expected> queue_;
     QList<Shown> log_;
+    bool holding_ = false;
+    std::vector<std::function<void()>> held_;
     QStringList problems_;
 };
 

@@ -1,8 +1,9 @@
 # Sourced by the tests that start the real program on a private X server with a private
 # D-Bus session and its accessibility bus, and read it through AT-SPI. Nothing here is
 # skipped: a missing tool or a server that does not start fails the test with a message.
-# make_work gives the test its temporary folder `work`; the X server, the reader and the help
-# viewer the program recorded go with it when the test ends.
+# make_work gives the test its temporary folder `work`; the X server (or the Weston of
+# wayland_session.sh), the reader and the help viewer the program recorded go with it when
+# the test ends.
 
 python=/usr/bin/python3 # Debian's python, which has pyatspi
 
@@ -36,6 +37,11 @@ end_work() {
         [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
     fi
     [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
+    # A Weston of wayland_session.sh: the clients it started first, then Weston itself.
+    if [ -n "${weston_pid:-}" ]; then
+        pkill -TERM -P "$weston_pid" 2>/dev/null
+        kill "$weston_pid" 2>/dev/null
+    fi
     wait 2>/dev/null
     rm -rf "$work"
 }

@@ -1,0 +1,273 @@
+// The fit of FSRS-6 to a student's answers (src/study), side by side with fsrs-rs's optimizer
+// (the npm package @open-spaced-repetition/binding 0.5.0 pinned in tests/study/fsrs_rs, run by
+// node where it is installed there: `cd tests/study/fsrs_rs && npm install`).
+// 1. A journal of 1,000,000 answers to 100,000 questions (a synthetic student guessing among
+//    three answers): the time of each fit and the log loss of its parameters on every answer
+//    learned from (p = R, FSRS alone, as fsrs-rs fits it), and the guess-aware fit's time.
+// 2. The thresholds for few answers: 80 synthetic students, trained on their first N answers
+//    learned from and tested on the next 400; the mean log loss of the defaults, of the first
+//    four alone and of all 21, and how many students each beat the defaults for.
+// Prints figures; asserts nothing.
+#include "bench_support.h"
+#include "study/fsrs_evaluation.h"
+#include "study/fsrs_memory_walk.h"
+#include "study/fsrs_optimizer.h"
+#include "study/synthetic_student.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace trasvelo;
+using namespace trasvelo::study;
+
+namespace {
+
+constexpr const char* BindingDir = TRASVELO_SOURCE_DIR "/tests/study/fsrs_rs";
+
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The answers in the order given, as bench_fit.mjs reads them.
+void writeAnswers(const SyntheticStudent& student, const QString& path) {
+    const std::vector<AnswerPlace> all = inTimeOrder(student.answers, false);
+    QByteArray text = "{\"answers\": [";
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const StudyAnswer& a = student.answers[all[k].question][all[k].index];
+        text += (k ? ",[" : "[") + QByteArray::number(qulonglong(all[k].question)) + ',' +
+                QByteArray::number(a.days) + ',' + (a.right ? '1' : '0') + ']';
+    }
+    text += "]}\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The mean log loss of p = g + (1 - g) R over every predicted answer.
+double inSampleLogLoss(const StudentAnswers& student, const FsrsParameters& w, double guess) {
+    const FsrsMemoryWalk walk(w);
+    std::vector<double> recall;
+    double loss = 0;
+    std::size_t n = 0;
+    for (const AnswerHistory& answers : student) {
+        walk.recallBeforeEachAnswer(answers, recall);
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            if (isPredicted(answers, i)) {
+                loss += answerLogLoss(rightChance(recall[i], guess), answers[i].right);
+                ++n;
+            }
+        }
+    }
+    return loss / double(n);
+}
+
+struct BindingRun {
+    bool ran = false;
+    QString why;
+    double seconds = 0;
+    FsrsParameters parameters{};
+};
+
+BindingRun runBinding(const QString& answersPath) {
+    BindingRun run;
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        run.why = QStringLiteral("node is not installed");
+        return run;
+    }
+    if (!QDir(QString::fromUtf8(BindingDir))
+             .exists(QStringLiteral("node_modules/@open-spaced-repetition/binding"))) {
+        run.why =
+            QStringLiteral("the binding is not installed (cd tests/study/fsrs_rs && npm install)");
+        return run;
+    }
+    QProcess process;
+    process.setWorkingDirectory(QString::fromUtf8(BindingDir));
+    process.start(node, {QStringLiteral("bench_fit.mjs"), answersPath});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        run.why =
+            QStringLiteral("node failed: ") + QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+    const QJsonObject out = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    run.seconds = out[QStringLiteral("seconds")].toDouble();
+    const QJsonArray w = out[QStringLiteral("parameters")].toArray();
+    for (int i = 0; i < 21; ++i)
+        run.parameters[std::size_t(i)] = w.at(i).toDouble();
+    run.ran = w.size() == 21;
+    if (!run.ran)
+        run.why = QStringLiteral("node gave no parameters");
+    return run;
+}
+
+FsrsFit timedFit(const StudentAnswers& answers, FitSettings settings, double& best) {
+    FsrsFit fit;
+    std::vector<double> times;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        fit = FsrsOptimizer(settings).fit(answers);
+        times.push_back(seconds(std::chrono::steady_clock::now() - start));
+    }
+    best = bench::median(times);
+    return fit;
+}
+
+void largeJournal() {
+    SyntheticStudentProfile profile;
+    profile.seed = 33;
+    profile.questions = 100000;
+    profile.days = 700;
+    profile.newPerSession = 400;
+    profile.sessionsPerWeek = 5;
+    profile.reviewsPerSession = 1000000;
+    profile.maximumAnswers = 1000000;
+    const SyntheticStudent student = makeSyntheticStudent(profile);
+    std::size_t predicted = 0;
+    for (const AnswerHistory& q : student.answers) {
+        for (std::size_t i = 0; i < q.size(); ++i)
+            predicted += isPredicted(q, i) ? 1 : 0;
+    }
+    std::printf("A journal of %zu answers to %zu questions (%zu answers learned from), guesses "
+                "among three\n",
+                student.answerCount, student.answers.size(), predicted);
+
+    // As many threads as the build may take (TRASVELO_JOBS), 4 when it is not said.
+    const int threads = qEnvironmentVariableIsSet("TRASVELO_JOBS")
+                            ? std::max(1, qEnvironmentVariableIntValue("TRASVELO_JOBS"))
+                            : 4;
+    FitSettings alone;
+    alone.guess = 0;
+    double oneThread = 0, someThreads = 0, guessTime = 0;
+    const FsrsFit fit = timedFit(student.answers, alone, oneThread);
+    alone.threads = threads;
+    const FsrsFit fitThreads = timedFit(student.answers, alone, someThreads);
+    FitSettings guessing;
+    guessing.threads = alone.threads;
+    timedFit(student.answers, guessing, guessTime);
+    const double loss = inSampleLogLoss(student.answers, fit.parameters, 0);
+    std::printf("  here, FSRS alone (g = 0): %.2f s on 1 thread, %.2f s on %d threads (the same "
+                "parameters: %s); log loss %.5f\n",
+                oneThread, someThreads, alone.threads,
+                fit.parameters == fitThreads.parameters ? "yes" : "NO", loss);
+    std::printf("  here, with the guess (g = 1/3): %.2f s on %d threads\n", guessTime,
+                alone.threads);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("answers.json"));
+    writeAnswers(student, path);
+    const BindingRun binding = runBinding(path);
+    if (!binding.ran) {
+        std::printf("  fsrs-rs (npm binding): not run, %s\n", qPrintable(binding.why));
+        return;
+    }
+    const double bindingLoss = inSampleLogLoss(student.answers, binding.parameters, 0);
+    std::printf("  fsrs-rs (npm binding 0.5.0): %.2f s; log loss %.5f\n", binding.seconds,
+                bindingLoss);
+    std::printf("  time here / fsrs-rs: %.2f on 1 thread, %.2f on %d; log loss here / fsrs-rs: "
+                "%.4f\n",
+                oneThread / binding.seconds, someThreads / binding.seconds, alone.threads,
+                loss / bindingLoss);
+}
+
+// Trains on the first n answers learned from and scores the next m.
+struct Cut {
+    StudentAnswers training;
+    std::vector<AnswerPlace> test;
+};
+
+Cut cutAt(const StudentAnswers& s, std::size_t n, std::size_t m) {
+    const std::vector<AnswerPlace> predicted = inTimeOrder(s, true);
+    Cut cut;
+    std::vector<std::size_t> end(s.size(), 0);
+    for (std::size_t k = 0; k < std::min(n, predicted.size()); ++k)
+        end[predicted[k].question] = std::max(end[predicted[k].question], predicted[k].index + 1);
+    for (std::size_t q = 0; q < s.size(); ++q) {
+        if (end[q] > 0)
+            cut.training.emplace_back(s[q].begin(), s[q].begin() + std::ptrdiff_t(end[q]));
+    }
+    for (std::size_t k = n; k < std::min(n + m, predicted.size()); ++k)
+        cut.test.push_back(predicted[k]);
+    return cut;
+}
+
+double testLogLoss(const StudentAnswers& s, const Cut& cut, const FsrsParameters& w, double guess) {
+    const FsrsMemoryWalk walk(w);
+    std::vector<double> recall;
+    double loss = 0;
+    for (const AnswerPlace& place : cut.test) {
+        const AnswerHistory& answers = s[place.question];
+        walk.recallBeforeEachAnswer(answers, recall);
+        loss += answerLogLoss(rightChance(recall[place.index], guess), answers[place.index].right);
+    }
+    return loss / double(cut.test.size());
+}
+
+void thresholds() {
+    constexpr std::size_t Test = 400;
+    constexpr int Students = 80;
+    for (double guess : {ThreeAnswerGuess, 0.0}) {
+        std::printf("Few answers, g = %.3f: N answers learned from, mean log loss on the next %zu "
+                    "of %d students (defaults, first four alone, all 21), and the students "
+                    "for whom each beat the defaults\n",
+                    guess, Test, Students);
+        for (std::size_t n : {64, 128, 192, 256, 384, 512, 1024, 2048}) {
+            double defaults = 0, first = 0, all = 0;
+            int firstWins = 0, allWins = 0, counted = 0;
+            for (int k = 1; k <= Students; ++k) {
+                SyntheticStudentProfile p;
+                p.seed = 1000 + std::uint64_t(k);
+                p.guess = guess;
+                p.questions = 600;
+                p.days = 240;
+                p.newPerSession = 12;
+                p.sessionsPerWeek = 3;
+                p.putOff = 0.3;
+                p.parameterSpread = k % 2 ? 0.3 : 0.6;
+                const SyntheticStudent s = makeSyntheticStudent(p);
+                const Cut cut = cutAt(s.answers, n, Test);
+                if (cut.test.size() < Test)
+                    continue;
+                FitSettings firstOnly;
+                firstOnly.guess = guess;
+                firstOnly.minimumForInitialStabilities = 0;
+                firstOnly.minimumForAllParameters = SIZE_MAX;
+                FitSettings everything = firstOnly;
+                everything.minimumForAllParameters = 0;
+                const double d =
+                    testLogLoss(s.answers, cut, temario::Fsrs::DefaultParameters, guess);
+                const double f = testLogLoss(
+                    s.answers, cut, FsrsOptimizer(firstOnly).fit(cut.training).parameters, guess);
+                const double a = testLogLoss(
+                    s.answers, cut, FsrsOptimizer(everything).fit(cut.training).parameters, guess);
+                defaults += d;
+                first += f;
+                all += a;
+                firstWins += f < d ? 1 : 0;
+                allWins += a < d ? 1 : 0;
+                ++counted;
+            }
+            std::printf("  %5zu  %.4f  %.4f  %.4f   %2d/%d  %2d/%d\n", n, defaults / counted,
+                        first / counted, all / counted, firstWins, counted, allWins, counted);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    largeJournal();
+    thresholds();
+    return 0;
+}
