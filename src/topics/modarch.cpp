@@ -106,7 +106,7 @@ int ModArch::writeRecord(int n) {
     return e;
 }
 
-int ModArch::appendRecord(int most, int* written) {
+int ModArch::appendRecord(int most) {
     if (!file_)
         return fileerr::BadFileName;
     if (const int e = file_->lockForWriting())
@@ -114,11 +114,8 @@ int ModArch::appendRecord(int most, int* written) {
     // Counted again under the lock: another program may have added to the topic since.
     const int n = count();
     int e = TopicFull;
-    if (n < most) {
+    if (n < most)
         e = file_->writeAt(qint64(n) * RegPre::RecordLength, Reg.toBytes());
-        if (e == 0 && written)
-            *written = n + 1;
-    }
     file_->unlock();
     return e;
 }

@@ -58,9 +58,9 @@ class ModArch {
     // Writes Reg after the last whole record of file number 1 as the file is at the moment
     // of the write, under the write lock: record count + 1 when no other program has added
     // to the topic since the count was taken, else after what it added. Writes nothing and
-    // returns TopicFull when the topic then holds `most` records or more. Returns 0 (with
-    // `written`, when given, the record number), TopicFull or the failure's error number.
-    int appendRecord(int most, int* written = nullptr);
+    // returns TopicFull when the topic then holds `most` records or more. Returns 0,
+    // TopicFull or the failure's error number.
+    int appendRecord(int most);
     // Closes file number 1 (nothing happens when it is closed).
     void close();
 
