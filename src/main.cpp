@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/display_guard.h"
 #include "app/program.h"
+#include "platform/native_names.h"
 
 #include <QApplication>
 
@@ -10,9 +11,10 @@
 int main(int argc, char* argv[]) {
     // The command line is answered before any window: --version, --help and a wrong command
     // line need no display.
+    // Every byte kept: a topic file whose name is not UTF-8 is still found by its name.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << trasvelo::nameFromNative(argv[i]);
     const trasvelo::CommandLineAnswer answer = trasvelo::readCommandLine(arguments);
     if (!answer.runProgram) {
         std::fputs(answer.text.toLocal8Bit().constData(), answer.exitCode == 0 ? stdout : stderr);

@@ -67,6 +67,7 @@ int place(const QString& folder, const QStringList& files) {
             break;
         case Placing::AlreadyThere:
             break;
+        case Placing::Changed:
         case Placing::Failed:
             return failWith(error);
         }

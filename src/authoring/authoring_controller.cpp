@@ -90,8 +90,15 @@ void AuthoringController::CmdGuaPreClick() {
     const QuestionTexts texts = boxTexts();
     arch_.Reg.set(texts[0], texts[1], texts[2], texts[3]);
     // One piece of 2400 bytes at count + 1 (over an incomplete tail), on the disk before
-    // this returns.
-    if (arch_.writeRecord(count + 1) != 0) {
+    // this returns. Should another program (trasvelo-temario) have added questions while
+    // the question was asked, the new one goes after them, unless they filled the topic.
+    const int result = arch_.appendRecord(MaxPreguntas);
+    if (result == ModArch::TopicFull) {
+        prompter_.messageBox(msg(38), MsgButtons::Ok, MsgIcon::Critical);
+        arch_.close();
+        return; // as for a topic full at the save: the texts and the mode stay
+    }
+    if (result != 0) {
         prompter_.messageBox(saveFailureText(), MsgButtons::Ok, MsgIcon::Critical);
         arch_.close();
         return; // the texts and the mode stay; the user may try again

@@ -3,14 +3,18 @@
 #include "authoring/authoring_rules.h"
 #include "authoring/topic_names.h"
 #include "platform/file_system.h"
+#include "platform/native_names.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_io.h"
 #include "platform/program_folders.h"
+#include "topics/cp1252.h"
 #include "topics/regpre.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace trasvelo {
@@ -19,15 +23,11 @@ namespace {
 constexpr qint64 MostRecords = 32767;
 const QString TopicSuffix = QStringLiteral(".pre");
 
-// Why the file is not a topic; "" when it is one. `status` is filled for a file that is.
-QString whyNotATopic(const QString& source, struct stat* status) {
-    if (!source.endsWith(TopicSuffix, Qt::CaseInsensitive))
-        return QStringLiteral("no es un archivo de temario (.pre)");
-    if (::stat(QFile::encodeName(source).constData(), status) != 0)
-        return QStringLiteral("no se puede leer: %1").arg(systemErrorText(errno));
-    if (!S_ISREG(status->st_mode))
+// Why the open file of `status` is not a topic; "" when it is one.
+QString whyNotATopic(const struct stat& status) {
+    if (!S_ISREG(status.st_mode))
         return QStringLiteral("no es un archivo");
-    const qint64 length = status->st_size;
+    const qint64 length = status.st_size;
     if (length == 0)
         return QStringLiteral("está vacío, sin ninguna pregunta");
     if (length % RegPre::RecordLength != 0)
@@ -42,7 +42,7 @@ QString whyNotATopic(const QString& source, struct stat* status) {
 
 bool sameFile(const struct stat& a, const QString& path) {
     struct stat b {};
-    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+    return ::stat(nativeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 
@@ -50,17 +50,45 @@ QString quoted(const QString& text) {
     return QStringLiteral("«") + text + QStringLiteral("»");
 }
 
+// The file's own name as the user is shown it, and as the topic name is made of.
+QString shownFileName(const QString& source) {
+    return readableName(QFileInfo(source).fileName());
+}
+
 } // namespace
 
-TopicArrival addTopicFile(const QString& source, const QString& folder) {
+QString readableName(const QString& name) {
+    QString shown = name;
+    for (QChar& c : shown) {
+        if (const int byte = foreignByte(c); byte >= 0)
+            c = cp1252::decode(QByteArray(1, char(byte))).at(0);
+    }
+    return shown;
+}
+
+TopicArrival addTopicFile(const QString& source, const QString& folder,
+                          const std::function<void()>& betweenCheckAndCopy) {
     TopicArrival arrival;
     arrival.source = source;
+    if (!source.endsWith(TopicSuffix, Qt::CaseInsensitive)) {
+        arrival.reason = QStringLiteral("no es un archivo de temario (.pre)");
+        return arrival;
+    }
+    // Opened once, and only this open file is checked and copied: a name that leads to
+    // another file by the time of the copy changes nothing. Without waiting, so that a pipe
+    // (or a device) under the name is refused at once and never waited on.
+    const posixio::Descriptor in(
+        ::open(nativeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    arrival.reason = whyNotATopic(source, &status);
+    if (in.fd < 0 || ::fstat(in.fd, &status) != 0) {
+        arrival.reason = QStringLiteral("no se puede leer: %1").arg(systemErrorText(errno));
+        return arrival;
+    }
+    arrival.reason = whyNotATopic(status);
     if (!arrival.reason.isEmpty())
         return arrival;
 
-    const QString ownName = QFileInfo(source).fileName().chopped(TopicSuffix.size());
+    const QString ownName = shownFileName(source).chopped(TopicSuffix.size());
     arrival.topicName = topicNameFrom(ownName);
     if (arrival.topicName.isEmpty())
         arrival.topicName = madeTopicName(ownName);
@@ -79,14 +107,22 @@ TopicArrival addTopicFile(const QString& source, const QString& folder) {
         arrival.topicName = stored.chopped(TopicSuffix.size()); // as the folder has it
         return arrival;
     }
+    if (betweenCheckAndCopy)
+        betweenCheckAndCopy();
     QString error;
-    switch (placeAs(source, target, fileName, &error)) {
+    switch (placeOpenAs(in.fd, status, target, fileName, &error)) {
     case Placing::Placed:
         arrival.outcome =
             arrival.topicName == ownName ? TopicArrival::Added : TopicArrival::Renamed;
         break;
     case Placing::AlreadyThere: // one of that name came meanwhile
         arrival.outcome = TopicArrival::NameTaken;
+        break;
+    case Placing::Changed:
+        arrival.outcome = TopicArrival::Failed;
+        arrival.reason = QStringLiteral("el archivo ha cambiado mientras se copiaba (quizá aún "
+                                        "se está escribiendo o descargando); ábralo otra vez "
+                                        "cuando esté completo");
         break;
     case Placing::Failed:
         arrival.outcome = TopicArrival::Failed;
@@ -99,7 +135,7 @@ TopicArrival addTopicFile(const QString& source, const QString& folder) {
 QString arrivalNotice(const QList<TopicArrival>& arrivals) {
     QStringList lines;
     for (const TopicArrival& a : arrivals) {
-        const QString file = quoted(QFileInfo(a.source).fileName());
+        const QString file = quoted(shownFileName(a.source));
         switch (a.outcome) {
         case TopicArrival::Added:
             lines << QStringLiteral("Se ha añadido el temario %1 a sus temarios.")
@@ -123,7 +159,7 @@ QString arrivalNotice(const QList<TopicArrival>& arrivals) {
 QString arrivalProblems(const QList<TopicArrival>& arrivals) {
     QStringList lines;
     for (const TopicArrival& a : arrivals) {
-        const QString file = quoted(QFileInfo(a.source).fileName());
+        const QString file = quoted(shownFileName(a.source));
         switch (a.outcome) {
         case TopicArrival::NameTaken:
             lines << QStringLiteral("No se ha añadido %1: ya hay un temario %2 entre sus "

@@ -12,7 +12,6 @@
 #include "topics/topic_list.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 namespace trasvelo::temario {
@@ -105,25 +104,19 @@ int writeOneTopic(const QString& folder, const NewTopic& topic, bool adding, con
     } else if (!adding) {
         return existingRefused(err, stored);
     } else {
-        // The file itself, also when the topic is a link to it.
-        const QString path = QFileInfo(folder + stored).canonicalFilePath();
-        QByteArray old;
-        FileVersion read;
-        if (const QString readError = readWholeFile(path, old, &read); !readError.isEmpty()) {
-            fail(err, QStringLiteral("no se puede leer %1: %2").arg(stored, readError));
-            return ExitRefused;
-        }
-        before = int(qMin<qsizetype>(old.size() / RegPre::RecordLength, MaxQuestionsInFile));
-        if (before + topic.count > limit) {
+        // In place, after the last whole record (over a stray tail), as the program saves a
+        // question, and counted under the lock that the program's saves take too: a question
+        // the main window saves meanwhile, or another import, is never lost.
+        const Appended appended =
+            appendRecords(folder + stored, topic.records, RegPre::RecordLength, limit);
+        before = int(qMin<qint64>(appended.before, MaxQuestionsInFile));
+        if (appended.noRoom) {
             fail(err, QStringLiteral("%1 tiene %2; con %3 más pasaría de %4; no se ha escrito nada")
                           .arg(stored, questionCount(before), QString::number(topic.count),
                                QString::number(limit)));
             return ExitRefused;
         }
-        // A stray tail after the last whole record is dropped: the next record goes there,
-        // as when the program saves a question.
-        error = replaceFile(
-            path, old.left(qsizetype(before) * RegPre::RecordLength) + topic.records, read);
+        error = appended.error;
     }
     if (!error.isEmpty()) {
         fail(err, QStringLiteral("no se ha escrito %1: %2").arg(written, error));

@@ -1,5 +1,7 @@
 #include "companion/command_line.h"
 
+#include "platform/native_names.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -9,7 +11,9 @@ namespace trasvelo::temario {
 const QString Program = QStringLiteral("trasvelo-temario");
 
 void write(QIODevice& to, const QString& text) {
-    to.write(text.toUtf8());
+    // A name that came with bytes that are not UTF-8 is written back with those bytes, as it
+    // was typed.
+    to.write(nativeName(text));
 }
 
 void fail(QIODevice& err, const QString& text) {
@@ -138,6 +142,13 @@ QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& 
                     const CommandRun& run) {
     const QString folder = folderWithSeparator(
         parser.isSet(folderOption) ? parser.value(folderOption) : run.programFolder());
+    if (holdsForeignBytes(folder)) {
+        fail(run.err, QStringLiteral("el nombre de la carpeta %1 no es UTF-8, y trasvelo-temario "
+                                     "solo trabaja en carpetas cuyo nombre lo es; cámbiele el "
+                                     "nombre")
+                          .arg(folder));
+        return QString();
+    }
     if (!QFileInfo(folder).isDir()) {
         fail(run.err, QStringLiteral("no existe la carpeta %1").arg(folder));
         return QString();

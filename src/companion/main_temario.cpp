@@ -1,6 +1,7 @@
 // trasvelo-temario: checks, exports and imports topic files from the command line.
 #include "companion/standard_streams.h"
 #include "companion/temario_commands.h"
+#include "platform/native_names.h"
 #include "platform/program_folders.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,17 @@ int main(int argc, char* argv[]) {
     using namespace trasvelo::temario;
     holdClosedStandardDescriptors();
     QCoreApplication app(argc, argv);
+    // Every byte of the arguments kept: a file name that is not UTF-8 still names its file
+    // (Qt's own list of arguments would have it changed).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << trasvelo::nameFromNative(argv[i]);
     DescriptorOutput out(STDOUT_FILENO);
     DescriptorOutput err(STDERR_FILENO);
     // The user's folder of an installed program is made and filled only for a command that
     // works in it: a help, a version or a mistyped command leaves the home folder alone.
     std::optional<QString> programFolder;
-    const int code = runTemario(QCoreApplication::arguments(), out, err, [&programFolder] {
+    const int code = runTemario(arguments, out, err, [&programFolder] {
         if (!programFolder)
             programFolder = trasvelo::startupProgramFolders().program;
         return *programFolder;

@@ -5,17 +5,14 @@
 #include "journal/journal_file.h"
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
-#include "platform/posix_io.h"
 #include "platform/real_services.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace trasvelo::temario {
 namespace {
@@ -181,17 +178,13 @@ QString removeOwnTopic(const QString& folder, const QString& fileName, const QSt
         return {};
     }
     // Still the bytes looked at: a question saved in it meanwhile keeps it.
-    struct stat now {};
-    if (::stat(QFile::encodeName(file.path).constData(), &now) != 0 ||
-        !FileVersion::of(now).sameContentsAs(file.version))
-        return {};
-    if (::unlink(QFile::encodeName(file.path).constData()) != 0) {
-        write(err, QStringLiteral("%1 no se ha podido quitar: %2\n")
-                       .arg(file.name, describeFileError(fileErrorFromErrno(errno))));
+    bool changed = false;
+    if (const QString error = removeIfUnchanged(file.path, file.version, &changed);
+        !error.isEmpty()) {
+        write(err, QStringLiteral("%1 no se ha podido quitar: %2\n").arg(file.name, error));
         return {};
     }
-    posixio::syncFolder(QFile::encodeName(QFileInfo(file.path).absolutePath()));
-    return file.name;
+    return changed ? QString() : file.name;
 }
 
 } // namespace trasvelo::temario

@@ -8,11 +8,19 @@
 namespace trasvelo::temario {
 
 // Writing a whole file so that a crash or a failure leaves either the old file or the new
-// one: the bytes go to a temporary file of the same folder, which is flushed to the disk
-// and then renamed into place; the folder is flushed too. The temporary name begins with a
-// dot and does not end in ".pre", so the program never lists a leftover as a topic.
+// one: the bytes go to a new file of the same folder that has no name yet (an unnamed
+// file, or a hidden temporary one where the file system has none: platform/pending_file.h),
+// which is flushed to the disk and then given its name; the folder is flushed too. A run
+// killed meanwhile leaves nothing (or a temporary file that the next run removes). The
+// temporary name begins with ".trasvelo-temario-" and does not end in ".pre", so the
+// program never lists one as a topic.
+//
+// Every write to a topic holds the topic's write lock (platform/write_lock.h), which the
+// main window's saves hold too, so that the two never write one topic at the same moment;
+// a lock held by another program for more than a few seconds is a refusal.
+//
 // Each returns "" on success or the Spanish description of the failure; on a failure
-// nothing of the temporary file remains.
+// nothing of the new file remains. Paths are names as platform/native_names.h keeps them.
 
 // Makes a new file; refuses, writing nothing, when anything of that name is in the way,
 // even if it appeared while the bytes were being written.
@@ -45,7 +53,30 @@ QString replaceRefusal(const QString& path, const FileVersion& read);
 // Refuses a read-only file (no write permission for anyone, or none for this process),
 // as the main window keeps it. Refuses too when the file is no longer the version read
 // (someone wrote to it meanwhile), so no question saved in the meantime is lost; the
-// check is made again just before the rename.
+// check is made again, holding the file's write lock, just before the new file takes its
+// name, so no save of the main window can come between the two.
 QString replaceFile(const QString& path, const QByteArray& bytes, const FileVersion& read);
+
+// What appendRecords did.
+struct Appended {
+    QString error;       // "" when the records were written
+    qint64 before = 0;   // the whole records of the file, before them
+    bool noRoom = false; // nothing written: with them the file would hold more than `most`
+};
+
+// Adds `records` (whole records of `recordLength` bytes) to the end of the existing file
+// `path` in place, as the main window saves a question: after its last whole record (over
+// a stray tail), in one write, flushed to the disk, holding the write lock from the count
+// of its records to the flush, so that records the main window or another run add at the
+// same moment are neither overwritten nor lost. A link is followed to the file, which keeps
+// its permissions. Refuses a read-only file as replaceFile does. A failed write leaves the
+// file at its old length.
+Appended appendRecords(const QString& path, const QByteArray& records, qint64 recordLength,
+                       qint64 most);
+
+// Removes the file `path` when it is still the version `read`, holding its write lock.
+// "" when it was removed or, with `changed` set, left as it is because it was written to
+// meanwhile; otherwise why it could not be removed.
+QString removeIfUnchanged(const QString& path, const FileVersion& read, bool* changed);
 
 } // namespace trasvelo::temario

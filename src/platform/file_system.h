@@ -39,7 +39,18 @@ class OpenFile {
     // Reads up to n bytes at offset; fewer at the end of the file. Returns 0 or an error number.
     virtual int readAt(qint64 offset, char* data, qint64 n, qint64* got) = 0;
     // Writes all of data at offset in one piece and makes it durable. 0 or an error number.
+    // The caller holds the write lock (lockForWriting).
     virtual int writeAt(qint64 offset, const QByteArray& data) = 0;
+    // Takes the lock that every writer of a topic holds while it writes, the program and
+    // trasvelo-temario alike (platform/write_lock.h), so that no other program writes the
+    // file at the same moment. Waits a bounded time for another program that holds it
+    // (PermissionDenied after the wait: the file is in use), then checks that the file is
+    // still the one its name leads to (PathFileAccess when another program has replaced or
+    // removed it meanwhile: a write would go to a file that nobody sees any more). 0 or an
+    // error number; on a failure the lock is not held.
+    virtual int lockForWriting() = 0;
+    // Lets the write lock go.
+    virtual void unlock() = 0;
     virtual void close() = 0;
 };
 

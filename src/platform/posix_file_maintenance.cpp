@@ -171,7 +171,8 @@ int PosixFileMaintenance::copyFile(const QString& source, const QString& destina
     if (!S_ISDIR(st.st_mode))
         return fileerr::DeviceUnavailable;
 
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe put under the topic's name is refused, not waited on.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return copyErrorFromErrno(errno, CopySide::Source);
     struct stat sourceStat {};

@@ -1,5 +1,6 @@
 #include "platform/posix_file_system.h"
 
+#include "platform/native_names.h"
 #include "platform/posix_io.h"
 
 #include <QDir>
@@ -15,8 +16,9 @@ namespace {
 
 class PosixOpenFile : public OpenFile {
   public:
-    PosixOpenFile(int fd, bool created, QByteArray folder)
-        : fd_(fd), created_(created), folder_(std::move(folder)) {}
+    PosixOpenFile(int fd, bool created, QByteArray path, QByteArray folder, int lockWaitMs)
+        : fd_(fd), created_(created), path_(std::move(path)), folder_(std::move(folder)),
+          lockWaitMs_(lockWaitMs) {}
     ~PosixOpenFile() override { close(); }
 
     qint64 length() override {
@@ -65,6 +67,18 @@ class PosixOpenFile : public OpenFile {
         return 0;
     }
 
+    int lockForWriting() override {
+        if (const int e = writelock::lock(fd_, lockWaitMs_))
+            return e == EWOULDBLOCK ? fileerr::PermissionDenied : fileErrorFromErrno(e);
+        if (!writelock::namesOpenFile(path_, fd_)) {
+            writelock::unlock(fd_);
+            return fileerr::PathFileAccess;
+        }
+        return 0;
+    }
+
+    void unlock() override { writelock::unlock(fd_); }
+
     void close() override {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -75,7 +89,9 @@ class PosixOpenFile : public OpenFile {
   private:
     int fd_;
     bool created_;
+    QByteArray path_;
     QByteArray folder_;
+    int lockWaitMs_;
 };
 
 } // namespace
@@ -96,7 +112,7 @@ int PosixFileSystem::openRandom(const QString& path, std::unique_ptr<OpenFile>& 
     out.reset();
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
         return fileerr::BadFileName;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativeName(path);
     bool existed = ::access(native.constData(), F_OK) == 0;
     int fd = -1;
     if (!existed) {
@@ -111,10 +127,11 @@ int PosixFileSystem::openRandom(const QString& path, std::unique_ptr<OpenFile>& 
         }
     }
     if (existed) {
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        // Without waiting: a pipe put under the name would keep the window in its open.
+        fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && (errno == EACCES || errno == EROFS)) {
             // Readable but not writable: sessions and printing still work, a save fails later.
-            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         }
     }
     if (fd < 0)
@@ -127,7 +144,7 @@ int PosixFileSystem::openRandom(const QString& path, std::unique_ptr<OpenFile>& 
     // Only a file made by this opening needs its folder later, to make the new entry durable.
     const QByteArray folder =
         existed ? QByteArray() : QFile::encodeName(QFileInfo(path).absolutePath());
-    out = std::make_unique<PosixOpenFile>(fd, !existed, folder);
+    out = std::make_unique<PosixOpenFile>(fd, !existed, native, folder, lockWaitMs);
     return 0;
 }
 

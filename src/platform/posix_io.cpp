@@ -6,6 +6,11 @@
 
 namespace trasvelo::posixio {
 
+Descriptor::~Descriptor() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
 void syncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -28,12 +33,17 @@ bool writeAll(int fd, const char* data, qint64 n) {
     return true;
 }
 
-int copyAndFlush(int in, int out, bool* readFailed) {
+int copyAndFlush(int in, int out, bool* readFailed, qint64 length, qint64* copied) {
     if (readFailed)
         *readFailed = false;
+    if (copied)
+        *copied = 0;
+    qint64 done = 0;
     char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t r = ::read(in, buffer, sizeof buffer);
+    while (length < 0 || done < length) {
+        const qint64 want =
+            length < 0 ? qint64(sizeof buffer) : qMin<qint64>(length - done, sizeof buffer);
+        const ssize_t r = ::pread(in, buffer, size_t(want), off_t(done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -45,6 +55,9 @@ int copyAndFlush(int in, int out, bool* readFailed) {
             break;
         if (!writeAll(out, buffer, r))
             return errno;
+        done += r;
+        if (copied)
+            *copied = done;
     }
     return ::fsync(out) == 0 ? 0 : errno;
 }

@@ -1,6 +1,8 @@
 #include "platform/program_folders.h"
 
 #include "platform/file_system.h"
+#include "platform/native_names.h"
+#include "platform/pending_file.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_io.h"
 
@@ -54,8 +56,8 @@ int createTemporary(const QString& folder, const QString& name, QByteArray* path
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix =
             QString::number(QRandomGenerator::global()->generate() & 0xffffff, 36);
-        *path = QFile::encodeName(folder + QStringLiteral(".trasvelo.") + name + QLatin1Char('.') +
-                                  suffix);
+        *path = QFile::encodeName(folder + QLatin1String(ProgramTemporaryPrefix) + name +
+                                  QLatin1Char('.') + suffix);
         const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -64,20 +66,13 @@ int createTemporary(const QString& folder, const QString& name, QByteArray* path
     return -1;
 }
 
-// Gives `from` the name `to` unless something has that name already. 0, EEXIST or another
-// errno value.
-int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without that kind of rename: a second link, which also refuses an
-    // existing name, then the temporary name goes.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return 0;
-    }
-    return errno;
+// Whether a file's contents are as they were: the same length and modification time (a
+// write moves it, to the nanosecond where the file system keeps it). Not the change time:
+// that moves too when the file is only renamed or its name removed, which leaves what was
+// read as it was.
+bool sameContents(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 int makeFolderWithMode(const QString& folder, mode_t mode) {
@@ -177,6 +172,30 @@ Placing placeIfAbsent(const QString& source, const QString& folder, QString* err
 }
 
 Placing placeAs(const QString& source, const QString& folder, const QString& name, QString* error) {
+    // Without waiting: the opening of a pipe would otherwise wait for a writer for ever.
+    const int in = ::open(nativeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat checked {};
+    const bool opened = in >= 0 && ::fstat(in, &checked) == 0;
+    const int e = errno;
+    Placing placing = Placing::Failed;
+    if (!opened || !S_ISREG(checked.st_mode)) {
+        if (error)
+            *error =
+                QStringLiteral("no se puede leer %1: %2")
+                    .arg(source, opened ? QStringLiteral("no es un archivo") : describeErrno(e));
+    } else {
+        placing = placeOpenAs(in, checked, folder, name, error);
+        if (placing == Placing::Changed && error)
+            *error =
+                QStringLiteral("no se ha copiado %1: ha cambiado mientras se copiaba").arg(source);
+    }
+    if (in >= 0)
+        ::close(in);
+    return placing;
+}
+
+Placing placeOpenAs(int source, const struct stat& checked, const QString& folder,
+                    const QString& name, QString* error) {
     const auto failed = [error](const QString& why) {
         if (error)
             *error = why;
@@ -190,31 +209,30 @@ Placing placeAs(const QString& source, const QString& folder, const QString& nam
     if (!storedName(files, target, name).isEmpty())
         return Placing::AlreadyThere;
 
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return failed(QStringLiteral("no se puede leer %1: %2").arg(source, describeErrno(errno)));
-    QByteArray temporary;
-    const int out = createTemporary(target, name, &temporary);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
+    const QByteArray targetFolder = nativeName(QDir::cleanPath(target));
+    PendingFile out;
+    if (const int e = out.open(targetFolder, ProgramTemporaryPrefix + nativeName(name) + '.'))
         return failed(
             QStringLiteral("no se puede escribir en %1: %2").arg(target, describeErrno(e)));
-    }
-    int e = posixio::copyAndFlush(in, out);
-    ::close(in);
-    if (::close(out) != 0 && e == 0)
-        e = errno;
-    if (e == 0)
-        e = renameWithoutReplacing(temporary, QFile::encodeName(target + name));
-    if (e != 0)
-        ::unlink(temporary.constData());
-    posixio::syncFolder(QFile::encodeName(target));
-    if (e == EEXIST)
-        return Placing::AlreadyThere; // placed meanwhile by another run
+    // Exactly the length that was checked, from the open file alone.
+    qint64 copied = 0;
+    bool readFailed = false;
+    const int e = posixio::copyAndFlush(source, out.fd(), &readFailed, checked.st_size, &copied);
+    if (e != 0 && readFailed)
+        return failed(QStringLiteral("no se puede leer el archivo: %1").arg(describeErrno(e)));
     if (e != 0)
         return failed(
             QStringLiteral("no se puede copiar %1 en %2: %3").arg(name, target, describeErrno(e)));
+    struct stat now {};
+    if (copied != checked.st_size || ::fstat(source, &now) != 0 || !sameContents(checked, now))
+        return Placing::Changed;
+    const int placed = out.placeAsNew(nativeName(target + name));
+    posixio::syncFolder(targetFolder);
+    if (placed == EEXIST)
+        return Placing::AlreadyThere; // placed meanwhile by another run
+    if (placed != 0)
+        return failed(QStringLiteral("no se puede copiar %1 en %2: %3")
+                          .arg(name, target, describeErrno(placed)));
     return Placing::Placed;
 }
 
@@ -227,7 +245,8 @@ QStringList prepareProgramFolder(const ProgramFolders& folders) {
     QStringList problems;
     for (const QString& file : shippedFiles(folders.shared)) {
         QString error;
-        if (placeIfAbsent(file, folders.program, &error) == Placing::Failed)
+        if (const Placing p = placeIfAbsent(file, folders.program, &error);
+            p == Placing::Failed || p == Placing::Changed)
             problems << error;
     }
     return problems;
@@ -244,7 +263,8 @@ FolderTrouble prepareAndCheckProgramFolder(const ProgramFolders& folders, QStrin
         }
         for (const QString& file : shippedFiles(folders.shared)) {
             QString error;
-            if (placeIfAbsent(file, folders.program, &error) == Placing::Failed && problems)
+            if (const Placing p = placeIfAbsent(file, folders.program, &error);
+                (p == Placing::Failed || p == Placing::Changed) && problems)
                 problems->append(error);
         }
     }

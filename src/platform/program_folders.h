@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace trasvelo {
 
 // Where the program finds and keeps its files, decided from the folder of its executable.
@@ -58,18 +60,32 @@ int makeFolder(const QString& folder);
 // once. 0, or the errno value of the failure.
 int tryWriting(const QString& folder);
 
-enum class Placing { Placed, AlreadyThere, Failed };
+enum class Placing {
+    Placed,
+    AlreadyThere,
+    Changed, // the file changed while it was copied (it was still being written): nothing placed
+    Failed,
+};
 
 // Copies `source` into `folder` under its own name, only where no file of that name (letter
 // case ignored, as the program looks names up) is there yet; a file that appears there
-// meanwhile is never replaced. The copy is written under a temporary name of the same
-// folder, flushed and renamed into place, so a broken copy never takes the real name.
+// meanwhile is never replaced. The copy is a new file that gets its name only once it is
+// whole and flushed (platform/pending_file.h), so a broken copy never takes the real name
+// and a crash leaves nothing. The source is opened once, without waiting (a pipe or a
+// device put under its name is refused, never waited on), and only that open file is read.
 // Makes the folder when it is missing. On a failure `error` says why, in Spanish.
 Placing placeIfAbsent(const QString& source, const QString& folder, QString* error);
 
 // Copies `source` into `folder` as placeIfAbsent does, under the name `name` (letter case
 // ignored when looking for one already there).
 Placing placeAs(const QString& source, const QString& folder, const QString& name, QString* error);
+
+// Copies the ordinary file open as `source`, whose fstat was `checked`, as placeAs does:
+// exactly its checked length, read from that descriptor alone. Changed, with nothing
+// placed, when the file is not as it was checked at the end of the copy (another length or
+// modification time: it was being written meanwhile).
+Placing placeOpenAs(int source, const struct stat& checked, const QString& folder,
+                    const QString& name, QString* error);
 
 // For an installed program: makes the user's program folder when it is missing (readable
 // by the user alone) and places every shipped file that is missing there. Nothing for a

@@ -99,7 +99,25 @@ int ModArch::writeRecord(int n) {
         return fileerr::BadFileName;
     if (n < 1)
         return fileerr::BadFileName;
-    return file_->writeAt(qint64(n - 1) * RegPre::RecordLength, Reg.toBytes());
+    if (const int e = file_->lockForWriting())
+        return e;
+    const int e = file_->writeAt(qint64(n - 1) * RegPre::RecordLength, Reg.toBytes());
+    file_->unlock();
+    return e;
+}
+
+int ModArch::appendRecord(int most) {
+    if (!file_)
+        return fileerr::BadFileName;
+    if (const int e = file_->lockForWriting())
+        return e;
+    // Counted again under the lock: another program may have added to the topic since.
+    const int n = count();
+    int e = TopicFull;
+    if (n < most)
+        e = file_->writeAt(qint64(n) * RegPre::RecordLength, Reg.toBytes());
+    file_->unlock();
+    return e;
 }
 
 void ModArch::close() {

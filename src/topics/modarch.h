@@ -49,7 +49,18 @@ class ModArch {
     // or the error number of a failed read (Reg then holds spaces).
     int readRecord(int n);
     // Writes Reg as record n, extending the file. Returns 0 or the failure's error number.
+    // The write holds the topic's write lock (OpenFile::lockForWriting): it waits a bounded
+    // time for another program that is writing the topic, and fails when another program
+    // has replaced or removed the file since it was opened.
     int writeRecord(int n);
+    // The result of appendRecord when the topic holds `most` records already.
+    static constexpr int TopicFull = -1;
+    // Writes Reg after the last whole record of file number 1 as the file is at the moment
+    // of the write, under the write lock: record count + 1 when no other program has added
+    // to the topic since the count was taken, else after what it added. Writes nothing and
+    // returns TopicFull when the topic then holds `most` records or more. Returns 0,
+    // TopicFull or the failure's error number.
+    int appendRecord(int most);
     // Closes file number 1 (nothing happens when it is closed).
     void close();
 

@@ -78,19 +78,24 @@ topics="$HOME/.local/share/trasvelo"
 head -c $((2400 * 2)) /dev/urandom >"$work/Descargas/Física 2º.pre"
 head -c 2400 /dev/urandom >"$work/Descargas/Historia.pre"
 echo "no es un temario" >"$work/Descargas/notas.txt"
+# A name written on Windows, in Windows-1252 ("Café ÿ.pre"), which is not UTF-8.
+windows_name="$(printf 'Caf\351 \377.pre')"
+head -c 2400 /dev/urandom >"$work/Descargas/$windows_name"
 
-echo "== a double click on a topic and on a text file: the program starts with both"
-"$trasvelo" "$work/Descargas/Física 2º.pre" "$work/Descargas/notas.txt" >"$work/first.log" 2>&1 &
+echo "== a double click on two topics and on a text file: the program starts with them"
+"$trasvelo" "$work/Descargas/Física 2º.pre" "$work/Descargas/notas.txt" \
+  "$work/Descargas/$windows_name" >"$work/first.log" 2>&1 &
 first=$!
 wait_until "the main window" has_main
 wait_until "the first message box" has_box
 # What was not added (the text file), then what was (the topic, under a name of its own).
 answer_boxes "$first" 2
 cmp "$work/Descargas/Física 2º.pre" "$topics/Fisica dos.pre" || fail "the topic was not copied"
+cmp "$work/Descargas/$windows_name" "$topics/Cafe y.pre" || fail "the topic named in Windows-1252 was not copied"
 [ ! -e "$topics/notas.txt" ] || fail "a file that is no topic was copied"
 ls -A "$topics" | grep -q '^\.trasvelo\.' && fail "a temporary file was left in $topics"
 kill -0 "$first" || fail "the program ended"
-echo "added as «Fisica dos», the text file refused"
+echo "added as «Fisica dos» and «Cafe y», the text file refused"
 
 unused='libpulse|libsndfile|libQt6PrintSupport|trasvelo-sound|trasvelo-printing'
 if grep -E "$unused" "/proc/$first/maps" >"$work/mapped"; then

@@ -4,8 +4,15 @@
 #include "platform/file_system.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QListWidget>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -53,6 +60,8 @@ class TestAuthoringAdding : public QObject {
     void failedWriteKeepsTextsAndMode_data();
     void failedWriteKeepsTextsAndMode();
     void escDropsTheTextsWithoutAsking();
+    void aSaveWaitsForAnotherWriterButNotForever();
+    void aQuestionAddedMeanwhileIsKept();
 };
 
 void TestAuthoringAdding::chosenTopicEntersAdding() {
@@ -344,6 +353,90 @@ void TestAuthoringAdding::escDropsTheTextsWithoutAsking() {
     QCOMPARE(idleProblems(*h.main), QString());
     QCOMPARE(h.ender.ends, 0);
     QCOMPARE(h.folder.readBytes(kTopic), before);
+}
+
+// Another program (trasvelo-temario) holds the topic's write lock while it writes: the save
+// waits for it, a short while, and then goes on; one held past the wait makes the save fail
+// with the program's message, the texts kept, instead of freezing the window.
+void TestAuthoringAdding::aSaveWaitsForAnotherWriterButNotForever() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 2);
+    startAdding(h, kTopic);
+    const int other = ::open(QFile::encodeName(h.folder.file(kTopic)).constData(), O_RDONLY);
+    QVERIFY(other >= 0);
+
+    // Let go 100 ms after the save began to wait.
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+    std::thread lettingGo([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::flock(other, LOCK_UN);
+    });
+    setBoxes(*h.main, numbered(3));
+    save(h);
+    lettingGo.join();
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(storedQuestion(h.folder, kTopic, 3), numbered(3));
+
+    // Held past the wait (shortened here from the program's three seconds).
+    h.files.real.lockWaitMs = 200;
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+    setBoxes(*h.main, numbered(4));
+    const QByteArray before = h.folder.readBytes(kTopic);
+    h.prompter.expectMessage(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    h.prompter.expectMessage(msg(41) + " " + msg(33), MsgButtons::Ok, MsgIcon::Critical);
+    QTest::mouseClick(h.main->CmdGuaPre, Qt::LeftButton);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.folder.readBytes(kTopic), before);
+    QCOMPARE(boxTexts(*h.main), numbered(4));
+    QCOMPARE(entryProblems(*h.main, ModoAnadir, false), QString());
+    QCOMPARE(h.files.openNow, 0);
+    // Once it is let go, the same save goes through.
+    ::close(other);
+    save(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(storedQuestion(h.folder, kTopic, 4), numbered(4));
+}
+
+// While the save question is up, another program adds questions to the topic: the new one
+// goes after them, not over the first of them; and when they fill the topic, it is full.
+void TestAuthoringAdding::aQuestionAddedMeanwhileIsKept() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 2);
+    startAdding(h, kTopic);
+    const auto addedElsewhere = [&](int from, int to) {
+        return [&h, from, to] {
+            QByteArray bytes = h.folder.readBytes(kTopic);
+            for (int i = from; i <= to; ++i) {
+                RegPre r;
+                r.set(QStringLiteral("Otra %1").arg(i), "b", "c", "d");
+                bytes += r.toBytes();
+            }
+            h.folder.writeBytes(kTopic, bytes); // in place, as an import adds
+        };
+    };
+    setBoxes(*h.main, numbered(3));
+    h.prompter.expectMessageWhile(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                                  MsgAnswer::Yes, addedElsewhere(3, 4));
+    QTest::mouseClick(h.main->CmdGuaPre, Qt::LeftButton);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(recordCount(h.folder, kTopic), 5);
+    QCOMPARE(storedQuestion(h.folder, kTopic, 3)[0], QStringLiteral("Otra 3"));
+    QCOMPARE(storedQuestion(h.folder, kTopic, 4)[0], QStringLiteral("Otra 4"));
+    QCOMPARE(storedQuestion(h.folder, kTopic, 5), numbered(3));
+    QCOMPARE(boxTexts(*h.main), (Question{"", "", "", ""}));
+
+    // Filled meanwhile: as a save into a full topic, nothing written, the texts kept.
+    setBoxes(*h.main, numbered(6));
+    h.prompter.expectMessageWhile(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                                  MsgAnswer::Yes, addedElsewhere(6, MaxPreguntas));
+    h.prompter.expectMessage(msg(38), MsgButtons::Ok, MsgIcon::Critical);
+    QTest::mouseClick(h.main->CmdGuaPre, Qt::LeftButton);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(recordCount(h.folder, kTopic), MaxPreguntas);
+    QCOMPARE(boxTexts(*h.main), numbered(6));
+    QCOMPARE(entryProblems(*h.main, ModoAnadir, false), QString());
 }
 
 QTEST_MAIN(TestAuthoringAdding)

@@ -6,7 +6,10 @@
 #include "window/layout.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QInputMethodEvent>
+
+#include <cstdio>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -47,6 +50,7 @@ class TestAuthoringEditing : public QObject {
     void cancelledChoiceChangesNothing();
     void failedWriteKeepsTheQuestionOnScreen();
     void topicGoneMidwayEndsTheProgram();
+    void aTopicReplacedMeanwhileIsNotWrittenBlind();
     void typedEditedAndReadBackExactly();
 };
 
@@ -519,6 +523,41 @@ void TestAuthoringEditing::typedEditedAndReadBackExactly() {
     }
     QCOMPARE(idleProblems(*h.main), QString());
     QCOMPARE(h.arch.NuFal, 0);
+}
+
+// While the save question is up, another program puts a new copy of the topic in its place
+// (trasvelo-temario writes its review that way). The edit is not written into the old file,
+// which nobody would see again: the save fails with the program's message, the texts stay,
+// and the next click asks again and saves into the topic as it is now.
+void TestAuthoringEditing::aTopicReplacedMeanwhileIsNotWrittenBlind() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeTopic(kTopic, {numbered(1), numbered(2)});
+    startEditing(h, kTopic);
+    h.main->TxbRe[1]->setText(QStringLiteral("Cambiada"));
+    const auto replace = [&h] {
+        h.folder.writeTopic(QStringLiteral("nuevo"), {numbered(1), numbered(7)});
+        QCOMPARE(std::rename(QFile::encodeName(h.folder.file("nuevo")).constData(),
+                             QFile::encodeName(h.folder.file(kTopic)).constData()),
+                 0);
+    };
+    h.prompter.expectMessageWhile(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                                  MsgAnswer::Yes, replace);
+    h.prompter.expectMessage(msg(41) + " " + msg(33), MsgButtons::Ok, MsgIcon::Critical);
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.main->Ses.NumPre, 1);
+    QCOMPARE(h.main->TxbRe[1]->text(), QStringLiteral("Cambiada"));
+    QCOMPARE(storedQuestion(h.folder, kTopic, 1), numbered(1));
+    QCOMPARE(h.files.openNow, 0);
+
+    h.prompter.expectMessage(kSaveQuestion, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    next(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    Question changed = numbered(1);
+    changed[2] = QStringLiteral("Cambiada");
+    QCOMPARE(storedQuestion(h.folder, kTopic, 1), changed);
+    QCOMPARE(storedQuestion(h.folder, kTopic, 2), numbered(7));
 }
 
 QTEST_MAIN(TestAuthoringEditing)

@@ -4,13 +4,22 @@
 // the running program and by a second copy that then refuses to run.
 #include "harness.h"
 
+#include "app/command_line.h"
 #include "authoring/topic_arrival.h"
+#include "platform/native_names.h"
 #include "resources/catalogue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -38,6 +47,24 @@ QStringList entries(const QString& folder) {
                                   QDir::Name);
 }
 
+// Runs the arrival of `source` on a thread of its own; should it wait on the pipe `pipe`
+// for more than five seconds, the pipe is given a writer for a moment (which lets the wait
+// end) and the arrival counts as hung.
+std::optional<TopicArrival> arrivalWithin5s(const QString& source, const QString& folder,
+                                            const QString& pipe,
+                                            const std::function<void()>& betweenCheckAndCopy) {
+    auto arrival = std::async(std::launch::async,
+                              [&] { return addTopicFile(source, folder, betweenCheckAndCopy); });
+    if (arrival.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return arrival.get();
+    // A writer that comes and goes: the open waiting for it returns, and a read finds the end.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    arrival.wait();
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestTopicArrival : public QObject {
@@ -48,6 +75,10 @@ class TestTopicArrival : public QObject {
     void aTopicOfTheSameNameIsNeverReplaced();
     void theTopicItselfIsAlreadyThere();
     void aCopyThatFailsLeavesNothing();
+    void aFileChangedWhileCopiedIsRefused_data();
+    void aFileChangedWhileCopiedIsRefused();
+    void aPipeIsNeverWaitedOn();
+    void aNameThatIsNotUtf8IsTaken();
     void whatTheUserIsTold();
     void theRunningProgramAddsAndTells();
     void aSecondCopyAddsThenRefusesToRun();
@@ -194,6 +225,111 @@ void TestTopicArrival::aCopyThatFailsLeavesNothing() {
         QCOMPARE(entries(folder), QStringList());
     else
         QCOMPARE(read(folder), QByteArray("in the way"));
+}
+
+// A topic opened while it is still being written (a download, a copy to the desktop):
+// whatever the writer does between the check and the end of the copy, nothing is placed,
+// and the reason is said.
+void TestTopicArrival::aFileChangedWhileCopiedIsRefused_data() {
+    QTest::addColumn<qint64>("newLength"); // -1: the same length, rewritten
+    QTest::newRow("a record more") << qint64(2400 * 81);
+    QTest::newRow("half a record more") << qint64(2400 * 80 + 1200);
+    QTest::newRow("cut short") << qint64(2400 * 40);
+    QTest::newRow("rewritten, the same length") << qint64(-1);
+}
+
+void TestTopicArrival::aFileChangedWhileCopiedIsRefused() {
+    QFETCH(qint64, newLength);
+    QTemporaryDir outside;
+    QTemporaryDir topics;
+    const QString source = outside.filePath(QStringLiteral("Creciendo.pre"));
+    write(source, records(80));
+    const QByteArray native = QFile::encodeName(source);
+    const auto writer = [&] {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        if (newLength < 0) {
+            QCOMPARE(::pwrite(fd, "b", 1, 100), ssize_t(1));
+            // A time of its own, also where the clock moves in coarse steps.
+            const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+            QCOMPARE(::futimens(fd, later), 0);
+        } else {
+            QCOMPARE(::ftruncate(fd, off_t(newLength)), 0);
+        }
+        ::close(fd);
+    };
+    const TopicArrival a = addTopicFile(source, topics.path(), writer);
+    QCOMPARE(int(a.outcome), int(TopicArrival::Failed));
+    QCOMPARE(a.reason, QStringLiteral("el archivo ha cambiado mientras se copiaba (quizá aún se "
+                                      "está escribiendo o descargando); ábralo otra vez cuando "
+                                      "esté completo"));
+    QCOMPARE(entries(topics.path()), QStringList());
+    QCOMPARE(arrivalProblems({a}),
+             QStringLiteral("No se ha añadido «Creciendo.pre»: el archivo ha cambiado mientras "
+                            "se copiaba (quizá aún se está escribiendo o descargando); ábralo "
+                            "otra vez cuando esté completo."));
+    // Once it is whole, it is added.
+    QCOMPARE(int(addTopicFile(source, topics.path()).outcome),
+             newLength < 0 || newLength % 2400 == 0 ? int(TopicArrival::Added)
+                                                    : int(TopicArrival::NotATopic));
+}
+
+// A pipe under a topic's name never keeps the window waiting: named as it is, it is
+// refused at once; put in place of the file between the check and the copy, the file that
+// was checked is the one copied.
+void TestTopicArrival::aPipeIsNeverWaitedOn() {
+    QTemporaryDir outside;
+    QTemporaryDir topics;
+    const QString pipe = outside.filePath(QStringLiteral("Tubo.pre"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    std::optional<TopicArrival> a = arrivalWithin5s(pipe, topics.path(), pipe, {});
+    QVERIFY2(a, "the arrival waited on the pipe");
+    QCOMPARE(int(a->outcome), int(TopicArrival::NotATopic));
+    QCOMPARE(a->reason, QStringLiteral("no es un archivo"));
+
+    const QString source = outside.filePath(QStringLiteral("Historia.pre"));
+    write(source, records(2, 'h'));
+    const auto swap = [&] {
+        QCOMPARE(
+            ::rename(QFile::encodeName(pipe).constData(), QFile::encodeName(source).constData()),
+            0);
+    };
+    a = arrivalWithin5s(source, topics.path(), source, swap);
+    QVERIFY2(a, "the arrival waited on the pipe put in place of the file");
+    QCOMPARE(int(a->outcome), int(TopicArrival::Added));
+    QCOMPARE(read(topics.filePath(QStringLiteral("Historia.pre"))), records(2, 'h'));
+}
+
+// A topic whose name was written on Windows, in Windows-1252 ("Caf\xe9 \xff.pre" is
+// "Café ÿ.pre"), named on the command line: it is found, and added under a name made of
+// what the name reads as.
+void TestTopicArrival::aNameThatIsNotUtf8IsTaken() {
+    QTemporaryDir outside;
+    QTemporaryDir topics;
+    const QByteArray raw = QFile::encodeName(outside.path()) + "/Caf\xe9 \xff.pre";
+    // Qt cannot remove what it cannot name: removed here, whatever the test's outcome.
+    const auto removeRaw = qScopeGuard([&raw] { ::unlink(raw.constData()); });
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, records(1, 'c').constData(), 2400), ssize_t(2400));
+    ::close(fd);
+    // As main() makes the arguments of its command line.
+    const CommandLineAnswer line =
+        readCommandLine({QStringLiteral("trasvelo"), nameFromNative(raw),
+                         nameFromNative(QFile::encodeName(outside.path()) + "/Ni\xf1o.pre")});
+    QCOMPARE(line.files.size(), 2);
+    QCOMPARE(nativeName(line.files.first()), raw);
+    const QList<TopicArrival> arrivals{addTopicFile(line.files.at(0), topics.path()),
+                                       addTopicFile(line.files.at(1), topics.path())};
+    QCOMPARE(int(arrivals.first().outcome), int(TopicArrival::Renamed));
+    QCOMPARE(arrivals.first().topicName, QStringLiteral("Cafe y"));
+    QCOMPARE(read(topics.filePath(QStringLiteral("Cafe y.pre"))), records(1, 'c'));
+    QCOMPARE(arrivalNotice(arrivals), QStringLiteral("Se ha añadido «Café ÿ.pre» a sus temarios "
+                                                     "con el nombre «Cafe y»."));
+    // One that is missing is said to be missing, under the name it reads as.
+    QCOMPARE(arrivalProblems(arrivals),
+             QStringLiteral("No se ha añadido «Niño.pre»: no es un temario de TRASVELO (no se "
+                            "puede leer: no existe la carpeta o el archivo)."));
 }
 
 void TestTopicArrival::whatTheUserIsTold() {

@@ -2,6 +2,7 @@
 
 #include "harness.h"
 
+#include "platform/native_names.h"
 #include "topics/regpre.h"
 
 #include <QDir>
@@ -11,8 +12,14 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace trasvelo::testing {
 
@@ -86,6 +93,109 @@ QByteArray readFile(const QString& path) {
 QStringList entries(const ProgramFolder& folder) {
     return QDir(folder.path())
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TemarioRun runTemarioWithBytes(const QList<QByteArray>& arguments, const QString& workingFolder) {
+    QList<QByteArray> words{QFile::encodeName(temarioExecutable())};
+    words += arguments;
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    QByteArray asan("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp{asan.data()};
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+    int out[2];
+    int err[2];
+    TemarioRun run;
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    QByteArray errBytes;
+    // Both read as they come, so that neither pipe fills while the other is read.
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    for (int open = failed ? 0 : 2; open > 0;) {
+        if (::poll(fds, 2, 120000) <= 0)
+            break;
+        for (pollfd& p : fds) {
+            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                ::close(p.fd);
+                p.fd = -1;
+                --open;
+            } else {
+                (&p == &fds[0] ? run.out : errBytes).append(buffer, n);
+            }
+        }
+    }
+    for (const pollfd& p : fds) {
+        if (p.fd >= 0)
+            ::close(p.fd);
+    }
+    int status = 0;
+    if (!failed && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.code = WEXITSTATUS(status);
+    run.err = nameFromNative(errBytes);
+    return run;
+}
+
+std::unique_ptr<QProcess> startImportRow(const QStringList& inputs, const QString& topic,
+                                         const QString& folder) {
+    auto row = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    row->setProcessEnvironment(env);
+    // One line per import: its exit code, then its standard output.
+    const QString script = QStringLiteral(
+        "exe=$1; topic=$2; folder=$3; shift 3\n"
+        "for input in \"$@\"; do\n"
+        "  out=$(\"$exe\" importar \"$input\" \"$topic\" --añadir --carpeta \"$folder\" "
+        "2>/dev/null)\n"
+        "  echo \"$? $out\"\n"
+        "done\n");
+    row->start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                                 temarioExecutable(), topic, folder} +
+                                         inputs);
+    row->waitForStarted();
+    return row;
+}
+
+QList<ImportOutcome> importRowOutcomes(QProcess& row) {
+    QList<ImportOutcome> outcomes;
+    if (!row.waitForFinished(120000))
+        return outcomes;
+    for (const QByteArray& line : row.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype space = line.indexOf(' ');
+        outcomes.append({line.left(space).toInt(), QString::fromUtf8(line.mid(space + 1))});
+    }
+    return outcomes;
+}
+
+QStringList storedQuestionTexts(const QString& path) {
+    const QByteArray bytes = readFile(path);
+    QStringList texts;
+    for (qsizetype at = 0; at + RegPre::RecordLength <= bytes.size(); at += RegPre::RecordLength)
+        texts << RegPre::fromBytes(bytes.mid(at, RegPre::RecordLength)).TexPre.trimmed();
+    return texts;
 }
 
 } // namespace trasvelo::testing

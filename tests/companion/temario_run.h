@@ -2,8 +2,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class QProcess;
 
 namespace trasvelo::testing {
 
@@ -51,5 +56,29 @@ QByteArray readFile(const QString& path);
 
 // Everything in the folder, hidden files included, so a leftover temporary file shows.
 QStringList entries(const ProgramFolder& folder);
+
+// Runs trasvelo-temario with arguments given as bytes, each passed as it is (a file name
+// that is not UTF-8, which Qt's own way of starting a program would change), in
+// `workingFolder`; waits for its end. `err` keeps every byte of the standard error
+// (platform/native_names.h).
+TemarioRun runTemarioWithBytes(const QList<QByteArray>& arguments, const QString& workingFolder);
+
+// A row of imports with --añadir, one after another, run by a shell started now and left
+// running beside the test: each file of `inputs` (paths) into the topic `topic` of `folder`.
+std::unique_ptr<QProcess> startImportRow(const QStringList& inputs, const QString& topic,
+                                         const QString& folder);
+
+// What one import of such a row did.
+struct ImportOutcome {
+    int code = -1;
+    QString report; // its standard output: "Tema.pre: 1 pregunta importada; tiene 3 preguntas"
+};
+
+// Waits for the row to end and gives what each import did, in order; empty when the row did
+// not end within two minutes.
+QList<ImportOutcome> importRowOutcomes(QProcess& row);
+
+// The question texts of a topic file, without their padding, in record order.
+QStringList storedQuestionTexts(const QString& path);
 
 } // namespace trasvelo::testing

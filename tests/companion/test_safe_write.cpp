@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace trasvelo;
@@ -46,6 +49,16 @@ bool writeInPlace(const QByteArray& path, qint64 offset, const QByteArray& bytes
     return ::close(fd) == 0 && written;
 }
 
+// Historia.pre of two questions, with a time of its own (nanoseconds too, as ext4 and tmpfs
+// keep them), read as `old` of version `read`.
+void readTwoQuestions(const ProgramFolder& folder, QByteArray& old, FileVersion& read) {
+    folder.writeBytes("Historia.pre", record("Uno") + record("Dos"));
+    QVERIFY(setModificationTime(QFile::encodeName(folder.file("Historia.pre")),
+                                {1700000000, 500000000}));
+    QCOMPARE(readWholeFile(folder.file("Historia.pre"), old, &read), QString());
+    QCOMPARE(old, record("Uno") + record("Dos"));
+}
+
 // What happens to the topic between its reading and its replacement.
 enum class Meanwhile {
     Nothing,
@@ -64,6 +77,7 @@ class TestSafeWrite : public QObject {
   private slots:
     void replacingRefusesATopicChangedSinceItWasRead_data();
     void replacingRefusesATopicChangedSinceItWasRead();
+    void replacingWaitsForASaveAndKeepsIt();
 };
 
 void TestSafeWrite::replacingRefusesATopicChangedSinceItWasRead_data() {
@@ -81,14 +95,9 @@ void TestSafeWrite::replacingRefusesATopicChangedSinceItWasRead() {
     ProgramFolder folder;
     const QString topic = folder.file("Historia.pre");
     const QByteArray path = QFile::encodeName(topic);
-    folder.writeBytes("Historia.pre", record("Uno") + record("Dos"));
-    // A time with nanoseconds, as ext4 and tmpfs keep it.
-    QVERIFY(setModificationTime(path, {1700000000, 500000000}));
-
     QByteArray old;
     FileVersion read;
-    QCOMPARE(readWholeFile(topic, old, &read), QString());
-    QCOMPARE(old, record("Uno") + record("Dos"));
+    readTwoQuestions(folder, old, read);
     QCOMPARE(read.size, off_t(old.size()));
 
     switch (meanwhile) {
@@ -125,6 +134,37 @@ void TestSafeWrite::replacingRefusesATopicChangedSinceItWasRead() {
     QCOMPARE(replaceFile(topic, extended, read), refused ? changed : QString());
     QCOMPARE(folder.readBytes("Historia.pre"), refused ? current : extended);
     QCOMPARE(entries(folder), before); // no temporary file left behind
+}
+
+// The main window is saving a question, holding the topic's write lock, when a replacement
+// comes to its last check: the replacement waits for the save to end, sees it, and refuses,
+// instead of putting its copy in place while the save goes into the old file.
+void TestSafeWrite::replacingWaitsForASaveAndKeepsIt() {
+    ProgramFolder folder;
+    const QString topic = folder.file("Historia.pre");
+    const QByteArray path = QFile::encodeName(topic);
+    QByteArray old;
+    FileVersion read;
+    readTwoQuestions(folder, old, read);
+    const QStringList before = entries(folder);
+
+    const int window = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(window >= 0);
+    QCOMPARE(::flock(window, LOCK_EX), 0);
+    std::thread saving([window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const QByteArray edited = record("Dos, corregida");
+        ::pwrite(window, edited.constData(), size_t(edited.size()), RegPre::RecordLength);
+        ::fdatasync(window);
+        ::flock(window, LOCK_UN);
+    });
+    const QString result = replaceFile(topic, old + record("Nueva"), read);
+    saving.join();
+    ::close(window);
+    QCOMPARE(result,
+             QStringLiteral("el temario ha cambiado mientras se preparaba; no se ha tocado"));
+    QCOMPARE(folder.readBytes("Historia.pre"), record("Uno") + record("Dos, corregida"));
+    QCOMPARE(entries(folder), before);
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

@@ -17,8 +17,13 @@
 #include <QTest>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -501,6 +506,22 @@ void TestMaintenanceBackup::copyFailuresOfTheRealLayer() {
     QVERIFY(QDir(medium.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // Deleting a file that is already gone.
     QCOMPARE(files.removeFile(source.filePath("falta.pre")), fileerr::FileNotFound);
+    // A pipe under the topic's name is no topic, and is never waited on (should the copy wait
+    // on it after all, a writer that comes and goes lets it go, and the test fails).
+    const QByteArray pipe = QFile::encodeName(source.filePath("tubo.pre"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+    auto copy = std::async(std::launch::async, [&] {
+        return files.copyFile(source.filePath("tubo.pre"), medium.filePath("tubo.pre"));
+    });
+    if (copy.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        copy.wait();
+        QFAIL("the copy waited on the pipe");
+    }
+    QCOMPARE(copy.get(), fileerr::FileNotFound);
+    QVERIFY(QDir(medium.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestMaintenanceBackup::drivesAreLookedUpOnEveryCall() {

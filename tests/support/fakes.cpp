@@ -26,6 +26,8 @@ class FaultyOpenFile : public OpenFile {
             return fileErrorFromErrno(EBADF); // a file opened for reading only
         return inner_->writeAt(offset, data);
     }
+    int lockForWriting() override { return inner_->lockForWriting(); }
+    void unlock() override { inner_->unlock(); }
     void close() override {
         if (open_) {
             open_ = false;

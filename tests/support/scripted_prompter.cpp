@@ -26,20 +26,26 @@ QString kindName(ScriptedPrompter::Shown::Kind k) {
 
 ScriptedPrompter& ScriptedPrompter::expectMessage(const QString& text, MsgButtons buttons,
                                                   MsgIcon icon, MsgAnswer answer) {
-    Expected e{Shown::Message, text, buttons, icon, answer, {}, {}};
+    return expectMessageWhile(text, buttons, icon, answer, {});
+}
+
+ScriptedPrompter& ScriptedPrompter::expectMessageWhile(const QString& text, MsgButtons buttons,
+                                                       MsgIcon icon, MsgAnswer answer,
+                                                       std::function<void()> whileShown) {
+    Expected e{Shown::Message, text, buttons, icon, answer, {}, {}, std::move(whileShown)};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectInput(const QString& prompt, const QString& answer) {
-    Expected e{Shown::Input, prompt, MsgButtons::Ok, MsgIcon::None, MsgAnswer::Ok, answer, {}};
+    Expected e{Shown::Input, prompt, MsgButtons::Ok, MsgIcon::None, MsgAnswer::Ok, answer, {}, {}};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectDialog(const QString& objectName, DialogAction action) {
-    Expected e{Shown::Dialog, objectName, MsgButtons::Ok,   MsgIcon::None,
-               MsgAnswer::Ok, {},         std::move(action)};
+    Expected e{Shown::Dialog, objectName, MsgButtons::Ok,    MsgIcon::None,
+               MsgAnswer::Ok, {},         std::move(action), {}};
     queue_.push_back(std::move(e));
     return *this;
 }
@@ -69,6 +75,8 @@ MsgAnswer ScriptedPrompter::messageBox(const QString& text, MsgButtons buttons, 
                                                  : MsgAnswer::Ok;
     if (e->buttons != buttons || e->icon != icon)
         problems_ << QStringLiteral("message \"%1\" shown with other buttons or icon").arg(text);
+    if (e->whileShown)
+        e->whileShown();
     return e->answer;
 }
 

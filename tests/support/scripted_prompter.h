@@ -35,6 +35,10 @@ class ScriptedPrompter : public Prompter {
     // A message box with exactly this text, buttons and icon, answered with `answer`.
     ScriptedPrompter& expectMessage(const QString& text, MsgButtons buttons, MsgIcon icon,
                                     MsgAnswer answer = MsgAnswer::Ok);
+    // As expectMessage; `whileShown` runs while the box is up, before it is answered: what
+    // another program does while the user reads it.
+    ScriptedPrompter& expectMessageWhile(const QString& text, MsgButtons buttons, MsgIcon icon,
+                                         MsgAnswer answer, std::function<void()> whileShown);
     ScriptedPrompter& expectInput(const QString& prompt, const QString& answer);
     // A dialog window with this object name; `action` plays the user's part on it.
     ScriptedPrompter& expectDialog(const QString& objectName, DialogAction action);
@@ -63,6 +67,7 @@ class ScriptedPrompter : public Prompter {
         MsgAnswer answer = MsgAnswer::Ok;
         QString input;
         DialogAction action;
+        std::function<void()> whileShown;
     };
     std::optional<Expected> next(Shown::Kind kind, const QString& text);
 
