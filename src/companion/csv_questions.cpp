@@ -181,7 +181,7 @@ class RowReader {
                     .arg(MaxQuestionsInFile));
         QByteArray record;
         for (int i = 0; i < 4; ++i) {
-            const QString text = withStoredLineBreaks(decode(cells.at(i)));
+            const QString text = decode(cells.at(i));
             const QByteArray field = checkedField(text, lines.at(i), i + 1);
             if (i == 0 && text.trimmed().isEmpty())
                 add(lines.at(i), 1, QStringLiteral("la pregunta está en blanco"));
@@ -215,17 +215,25 @@ class RowReader {
                            [this](const QByteArray& c) { return blankCell(c, utf8_); });
     }
 
-    // The field's bytes, or a problem for a character outside the code page or a text
-    // that does not fit.
-    QByteArray checkedField(const QString& text, int firstLine, int column) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (!cp1252::canEncode(text.at(i))) {
-                const int breaks = int(text.left(i).count(QStringLiteral("\r\n")));
-                add(firstLine + breaks, column, notInCodePage(text, i));
+    // The field's bytes (every line break of the cell as CR LF), or a problem for a
+    // character outside the code page or a text that does not fit. A character's line is
+    // the line of the file as a text editor numbers it: only CR, LF and CR LF end a line
+    // there, so a U+2028 or U+2029, a line break of the field, starts no line of the file.
+    QByteArray checkedField(const QString& cell, int firstLine, int column) {
+        int line = firstLine;
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            const QChar c = cell.at(i);
+            if (c == QLatin1Char('\n') ||
+                (c == QLatin1Char('\r') &&
+                 !(i + 1 < cell.size() && cell.at(i + 1) == QLatin1Char('\n'))))
+                ++line;
+            else if (c != QChar::LineSeparator && c != QChar::ParagraphSeparator &&
+                     !cp1252::canEncode(c)) {
+                add(line, column, notInCodePage(cell, i));
                 return {};
             }
         }
-        QByteArray bytes = cp1252::encode(text);
+        QByteArray bytes = cp1252::encode(withStoredLineBreaks(cell));
         if (bytes.size() > FieldLength) {
             add(firstLine, column,
                 QStringLiteral("el texto ocupa %1 bytes y caben %2")

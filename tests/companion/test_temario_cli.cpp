@@ -325,6 +325,15 @@ void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten_data() {
         << headerSaid + line(3, 3,
                              "el carácter «☃» (U+2603) no existe en Windows-1252, la página de "
                              "códigos de los temarios");
+    // A paragraph or line separator is a line break of the field but no line of the file,
+    // as an editor numbers its lines (only CR, LF and CR LF end one).
+    QTest::newRow("snowman after separators of paragraphs and lines")
+        << header + "a,\"uno\xE2\x80\xA9"
+                    "dos\xE2\x80\xA8"
+                    "tres\ndos \xE2\x98\x83\",c,d\r\n"
+        << headerSaid + line(3, 2,
+                             "el carácter «☃» (U+2603) no existe en Windows-1252, la página de "
+                             "códigos de los temarios");
     QTest::newRow("emoji") << header + "\xF0\x9F\x98\x80,b,c,d\r\n"
                            << headerSaid + line(2, 1,
                                                 "el carácter «😀» (U+1F600) no existe en "
