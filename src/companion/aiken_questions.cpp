@@ -155,7 +155,7 @@ Bank readAiken(const QByteArray& bytes) {
                 if (answer >= 0)
                     p.question.answers[answer].fraction = 100;
                 p.question.question = {
-                    p.text.join(QStringLiteral("\r\n")), p.question.line, {}, {}};
+                    p.text.join(QStringLiteral("\r\n")), p.question.line, {}, {}, {}};
                 p.question.question.unshowable =
                     plainTextOf(p.question.question.text, TextFormat::Plain).unshowable;
                 if (bank.questions.size() >= MaxBankQuestions) {
@@ -181,7 +181,8 @@ Bank readAiken(const QByteArray& bytes) {
                 return;
             }
             BankAnswer answer;
-            answer.text = {text, lineNumber, plainTextOf(text, TextFormat::Plain).unshowable, {}};
+            answer.text = {
+                text, lineNumber, plainTextOf(text, TextFormat::Plain).unshowable, {}, {}};
             p.answerOf.append(int(p.question.answers.size()));
             p.question.answers.append(answer);
             return;

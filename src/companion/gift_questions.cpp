@@ -140,7 +140,7 @@ qsizetype weightLength(QStringView s, double* percent) {
 
 BankText textOf(QStringView raw, TextFormat format, int line) {
     const PlainText plain = plainTextOf(restored(rawTrimmed(raw)), format);
-    return {plain.text, line, plain.unshowable, plain.notice};
+    return {plain.text, line, plain.unshowable, plain.notice, plain.problem};
 }
 
 class GiftReader {
@@ -304,7 +304,8 @@ class GiftReader {
         TextFormat format = questionFormat;
         const QStringView raw = withoutFormat(rawTrimmed(content), format);
         answer.text = textOf(raw, format, b.lineAt(at + lead));
-        if (answer.text.text.trimmed().isEmpty() && answer.text.unshowable.isEmpty())
+        if (answer.text.text.trimmed().isEmpty() && answer.text.unshowable.isEmpty() &&
+            answer.text.problem.isEmpty())
             return; // a blank answer is no answer
         q.answers.append(answer);
     }

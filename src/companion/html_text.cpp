@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <new>
 
 namespace trasvelo::temario {
 namespace {
@@ -229,6 +231,7 @@ class PlainWriter {
     QString out;
     QString unshowable;
     QString notice;
+    QString problem;
 
     void blockBoundary() {
         if (lineHasContent_) {
@@ -519,11 +522,24 @@ bool withoutMarkup(const QString& html) {
     return true;
 }
 
+// Why the parser stopped before the end of a text.
+QString nestedTooDeep() {
+    // The parser's limit counts the document's <html> and <body> too.
+    return QStringLiteral("anida más de %1 elementos HTML uno dentro de otro, y no se puede leer "
+                          "entero")
+        .arg(xmlParserMaxDepth - 1);
+}
+
+QString tooLong() {
+    return QStringLiteral("tiene más de 10 MB de texto seguido, y no se puede leer entero");
+}
+
 PlainText finish(const PlainWriter& w) {
     PlainText result;
     result.text = w.finished();
     result.unshowable = w.unshowable;
     result.notice = w.notice;
+    result.problem = w.problem;
     if (result.unshowable.isEmpty() && !formulaIn(result.text).isEmpty())
         result.unshowable = Formula;
     return result;
@@ -551,14 +567,35 @@ PlainText parsedHtmlToPlainText(const QString& html) {
     QString spaced = strayLessThanEscaped(html);
     spaced.replace(QLatin1Char('\f'), QLatin1Char(' '));
     const QByteArray utf8 = spaced.toUtf8();
-    if (utf8.isEmpty() || utf8.size() > INT_MAX)
+    if (utf8.isEmpty())
         return result;
-    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                        HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
-    if (!doc)
+    if (utf8.size() > INT_MAX) {
+        result.problem = tooLong();
         return result;
+    }
+    htmlParserCtxtPtr ctxt = htmlNewParserCtxt();
+    if (!ctxt)
+        throw std::bad_alloc();
+    htmlDocPtr doc =
+        htmlCtxtReadMemory(ctxt, utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                           HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                               HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
     PlainWriter w;
+    // The parser stops, its errors silenced, at elements nested too deep and at a run of text
+    // too long; what it read up to there is never taken for the whole.
+    // Its limit on a run of text is reported as a failed allocation: only a text that long
+    // can have one.
+    const bool outOfMemory =
+        ctxt->disableSAX && ctxt->errNo == XML_ERR_NO_MEMORY && utf8.size() <= XML_MAX_TEXT_LENGTH;
+    if (ctxt->disableSAX)
+        w.problem = ctxt->errNo == XML_ERR_INTERNAL_ERROR ? nestedTooDeep() : tooLong();
+    htmlFreeParserCtxt(ctxt);
+    if (outOfMemory) {
+        xmlFreeDoc(doc);
+        throw std::bad_alloc();
+    }
+    if (!doc)
+        return finish(w);
     walk(doc->children, w);
     xmlFreeDoc(doc);
     return finish(w);

@@ -137,7 +137,8 @@ class XmlReader {
                 answer.text = bankText(c.get(), c->line, formatOf(c.get(), questionFormat));
                 if (!blankText(c->child(QLatin1String("feedback"))))
                     ++b.extras.feedback;
-                if (!answer.text.text.trimmed().isEmpty() || !answer.text.unshowable.isEmpty())
+                if (!answer.text.text.trimmed().isEmpty() || !answer.text.unshowable.isEmpty() ||
+                    !answer.text.problem.isEmpty())
                     b.answers.append(answer);
             } else if (c->name == QLatin1String("generalfeedback")) {
                 b.extras.generalFeedback += blankText(c.get()) ? 0 : 1;
@@ -194,13 +195,13 @@ class XmlReader {
     // an empty text.
     BankText bankText(const Element* e, int fallbackLine, TextFormat format) {
         if (!e)
-            return {QString(), fallbackLine, {}, {}};
+            return {QString(), fallbackLine, {}, {}, {}};
         const Element* t = e->child(QLatin1String("text"));
         if (t && !t->children.empty())
             problem(t->line, QStringLiteral("<text> lleva elementos dentro; su HTML va escapado "
                                             "(&lt;p&gt;) o en una sección CDATA"));
         const PlainText plain = plainTextOf(textOf(e), format);
-        return {plain.text, e->line, plain.unshowable, plain.notice};
+        return {plain.text, e->line, plain.unshowable, plain.notice, plain.problem};
     }
 
     static QString otherKind(const QString& type) {

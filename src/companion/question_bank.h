@@ -66,6 +66,7 @@ struct BankText {
     int line = 0;       // where it begins in the file
     QString unshowable; // what it held that plain text cannot show; "" when none
     QString notice;     // what was chosen in making it plain, for a report; "" when nothing
+    QString problem;    // why it could not be read whole, which refuses its question; or ""
 };
 
 struct BankAnswer {

@@ -1133,6 +1133,52 @@ void TestTemarioBanks::whatTheTeacherWroteOrNothing_data() {
         << QByteArrayList{record("¿Es cierto que a<b y b<c?", "Sí", "No", "A veces") +
                           record("¿Y que 3<4?", "Sí", "No", "Nunca")};
 
+    // Elements nested deeper than the HTML parser reads: refused with the reason, never cut
+    // where the parser stopped; as deep as it reads, taken whole.
+    auto nested = [](int depth, const char* before) {
+        return before + QByteArray("<div>").repeated(depth) + "Segunda parte." +
+               QByteArray("</div>").repeated(depth) + " Tercera parte.";
+    };
+    const QString tooDeep = "anida más de 255 elementos HTML uno dentro de otro, y no se puede "
+                            "leer entero";
+    QTest::newRow("GIFT: HTML nested 300 deep")
+        << "[html]" + nested(300, "Primera parte. ") + " {=a ~b ~c}\n"
+        << QStringList{"Tema"}
+        << gift + at(1, "«Primera parte.», la pregunta: " + tooDeep) + Refused << 1 << QStringList{}
+        << QByteArrayList{};
+    QTest::newRow("GIFT: HTML nested 256 deep, with nothing before, is not blank")
+        << "[html]" + nested(256, "") + " {=a ~b ~c}\n"
+        << QStringList{"Tema", "--omitir-otras"}
+        << gift + at(1, "la pregunta: " + tooDeep) + Refused << 1 << QStringList{}
+        << QByteArrayList{};
+    QTest::newRow("GIFT: HTML nested 255 deep is read whole")
+        << "[html]" + nested(255, "Primera parte. ") + " {=a ~b ~c}\n"
+        << QStringList{"Tema"} << gift << 0 << tema
+        << QByteArrayList{
+               record("Primera parte.\r\nSegunda parte.\r\nTercera parte.", "a", "b", "c")};
+    QTest::newRow("GIFT: Markdown quoted 300 deep, in an answer")
+        << QByteArray("[markdown]Q {=a ~b ~") + QByteArray(">").repeated(300) + " c}\n"
+        << QStringList{"Tema"}
+        << gift + at(1, "«Q», la respuesta incorrecta 2: " + tooDeep) + Refused << 1
+        << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: HTML nested 300 deep")
+        << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[" +
+                           nested(300, "Primera parte. ") + "]]></text></questiontext>",
+                       "<answer fraction=\"100\"><text>a</text></answer><answer "
+                       "fraction=\"0\"><text>b</text></answer><answer "
+                       "fraction=\"0\"><text>c</text></answer>\n")
+        << QStringList{"Tema"} << xml + at(4, "«Primera parte.», la pregunta: " + tooDeep) + Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: an answer nested 300 deep is no blank answer")
+        << xmlQuestion("<questiontext format=\"html\"><text>Q</text></questiontext>",
+                       "<answer fraction=\"100\"><text>a</text></answer><answer "
+                       "fraction=\"0\"><text>b</text></answer>\n<answer "
+                       "fraction=\"0\"><text><![CDATA[" +
+                           nested(300, "") + "]]></text></answer>\n")
+        << QStringList{"Tema"}
+        << xml + at(6, "«Q», la respuesta incorrecta 2: " + tooDeep) + Refused << 1 << QStringList{}
+        << QByteArrayList{};
+
     // More text than any bank has, and places in the file.
     QByteArray late = "<quiz>\n";
     for (int line = 2; line < 14005; ++line)
