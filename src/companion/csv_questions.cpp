@@ -18,6 +18,20 @@ namespace {
 
 constexpr int FieldLength = RegPre::FieldLength;
 
+// The longest cell that is read, in bytes: some ten times a full field in UTF-8 (600
+// characters, each of up to 3 bytes), so that a field a little too long is still measured.
+// A longer one (a whole file in one cell, as after quotes never closed) stops the reading:
+// its bytes are never gathered, and the memory stays within a few times a field's.
+constexpr qsizetype MostCellBytes = 16 * 1024;
+
+// The input is handed to libcsv in pieces of at most this many bytes, so that a cell past
+// MostCellBytes is seen before much more of it is gathered.
+constexpr qsizetype PieceBytes = 64 * 1024;
+
+// A row keeps its first five cells: four, and one to say where a fifth begins. The others
+// are only counted (a line of a million commas would otherwise make a million cells).
+constexpr int CellsKept = 5;
+
 bool isBreak(char c) {
     return c == '\n' || c == '\r';
 }
@@ -138,20 +152,41 @@ class RowReader {
         rowOpen = true;
         nextCellLine = line;
     }
-    int cellCount() const { return int(cells_.size()); }
+    int cellCount() const { return int(cells_.size()) + cellsNotKept_; }
 
     void cell(const void* data, size_t size) {
-        cells_.append(data ? QByteArray(static_cast<const char*>(data), qsizetype(size))
-                           : QByteArray());
-        cellLines_.append(nextCellLine);
+        const QByteArray bytes =
+            data ? QByteArray(static_cast<const char*>(data), qsizetype(size)) : QByteArray();
+        if (cells_.size() < CellsKept) {
+            cells_.append(bytes);
+            cellLines_.append(nextCellLine);
+        } else {
+            ++cellsNotKept_;
+            blankNotKept_ = blankNotKept_ && blankCell(bytes, utf8_);
+        }
         nextCellLine = line;
+    }
+
+    // A cell longer than MostCellBytes, which stops the reading. The shape of the rows
+    // before it still weighs a separator.
+    void cellTooLong(bool quoted) {
+        if (shapeOnly_)
+            return;
+        add(nextCellLine, cellCount() + 1,
+            QStringLiteral("la celda pasa de %1 bytes, y un campo guarda %2 caracteres; no se lee "
+                           "más%3")
+                .arg(QString::number(MostCellBytes), QString::number(FieldLength),
+                     quoted ? QStringLiteral(" (¿faltan las comillas que cierran la celda?)")
+                            : QString()));
     }
 
     void rowEnd() {
         rowOpen = false;
         const QList<QByteArray> cells = std::exchange(cells_, {});
         const QList<int> lines = std::exchange(cellLines_, {});
-        if (allBlank(cells))
+        const int cellsNotKept = std::exchange(cellsNotKept_, 0);
+        const bool blankNotKept = std::exchange(blankNotKept_, true);
+        if (allBlank(cells) && blankNotKept)
             return;
         ++rows;
         if (rows == 1 && !shapeOnly_) {
@@ -163,12 +198,13 @@ class RowReader {
                 return;
             }
         }
-        if (cells.size() != 4) {
-            const bool tooMany = cells.size() > 4;
-            add(tooMany ? lines.at(4) : lines.last(), tooMany ? 5 : int(cells.size()) + 1,
+        const qsizetype count = cells.size() + cellsNotKept;
+        if (count != 4) {
+            const bool tooMany = count > 4;
+            add(tooMany ? lines.at(4) : lines.last(), tooMany ? 5 : int(count) + 1,
                 QStringLiteral("la fila tiene %1 %2 y debe tener 4")
-                    .arg(cells.size())
-                    .arg(cells.size() == 1 ? QStringLiteral("campo") : QStringLiteral("campos")));
+                    .arg(count)
+                    .arg(count == 1 ? QStringLiteral("campo") : QStringLiteral("campos")));
             return;
         }
         ++rowsOfFour;
@@ -247,8 +283,10 @@ class RowReader {
     CsvQuestions& out_;
     bool utf8_;
     bool shapeOnly_;
-    QList<QByteArray> cells_;
+    QList<QByteArray> cells_; // the first CellsKept cells of the row being read
     QList<int> cellLines_;
+    int cellsNotKept_ = 0;
+    bool blankNotKept_ = true; // every cell not kept is blank
 };
 
 void onCell(void* data, size_t size, void* reader) {
@@ -272,9 +310,10 @@ void parse(const QByteArray& csv, char separator, RowReader& reader) {
     const qsizetype size = csv.size();
     for (qsizetype pos = 0; pos < size;) {
         qsizetype end = pos;
-        while (end < size && !isBreak(csv.at(end)))
+        const qsizetype longest = qMin(size, pos + PieceBytes);
+        while (end < longest && !isBreak(csv.at(end)))
             ++end;
-        if (end < size)
+        if (end < longest)
             ++end; // the piece keeps its line break
         if (!reader.rowOpen && !(end - pos == 1 && isBreak(csv.at(pos))))
             reader.startRow();
@@ -286,6 +325,11 @@ void parse(const QByteArray& csv, char separator, RowReader& reader) {
                                             "acaba en ellas, y unas comillas dentro se "
                                             "escriben dobles (\"\")")
                            : QStringLiteral("no hay memoria para leer el archivo"));
+            broken = true;
+            break;
+        }
+        if (qsizetype(parser.entry_pos) > MostCellBytes) {
+            reader.cellTooLong(parser.quoted != 0);
             broken = true;
             break;
         }
@@ -325,6 +369,8 @@ Shape shapeWith(const QByteArray& csv, char separator, bool utf8) {
     CsvQuestions scratch;
     RowReader reader(scratch, utf8, true);
     parse(csv, separator, reader);
+    // A cell too long to read ends the rows weighed; the reading with the separator taken
+    // says where it is.
     return {scratch.problems.isEmpty(), reader.rows, reader.rowsOfFour};
 }
 

@@ -140,10 +140,49 @@ qsizetype markupEnd(const QString& html, qsizetype at, qsizetype lastCommentEnd)
     return isKnownElement(name) ? tagEnd(html, at) : -1;
 }
 
+bool isHtmlSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QLatin1Char('\f');
+}
+
+// The attributes of the tag `tag` ("<b class=x id='y'>"), as the parser reads them: names,
+// each with "=" and a value or without.
+int attributeCount(QStringView tag) {
+    qsizetype k = 1;
+    while (k < tag.size() && !isHtmlSpace(tag.at(k)) && tag.at(k) != QLatin1Char('>'))
+        ++k; // the element's name
+    int count = 0;
+    for (;;) {
+        while (k < tag.size() && (isHtmlSpace(tag.at(k)) || tag.at(k) == QLatin1Char('/')))
+            ++k;
+        if (k >= tag.size() || tag.at(k) == QLatin1Char('>'))
+            return count;
+        ++count;
+        while (k < tag.size() && !isHtmlSpace(tag.at(k)) && tag.at(k) != QLatin1Char('=') &&
+               tag.at(k) != QLatin1Char('>'))
+            ++k;
+        while (k < tag.size() && isHtmlSpace(tag.at(k)))
+            ++k;
+        if (k >= tag.size() || tag.at(k) != QLatin1Char('='))
+            continue;
+        ++k;
+        while (k < tag.size() && isHtmlSpace(tag.at(k)))
+            ++k;
+        if (k < tag.size() && (tag.at(k) == QLatin1Char('"') || tag.at(k) == QLatin1Char('\''))) {
+            const qsizetype close = tag.indexOf(tag.at(k), k + 1);
+            k = close < 0 ? tag.size() : close + 1;
+        } else {
+            while (k < tag.size() && !isHtmlSpace(tag.at(k)) && tag.at(k) != QLatin1Char('>'))
+                ++k;
+        }
+    }
+}
+
 // The HTML with every "<" that begins no markup written as "&lt;", so that the parser
 // takes it as the sign it is instead of an element that swallows the text after it. Each
-// part of the text is looked at about once: markup is passed over whole.
-QString strayLessThanEscaped(const QString& html) {
+// part of the text is looked at about once: markup is passed over whole. The first element
+// with more than MostAttributes attributes is named in `crowded`.
+QString strayLessThanEscaped(const QString& html, QString& crowded) {
     qsizetype at = html.indexOf(QLatin1Char('<'));
     if (at < 0)
         return html;
@@ -154,6 +193,15 @@ QString strayLessThanEscaped(const QString& html) {
     while (at >= 0) {
         const qsizetype end = markupEnd(html, at, lastCommentEnd);
         if (end > at) {
+            const QStringView tag = QStringView(html).mid(at, end - at);
+            if (crowded.isEmpty() && at + 1 < html.size() && isAsciiLetter(html.at(at + 1)) &&
+                attributeCount(tag) > MostAttributes) {
+                qsizetype nameEnd = 1;
+                while (nameEnd < tag.size() && !isHtmlSpace(tag.at(nameEnd)) &&
+                       tag.at(nameEnd) != QLatin1Char('>') && tag.at(nameEnd) != QLatin1Char('/'))
+                    ++nameEnd;
+                crowded = tag.mid(1, nameEnd - 1).toString().toLower();
+            }
             at = html.indexOf(QLatin1Char('<'), end);
             continue;
         }
@@ -564,7 +612,14 @@ PlainText parsedHtmlToPlainText(const QString& html) {
     PlainText result;
     // A form feed is a space in HTML; libxml2 drops it, with the other control characters,
     // and would join the words around it.
-    QString spaced = strayLessThanEscaped(html);
+    QString crowded;
+    QString spaced = strayLessThanEscaped(html, crowded);
+    if (!crowded.isEmpty()) {
+        result.problem =
+            QStringLiteral("tiene un elemento <%1> de más de %2 atributos, y no se lee")
+                .arg(crowded, QString::number(MostAttributes));
+        return result;
+    }
     spaced.replace(QLatin1Char('\f'), QLatin1Char(' '));
     const QByteArray utf8 = spaced.toUtf8();
     if (utf8.isEmpty())

@@ -4,6 +4,11 @@
 
 namespace trasvelo::temario {
 
+// The most attributes an element may have, in HTML as in XML. libxml2 checks each pair of
+// an element's attributes, so that one of a million would take hours; no text has use for
+// more than a few.
+constexpr int MostAttributes = 256;
+
 // A text of a question bank made plain, as a topic's field holds it.
 struct PlainText {
     QString text;       // line breaks as CR LF

@@ -199,6 +199,13 @@ QString tooManyQuestions() {
         .arg(MaxBankQuestions);
 }
 
+QString questionTooLong() {
+    return QStringLiteral("la pregunta pasa de %1 MiB en el archivo, y un campo guarda %2 "
+                          "caracteres")
+        .arg(QString::number(MostQuestionChars / (1024 * 1024)),
+             QString::number(RegPre::FieldLength));
+}
+
 Extras& Extras::operator+=(const Extras& o) {
     feedback += o.feedback;
     generalFeedback += o.generalFeedback;
