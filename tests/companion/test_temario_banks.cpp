@@ -154,10 +154,8 @@ class TestTemarioBanks : public QObject {
     void aBankOfTooManyQuestionsIsRefusedInBoundedMemory();
     void aProblemOnEveryLineIsCountedInBoundedMemory_data();
     void aProblemOnEveryLineIsCountedInBoundedMemory();
-    void hugeLinesAndCellsAreRefusedInBoundedMemory_data();
-    void hugeLinesAndCellsAreRefusedInBoundedMemory();
-    void crowdedElementsAreRefusedBeforeTheyAreRead_data();
-    void crowdedElementsAreRefusedBeforeTheyAreRead();
+    void outsizedInputsAreRefusedAtOnceInBoundedMemory_data();
+    void outsizedInputsAreRefusedAtOnceInBoundedMemory();
     void aFileTooLargeForTheMemoryIsRefusedInSpanish();
 };
 
@@ -1369,11 +1367,14 @@ void TestTemarioBanks::aProblemOnEveryLineIsCountedInBoundedMemory() {
     QCOMPARE(entries(folder), QStringList{file});
 }
 
-void TestTemarioBanks::hugeLinesAndCellsAreRefusedInBoundedMemory_data() {
+void TestTemarioBanks::outsizedInputsAreRefusedAtOnceInBoundedMemory_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("err"); // ending in Refused, or the import is of "Q", a, b, c
+
+    // Lines and cells of tens of MB, which no field holds, refused without their text being
+    // gathered.
     const QString MB64(64 * 1024 * 1024, QLatin1Char('x'));
     const QString cellTooLong = "la celda pasa de 16384 bytes, y un campo guarda 600 caracteres; "
                                 "no se lee más";
@@ -1408,28 +1409,9 @@ void TestTemarioBanks::hugeLinesAndCellsAreRefusedInBoundedMemory_data() {
         << "larga.txt, línea 1: la pregunta pasa de 4 MiB en el archivo, y un campo guarda 600 "
            "caracteres\n" +
                Refused;
-}
 
-// A line or a cell of tens of MB, which no field holds: refused at once, within a small
-// memory, without its text being gathered.
-void TestTemarioBanks::hugeLinesAndCellsAreRefusedInBoundedMemory() {
-    QFETCH(QString, file);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, options);
-    QFETCH(QString, err);
-    ProgramFolder folder;
-    folder.writeBytes(file, bytes);
-    const TemarioRun r = importWithin300MB(folder, QStringList{file} + options);
-    QCOMPARE(r.err, err);
-    QCOMPARE(r.code, 1);
-    QCOMPARE(entries(folder), QStringList{file});
-}
-
-void TestTemarioBanks::crowdedElementsAreRefusedBeforeTheyAreRead_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("err");
+    // Elements with more attributes than any text has use for, refused before libxml2 reads
+    // them.
     auto attributes = [](int count, const char* value = "\"\"") {
         QByteArray list;
         for (int i = 0; i < count; ++i)
@@ -1508,9 +1490,9 @@ void TestTemarioBanks::crowdedElementsAreRefusedBeforeTheyAreRead_data() {
                Refused;
 }
 
-// An element with more attributes than any text has use for is refused before libxml2
-// reads it, within a small memory.
-void TestTemarioBanks::crowdedElementsAreRefusedBeforeTheyAreRead() {
+// Inputs that took time growing with the square of their size, or many times their size in
+// memory: refused at once, within a small memory.
+void TestTemarioBanks::outsizedInputsAreRefusedAtOnceInBoundedMemory() {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, options);
@@ -1521,7 +1503,9 @@ void TestTemarioBanks::crowdedElementsAreRefusedBeforeTheyAreRead() {
     QCOMPARE(r.err, err);
     const bool refused = err.endsWith(Refused);
     QCOMPARE(r.code, refused ? 1 : 0);
-    if (!refused)
+    if (refused)
+        QCOMPARE(entries(folder), QStringList{file});
+    else
         QCOMPARE(folder.readBytes("Tema.pre"), record("Q", "a", "b", "c"));
 }
 
