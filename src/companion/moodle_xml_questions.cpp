@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace trasvelo::temario {
@@ -139,11 +140,12 @@ CrowdedElement firstCrowdedElement(QByteArrayView d) {
 
 // The bytes in the encoding the parser reads them in, as UTF-8 (a document type before an
 // encoding declaration aside, which holds no element): through libxml2's own converter, so
-// that the markup found is the markup it will read. As far as the bytes convert.
-QByteArray asUtf8(const QByteArray& bytes, const char* encoding) {
+// that the markup found is the markup it will read. As far as the bytes convert; nothing
+// when the converter cannot be had.
+std::optional<QByteArray> asUtf8(const QByteArray& bytes, const char* encoding) {
     xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding);
     if (!handler)
-        return {};
+        return std::nullopt;
     QByteArray utf8;
     xmlBufferPtr in = xmlBufferCreate();
     xmlBufferPtr out = xmlBufferCreate();
@@ -661,9 +663,15 @@ class SaxReader {
         const xmlParserInputPtr input = r->ctxt_->input;
         const xmlCharEncodingHandlerPtr encoder =
             input && input->buf ? input->buf->encoder : nullptr;
-        const CrowdedElement crowded = encoder
-                                           ? firstCrowdedElement(asUtf8(*r->bytes_, encoder->name))
-                                           : firstCrowdedElement(*r->bytes_);
+        const std::optional<QByteArray> converted =
+            encoder ? asUtf8(*r->bytes_, encoder->name) : std::nullopt;
+        if (encoder && !converted) {
+            r->problemAt(1, QStringLiteral("la codificación «%1» no se puede leer")
+                                .arg(QString::fromUtf8(encoder->name)));
+            return;
+        }
+        const CrowdedElement crowded = firstCrowdedElement(converted ? QByteArrayView(*converted)
+                                                                     : QByteArrayView(*r->bytes_));
         if (crowded.line > 0)
             r->problemAt(crowded.line, crowdedElement(crowded.name));
     }
