@@ -155,6 +155,12 @@ class RowReader {
     int cellCount() const { return int(cells_.size()) + cellsNotKept_; }
 
     void cell(const void* data, size_t size) {
+        if (stopped_)
+            return;
+        if (qsizetype(size) > MostCellBytes) { // ended within the piece that made it so long
+            cellTooLong(false);
+            return;
+        }
         const QByteArray bytes =
             data ? QByteArray(static_cast<const char*>(data), qsizetype(size)) : QByteArray();
         if (cells_.size() < CellsKept) {
@@ -167,9 +173,12 @@ class RowReader {
         nextCellLine = line;
     }
 
-    // A cell longer than MostCellBytes, which stops the reading. The shape of the rows
-    // before it still weighs a separator.
+    // A cell longer than MostCellBytes, which stops the reading: nothing after it counts.
+    // The shape of the rows before it still weighs a separator.
     void cellTooLong(bool quoted) {
+        if (stopped_)
+            return;
+        stopped_ = true;
         if (shapeOnly_)
             return;
         add(nextCellLine, cellCount() + 1,
@@ -180,7 +189,11 @@ class RowReader {
                             : QString()));
     }
 
+    bool stopped() const { return stopped_; }
+
     void rowEnd() {
+        if (stopped_)
+            return;
         rowOpen = false;
         const QList<QByteArray> cells = std::exchange(cells_, {});
         const QList<int> lines = std::exchange(cellLines_, {});
@@ -287,6 +300,7 @@ class RowReader {
     QList<int> cellLines_;
     int cellsNotKept_ = 0;
     bool blankNotKept_ = true; // every cell not kept is blank
+    bool stopped_ = false;     // at a cell too long to read
 };
 
 void onCell(void* data, size_t size, void* reader) {
@@ -318,18 +332,21 @@ void parse(const QByteArray& csv, char separator, RowReader& reader) {
         if (!reader.rowOpen && !(end - pos == 1 && isBreak(csv.at(pos))))
             reader.startRow();
         const size_t piece = size_t(end - pos);
-        if (csv_parse(&parser, csv.constData() + pos, piece, onCell, onRow, &reader) != piece) {
+        const bool whole =
+            csv_parse(&parser, csv.constData() + pos, piece, onCell, onRow, &reader) == piece;
+        if (qsizetype(parser.entry_pos) > MostCellBytes)
+            reader.cellTooLong(parser.quoted != 0);
+        if (reader.stopped()) {
+            broken = true;
+            break;
+        }
+        if (!whole) {
             reader.add(reader.line, reader.cellCount() + 1,
                        csv_error(&parser) == CSV_EPARSE
                            ? QStringLiteral("comillas mal puestas: una celda entre comillas "
                                             "acaba en ellas, y unas comillas dentro se "
                                             "escriben dobles (\"\")")
                            : QStringLiteral("no hay memoria para leer el archivo"));
-            broken = true;
-            break;
-        }
-        if (qsizetype(parser.entry_pos) > MostCellBytes) {
-            reader.cellTooLong(parser.quoted != 0);
             broken = true;
             break;
         }

@@ -317,6 +317,13 @@ void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten_data() {
     const QString headerSaid = said("entrada.csv", ",", headerRow(1, ExportHeader));
     QTest::newRow("601 bytes") << header + "a,b," + QByteArray(601, 'x') + ",d\r\n"
                                << headerSaid + line(2, 3, "el texto ocupa 601 bytes y caben 600");
+    // Past 16 KiB a cell is not measured, and the reading stops there, whether it ends on
+    // the piece of the input it was read in or runs on.
+    QTest::newRow("a cell of 20 KB, and rows after it")
+        << header + "a,b," + QByteArray(20000, 'x') + ",d\r\n,b,c,d\r\n"
+        << headerSaid + line(2, 3,
+                             "la celda pasa de 16384 bytes, y un campo guarda 600 caracteres; no "
+                             "se lee más");
     QTest::newRow("a line break is two bytes")
         << header + "a,b,c,\"" + QByteArray(299, 'x') + "\n" + QByteArray(300, 'x') + "\"\r\n"
         << headerSaid + line(2, 4, "el texto ocupa 601 bytes y caben 600");
