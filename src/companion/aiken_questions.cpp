@@ -63,6 +63,7 @@ struct Pending {
     int firstLowerCase = 0; // a text line after the first that reads as a lower-case option
     QString lowerCaseLine;
     bool broken = false; // a problem was found: the lines up to its ANSWER: line are skipped
+    qsizetype chars = 0; // of its lines so far
 
     bool started() const { return !text.isEmpty(); }
 };
@@ -155,7 +156,7 @@ Bank readAiken(const QByteArray& bytes) {
                 if (answer >= 0)
                     p.question.answers[answer].fraction = 100;
                 p.question.question = {
-                    p.text.join(QStringLiteral("\r\n")), p.question.line, {}, {}};
+                    p.text.join(QStringLiteral("\r\n")), p.question.line, {}, {}, {}};
                 p.question.question.unshowable =
                     plainTextOf(p.question.question.text, TextFormat::Plain).unshowable;
                 if (bank.questions.size() >= MaxBankQuestions) {
@@ -170,6 +171,14 @@ Bank readAiken(const QByteArray& bytes) {
         }
         if (p.broken)
             return;
+        // A question too long for any field is not gathered.
+        p.chars += line.size();
+        if (p.chars >= MostQuestionChars) {
+            problem(p.started() ? p.question.line : lineNumber, questionTooLong());
+            p = Pending();
+            p.broken = true;
+            return;
+        }
         if (p.started() && isAikenOption(line)) {
             const QChar letter = line.at(0);
             if (p.letters.contains(letter))
@@ -181,7 +190,8 @@ Bank readAiken(const QByteArray& bytes) {
                 return;
             }
             BankAnswer answer;
-            answer.text = {text, lineNumber, plainTextOf(text, TextFormat::Plain).unshowable, {}};
+            answer.text = {
+                text, lineNumber, plainTextOf(text, TextFormat::Plain).unshowable, {}, {}};
             p.answerOf.append(int(p.question.answers.size()));
             p.question.answers.append(answer);
             return;

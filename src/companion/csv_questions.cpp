@@ -18,6 +18,20 @@ namespace {
 
 constexpr int FieldLength = RegPre::FieldLength;
 
+// The longest cell that is read, in bytes: some ten times a full field in UTF-8 (600
+// characters, each of up to 3 bytes), so that a field a little too long is still measured.
+// A longer one (a whole file in one cell, as after quotes never closed) stops the reading:
+// its bytes are never gathered, and the memory stays within a few times a field's.
+constexpr qsizetype MostCellBytes = 16 * 1024;
+
+// The input is handed to libcsv in pieces of at most this many bytes, so that a cell past
+// MostCellBytes is seen before much more of it is gathered.
+constexpr qsizetype PieceBytes = 64 * 1024;
+
+// A row keeps its first five cells: four, and one to say where a fifth begins. The others
+// are only counted (a line of a million commas would otherwise make a million cells).
+constexpr int CellsKept = 5;
+
 bool isBreak(char c) {
     return c == '\n' || c == '\r';
 }
@@ -138,20 +152,54 @@ class RowReader {
         rowOpen = true;
         nextCellLine = line;
     }
-    int cellCount() const { return int(cells_.size()); }
+    int cellCount() const { return int(cells_.size()) + cellsNotKept_; }
 
     void cell(const void* data, size_t size) {
-        cells_.append(data ? QByteArray(static_cast<const char*>(data), qsizetype(size))
-                           : QByteArray());
-        cellLines_.append(nextCellLine);
+        if (stopped_)
+            return;
+        if (qsizetype(size) > MostCellBytes) { // ended within the piece that made it so long
+            cellTooLong(false);
+            return;
+        }
+        const QByteArray bytes =
+            data ? QByteArray(static_cast<const char*>(data), qsizetype(size)) : QByteArray();
+        if (cells_.size() < CellsKept) {
+            cells_.append(bytes);
+            cellLines_.append(nextCellLine);
+        } else {
+            ++cellsNotKept_;
+            blankNotKept_ = blankNotKept_ && blankCell(bytes, utf8_);
+        }
         nextCellLine = line;
     }
 
+    // A cell longer than MostCellBytes, which stops the reading: nothing after it counts.
+    // The shape of the rows before it still weighs a separator.
+    void cellTooLong(bool quoted) {
+        if (stopped_)
+            return;
+        stopped_ = true;
+        if (shapeOnly_)
+            return;
+        add(nextCellLine, cellCount() + 1,
+            QStringLiteral("la celda pasa de %1 bytes, y un campo guarda %2 caracteres; no se lee "
+                           "más%3")
+                .arg(QString::number(MostCellBytes), QString::number(FieldLength),
+                     quoted ? QStringLiteral(" (¿faltan las comillas que cierran la celda?)")
+                            : QString()));
+    }
+
+    bool stopped() const { return stopped_; }
+
     void rowEnd() {
+        if (stopped_)
+            return;
         rowOpen = false;
         const QList<QByteArray> cells = std::exchange(cells_, {});
         const QList<int> lines = std::exchange(cellLines_, {});
-        if (allBlank(cells))
+        const int cellsNotKept = std::exchange(cellsNotKept_, 0);
+        const bool blankNotKept = std::exchange(blankNotKept_, true);
+        if (allBlank(cells) && blankNotKept)
             return;
         ++rows;
         if (rows == 1 && !shapeOnly_) {
@@ -163,12 +211,13 @@ class RowReader {
                 return;
             }
         }
-        if (cells.size() != 4) {
-            const bool tooMany = cells.size() > 4;
-            add(tooMany ? lines.at(4) : lines.last(), tooMany ? 5 : int(cells.size()) + 1,
+        const qsizetype count = cells.size() + cellsNotKept;
+        if (count != 4) {
+            const bool tooMany = count > 4;
+            add(tooMany ? lines.at(4) : lines.last(), tooMany ? 5 : int(count) + 1,
                 QStringLiteral("la fila tiene %1 %2 y debe tener 4")
-                    .arg(cells.size())
-                    .arg(cells.size() == 1 ? QStringLiteral("campo") : QStringLiteral("campos")));
+                    .arg(count)
+                    .arg(count == 1 ? QStringLiteral("campo") : QStringLiteral("campos")));
             return;
         }
         ++rowsOfFour;
@@ -181,7 +230,7 @@ class RowReader {
                     .arg(MaxQuestionsInFile));
         QByteArray record;
         for (int i = 0; i < 4; ++i) {
-            const QString text = withStoredLineBreaks(decode(cells.at(i)));
+            const QString text = decode(cells.at(i));
             const QByteArray field = checkedField(text, lines.at(i), i + 1);
             if (i == 0 && text.trimmed().isEmpty())
                 add(lines.at(i), 1, QStringLiteral("la pregunta está en blanco"));
@@ -215,17 +264,25 @@ class RowReader {
                            [this](const QByteArray& c) { return blankCell(c, utf8_); });
     }
 
-    // The field's bytes, or a problem for a character outside the code page or a text
-    // that does not fit.
-    QByteArray checkedField(const QString& text, int firstLine, int column) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (!cp1252::canEncode(text.at(i))) {
-                const int breaks = int(text.left(i).count(QStringLiteral("\r\n")));
-                add(firstLine + breaks, column, notInCodePage(text, i));
+    // The field's bytes (every line break of the cell as CR LF), or a problem for a
+    // character outside the code page or a text that does not fit. A character's line is
+    // the line of the file as a text editor numbers it: only CR, LF and CR LF end a line
+    // there, so a U+2028 or U+2029, a line break of the field, starts no line of the file.
+    QByteArray checkedField(const QString& cell, int firstLine, int column) {
+        int line = firstLine;
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            const QChar c = cell.at(i);
+            if (c == QLatin1Char('\n') ||
+                (c == QLatin1Char('\r') &&
+                 !(i + 1 < cell.size() && cell.at(i + 1) == QLatin1Char('\n'))))
+                ++line;
+            else if (c != QChar::LineSeparator && c != QChar::ParagraphSeparator &&
+                     !cp1252::canEncode(c)) {
+                add(line, column, notInCodePage(cell, i));
                 return {};
             }
         }
-        QByteArray bytes = cp1252::encode(text);
+        QByteArray bytes = cp1252::encode(withStoredLineBreaks(cell));
         if (bytes.size() > FieldLength) {
             add(firstLine, column,
                 QStringLiteral("el texto ocupa %1 bytes y caben %2")
@@ -239,8 +296,11 @@ class RowReader {
     CsvQuestions& out_;
     bool utf8_;
     bool shapeOnly_;
-    QList<QByteArray> cells_;
+    QList<QByteArray> cells_; // the first CellsKept cells of the row being read
     QList<int> cellLines_;
+    int cellsNotKept_ = 0;
+    bool blankNotKept_ = true; // every cell not kept is blank
+    bool stopped_ = false;     // at a cell too long to read
 };
 
 void onCell(void* data, size_t size, void* reader) {
@@ -264,14 +324,23 @@ void parse(const QByteArray& csv, char separator, RowReader& reader) {
     const qsizetype size = csv.size();
     for (qsizetype pos = 0; pos < size;) {
         qsizetype end = pos;
-        while (end < size && !isBreak(csv.at(end)))
+        const qsizetype longest = qMin(size, pos + PieceBytes);
+        while (end < longest && !isBreak(csv.at(end)))
             ++end;
-        if (end < size)
+        if (end < longest)
             ++end; // the piece keeps its line break
         if (!reader.rowOpen && !(end - pos == 1 && isBreak(csv.at(pos))))
             reader.startRow();
         const size_t piece = size_t(end - pos);
-        if (csv_parse(&parser, csv.constData() + pos, piece, onCell, onRow, &reader) != piece) {
+        const bool whole =
+            csv_parse(&parser, csv.constData() + pos, piece, onCell, onRow, &reader) == piece;
+        if (qsizetype(parser.entry_pos) > MostCellBytes)
+            reader.cellTooLong(parser.quoted != 0);
+        if (reader.stopped()) {
+            broken = true;
+            break;
+        }
+        if (!whole) {
             reader.add(reader.line, reader.cellCount() + 1,
                        csv_error(&parser) == CSV_EPARSE
                            ? QStringLiteral("comillas mal puestas: una celda entre comillas "
@@ -317,6 +386,8 @@ Shape shapeWith(const QByteArray& csv, char separator, bool utf8) {
     CsvQuestions scratch;
     RowReader reader(scratch, utf8, true);
     parse(csv, separator, reader);
+    // A cell too long to read ends the rows weighed; the reading with the separator taken
+    // says where it is.
     return {scratch.problems.isEmpty(), reader.rows, reader.rowsOfFour};
 }
 

@@ -89,6 +89,7 @@ struct Block {
     QString text;
     QList<qsizetype> starts;
     QList<int> lines;
+    bool tooLong = false; // past MostQuestionChars: the rest of its lines is not kept
 
     int lineAt(qsizetype pos) const {
         const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
@@ -140,7 +141,7 @@ qsizetype weightLength(QStringView s, double* percent) {
 
 BankText textOf(QStringView raw, TextFormat format, int line) {
     const PlainText plain = plainTextOf(restored(rawTrimmed(raw)), format);
-    return {plain.text, line, plain.unshowable, plain.notice};
+    return {plain.text, line, plain.unshowable, plain.notice, plain.problem};
 }
 
 class GiftReader {
@@ -150,6 +151,10 @@ class GiftReader {
     void read(const Block& b) {
         const QString& t = b.text;
         const int firstLine = b.lines.first();
+        if (b.tooLong) {
+            problem(firstLine, questionTooLong());
+            return;
+        }
         if (t.startsWith(CategoryMark)) {
             // A category's name is one line: its escapes decoded, "\n" as a space.
             category_ = restored(rawTrimmed(QStringView(t).mid(CategoryMark.size())))
@@ -304,7 +309,8 @@ class GiftReader {
         TextFormat format = questionFormat;
         const QStringView raw = withoutFormat(rawTrimmed(content), format);
         answer.text = textOf(raw, format, b.lineAt(at + lead));
-        if (answer.text.text.trimmed().isEmpty() && answer.text.unshowable.isEmpty())
+        if (answer.text.text.trimmed().isEmpty() && answer.text.unshowable.isEmpty() &&
+            answer.text.problem.isEmpty())
             return; // a blank answer is no answer
         q.answers.append(answer);
     }
@@ -331,6 +337,7 @@ template <typename Each> void forEachBlock(QStringView text, Each each) {
         block.text.clear();
         block.starts.clear();
         block.lines.clear();
+        block.tooLong = false;
     };
     int line = 0;
     for (qsizetype start = 0; start <= text.size();) {
@@ -353,11 +360,19 @@ template <typename Each> void forEachBlock(QStringView text, Each each) {
         const bool category = trimmed.startsWith(CategoryMark);
         if (category)
             flush();
-        if (!block.lines.isEmpty())
-            block.text += QLatin1Char('\n');
-        block.starts.append(block.text.size());
-        block.lines.append(line);
-        appendWithPlaceholders(block.text, trimmed);
+        if (!block.tooLong && block.text.size() + trimmed.size() < MostQuestionChars) {
+            if (!block.lines.isEmpty())
+                block.text += QLatin1Char('\n');
+            block.starts.append(block.text.size());
+            block.lines.append(line);
+            appendWithPlaceholders(block.text, trimmed);
+        } else if (!block.tooLong) {
+            block.tooLong = true;
+            if (block.lines.isEmpty()) {
+                block.starts.append(0);
+                block.lines.append(line);
+            }
+        }
         if (category)
             flush();
     }

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <new>
 
 namespace trasvelo::temario {
 namespace {
@@ -138,10 +140,49 @@ qsizetype markupEnd(const QString& html, qsizetype at, qsizetype lastCommentEnd)
     return isKnownElement(name) ? tagEnd(html, at) : -1;
 }
 
+bool isHtmlSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QLatin1Char('\f');
+}
+
+// The attributes of the tag `tag` ("<b class=x id='y'>"), as the parser reads them: names,
+// each with "=" and a value or without.
+int attributeCount(QStringView tag) {
+    qsizetype k = 1;
+    while (k < tag.size() && !isHtmlSpace(tag.at(k)) && tag.at(k) != QLatin1Char('>'))
+        ++k; // the element's name
+    int count = 0;
+    for (;;) {
+        while (k < tag.size() && (isHtmlSpace(tag.at(k)) || tag.at(k) == QLatin1Char('/')))
+            ++k;
+        if (k >= tag.size() || tag.at(k) == QLatin1Char('>'))
+            return count;
+        ++count;
+        while (k < tag.size() && !isHtmlSpace(tag.at(k)) && tag.at(k) != QLatin1Char('=') &&
+               tag.at(k) != QLatin1Char('>'))
+            ++k;
+        while (k < tag.size() && isHtmlSpace(tag.at(k)))
+            ++k;
+        if (k >= tag.size() || tag.at(k) != QLatin1Char('='))
+            continue;
+        ++k;
+        while (k < tag.size() && isHtmlSpace(tag.at(k)))
+            ++k;
+        if (k < tag.size() && (tag.at(k) == QLatin1Char('"') || tag.at(k) == QLatin1Char('\''))) {
+            const qsizetype close = tag.indexOf(tag.at(k), k + 1);
+            k = close < 0 ? tag.size() : close + 1;
+        } else {
+            while (k < tag.size() && !isHtmlSpace(tag.at(k)) && tag.at(k) != QLatin1Char('>'))
+                ++k;
+        }
+    }
+}
+
 // The HTML with every "<" that begins no markup written as "&lt;", so that the parser
 // takes it as the sign it is instead of an element that swallows the text after it. Each
-// part of the text is looked at about once: markup is passed over whole.
-QString strayLessThanEscaped(const QString& html) {
+// part of the text is looked at about once: markup is passed over whole. The first element
+// with more than MostAttributes attributes is named in `crowded`.
+QString strayLessThanEscaped(const QString& html, QString& crowded) {
     qsizetype at = html.indexOf(QLatin1Char('<'));
     if (at < 0)
         return html;
@@ -152,6 +193,15 @@ QString strayLessThanEscaped(const QString& html) {
     while (at >= 0) {
         const qsizetype end = markupEnd(html, at, lastCommentEnd);
         if (end > at) {
+            const QStringView tag = QStringView(html).mid(at, end - at);
+            if (crowded.isEmpty() && at + 1 < html.size() && isAsciiLetter(html.at(at + 1)) &&
+                attributeCount(tag) > MostAttributes) {
+                qsizetype nameEnd = 1;
+                while (nameEnd < tag.size() && !isHtmlSpace(tag.at(nameEnd)) &&
+                       tag.at(nameEnd) != QLatin1Char('>') && tag.at(nameEnd) != QLatin1Char('/'))
+                    ++nameEnd;
+                crowded = tag.mid(1, nameEnd - 1).toString().toLower();
+            }
             at = html.indexOf(QLatin1Char('<'), end);
             continue;
         }
@@ -229,6 +279,7 @@ class PlainWriter {
     QString out;
     QString unshowable;
     QString notice;
+    QString problem;
 
     void blockBoundary() {
         if (lineHasContent_) {
@@ -519,11 +570,24 @@ bool withoutMarkup(const QString& html) {
     return true;
 }
 
+// Why the parser stopped before the end of a text.
+QString nestedTooDeep() {
+    // The parser's limit counts the document's <html> and <body> too.
+    return QStringLiteral("anida más de %1 elementos HTML uno dentro de otro, y no se puede leer "
+                          "entero")
+        .arg(xmlParserMaxDepth - 1);
+}
+
+QString tooLong() {
+    return QStringLiteral("tiene más de 10 MB de texto seguido, y no se puede leer entero");
+}
+
 PlainText finish(const PlainWriter& w) {
     PlainText result;
     result.text = w.finished();
     result.unshowable = w.unshowable;
     result.notice = w.notice;
+    result.problem = w.problem;
     if (result.unshowable.isEmpty() && !formulaIn(result.text).isEmpty())
         result.unshowable = Formula;
     return result;
@@ -548,17 +612,45 @@ PlainText parsedHtmlToPlainText(const QString& html) {
     PlainText result;
     // A form feed is a space in HTML; libxml2 drops it, with the other control characters,
     // and would join the words around it.
-    QString spaced = strayLessThanEscaped(html);
+    QString crowded;
+    QString spaced = strayLessThanEscaped(html, crowded);
+    if (!crowded.isEmpty()) {
+        result.problem =
+            QStringLiteral("tiene un elemento <%1> de más de %2 atributos, y no se lee")
+                .arg(crowded, QString::number(MostAttributes));
+        return result;
+    }
     spaced.replace(QLatin1Char('\f'), QLatin1Char(' '));
     const QByteArray utf8 = spaced.toUtf8();
-    if (utf8.isEmpty() || utf8.size() > INT_MAX)
+    if (utf8.isEmpty())
         return result;
-    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                        HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
-    if (!doc)
+    if (utf8.size() > INT_MAX) {
+        result.problem = tooLong();
         return result;
+    }
+    htmlParserCtxtPtr ctxt = htmlNewParserCtxt();
+    if (!ctxt)
+        throw std::bad_alloc();
+    htmlDocPtr doc =
+        htmlCtxtReadMemory(ctxt, utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                           HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                               HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
     PlainWriter w;
+    // The parser stops, its errors silenced, at elements nested too deep and at a run of text
+    // too long; what it read up to there is never taken for the whole.
+    // Its limit on a run of text is reported as a failed allocation: only a text that long
+    // can have one.
+    const bool outOfMemory =
+        ctxt->disableSAX && ctxt->errNo == XML_ERR_NO_MEMORY && utf8.size() <= XML_MAX_TEXT_LENGTH;
+    if (ctxt->disableSAX)
+        w.problem = ctxt->errNo == XML_ERR_INTERNAL_ERROR ? nestedTooDeep() : tooLong();
+    htmlFreeParserCtxt(ctxt);
+    if (outOfMemory) {
+        xmlFreeDoc(doc);
+        throw std::bad_alloc();
+    }
+    if (!doc)
+        return finish(w);
     walk(doc->children, w);
     xmlFreeDoc(doc);
     return finish(w);

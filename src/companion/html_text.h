@@ -4,6 +4,11 @@
 
 namespace trasvelo::temario {
 
+// The most attributes an element may have, in HTML as in XML. libxml2 checks each pair of
+// an element's attributes, so that one of a million would take hours; no text has use for
+// more than a few.
+constexpr int MostAttributes = 256;
+
 // A text of a question bank made plain, as a topic's field holds it.
 struct PlainText {
     QString text;       // line breaks as CR LF
@@ -11,6 +16,8 @@ struct PlainText {
                         // un sonido", "una fórmula", "el subíndice «2»"), or ""
     QString notice;     // what was chosen for it that a report says ("tiene el texto en
                         // varios idiomas…"), or ""
+    QString problem;    // why it could not be read whole ("anida más de 255 elementos…"), or
+                        // "": then `text` is only what was read, and must not be imported
 };
 
 // HTML to plain text, read by libxml2's HTML parser (it takes what browsers take: unclosed
@@ -37,6 +44,9 @@ struct PlainText {
 // `track`, `object`, `embed`, `iframe`, `frame`, `applet`, or a link to a sound or a video,
 // which the platform shows as a player) or a formula (`math`, or TeX delimiters in the
 // text) is named in `unshowable`.
+// The parser reads elements nested at most 255 deep (libxml2's limit, which keeps its time
+// linear: past it every unmatched end tag would search the whole depth) and runs of text
+// without markup of at most 10 MB; it stops at either, and `problem` says so.
 PlainText htmlToPlainText(const QString& html);
 
 // The same, always through the parser: htmlToPlainText makes a text without markup plain

@@ -5,6 +5,7 @@
 #include <QXmlStreamWriter>
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace trasvelo::temario {
@@ -26,6 +28,150 @@ constexpr int MaxDepth = 64;
 // that expands to much more is an attack on the memory.
 constexpr qint64 MaxText = 64 * 1024 * 1024;
 constexpr qint64 ExpansionFactor = 200;
+
+// The most attributes the document type may give defaults to (<!ATTLIST>): libxml2 adds
+// them to every element of their name, and checks each pair of an element's attributes.
+// A bank of the platform has no document type at all.
+constexpr int MostDefaultAttributes = 16;
+
+// Where XML markup ends that is passed over whole: a comment, a CDATA section, a processing
+// instruction, or a declaration (a document type with its internal subset, whose entity
+// values and comments may hold any sign). -1 when it never ends.
+qsizetype markupEnd(QByteArrayView d, qsizetype at) {
+    auto after = [&](const char* end, qsizetype from) {
+        const qsizetype k = d.indexOf(QByteArrayView(end), from);
+        return k < 0 ? -1 : k + qsizetype(std::strlen(end));
+    };
+    const QByteArrayView rest = d.sliced(at);
+    if (rest.startsWith("<!--"))
+        return after("-->", at + 4);
+    if (rest.startsWith("<![CDATA["))
+        return after("]]>", at + 9);
+    if (rest.startsWith("<?"))
+        return after("?>", at + 2);
+    int depth = 0; // inside the internal subset's brackets
+    for (qsizetype k = at + 2; k < d.size();) {
+        const char c = d[k];
+        if (depth > 0 && d.sliced(k).startsWith("<!--")) {
+            k = after("-->", k + 4);
+        } else if (depth > 0 && d.sliced(k).startsWith("<?")) {
+            k = after("?>", k + 2);
+        } else if (c == '"' || c == '\'') {
+            const qsizetype close = d.indexOf(c, k + 1);
+            k = close < 0 ? -1 : close + 1;
+        } else if (c == '>' && depth == 0) {
+            return k + 1;
+        } else {
+            depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+            ++k;
+        }
+        if (k < 0)
+            return -1;
+    }
+    return -1;
+}
+
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// An element with more than MostAttributes attributes, and its line; none when line is 0.
+struct CrowdedElement {
+    int line = 0;
+    QString name;
+};
+
+// The first start tag of XML in UTF-8 with more than MostAttributes attributes, found
+// before libxml2 reads it: its check of each pair of an element's attributes would take
+// hours for a million of them (10,000 take 0.02 s, 80,000 1.1 s). Comments, CDATA sections,
+// processing instructions and declarations are passed over.
+CrowdedElement firstCrowdedElement(QByteArrayView d) {
+    for (qsizetype at = d.indexOf('<'); at >= 0 && at + 1 < d.size(); at = d.indexOf('<', at)) {
+        const char next = d[at + 1];
+        if (next == '!' || next == '?') {
+            at = markupEnd(d, at);
+            if (at < 0)
+                break;
+            continue;
+        }
+        qsizetype k = at + 1;
+        const qsizetype nameStart = k;
+        while (k < d.size() && !isXmlSpace(d[k]) && d[k] != '>' && d[k] != '/')
+            ++k;
+        const qsizetype nameEnd = k;
+        int attributes = 0;
+        if (next != '/') {
+            // Attributes, each a name, "=" and a quoted value; a ">" inside a value is text.
+            for (;;) {
+                while (k < d.size() && isXmlSpace(d[k]))
+                    ++k;
+                if (k >= d.size() || d[k] == '>' || d[k] == '/' || d[k] == '<')
+                    break;
+                ++attributes;
+                while (k < d.size() && !isXmlSpace(d[k]) && d[k] != '=' && d[k] != '>' &&
+                       d[k] != '<')
+                    ++k;
+                while (k < d.size() && isXmlSpace(d[k]))
+                    ++k;
+                if (k >= d.size() || d[k] != '=')
+                    continue;
+                ++k;
+                while (k < d.size() && isXmlSpace(d[k]))
+                    ++k;
+                if (k < d.size() && (d[k] == '"' || d[k] == '\'')) {
+                    const qsizetype close = d.indexOf(d[k], k + 1);
+                    k = close < 0 ? d.size() : close + 1;
+                } else {
+                    while (k < d.size() && !isXmlSpace(d[k]) && d[k] != '>' && d[k] != '<')
+                        ++k;
+                }
+            }
+        }
+        if (attributes > MostAttributes) {
+            int line = 1;
+            for (qsizetype i = 0; i < at; ++i)
+                line += d[i] == '\n' || (d[i] == '\r' && !(i + 1 < d.size() && d[i + 1] == '\n'));
+            return {line, QString::fromUtf8(d.sliced(nameStart, nameEnd - nameStart))};
+        }
+        at = qMax(k, at + 1);
+    }
+    return {};
+}
+
+// The bytes in the encoding the parser reads them in, as UTF-8 (a document type before an
+// encoding declaration aside, which holds no element): through libxml2's own converter, so
+// that the markup found is the markup it will read. As far as the bytes convert; nothing
+// when the converter cannot be had.
+std::optional<QByteArray> asUtf8(const QByteArray& bytes, const char* encoding) {
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding);
+    if (!handler)
+        return std::nullopt;
+    QByteArray utf8;
+    xmlBufferPtr in = xmlBufferCreate();
+    xmlBufferPtr out = xmlBufferCreate();
+    constexpr qsizetype Piece = 1 << 20;
+    for (qsizetype at = 0; in && out && at < bytes.size();) {
+        const qsizetype n = qMin(Piece, bytes.size() - at);
+        xmlBufferAdd(in, reinterpret_cast<const xmlChar*>(bytes.constData() + at), int(n));
+        at += n;
+        int status = 0;
+        while (xmlBufferLength(in) > 0 && status != -2) {
+            const int before = xmlBufferLength(in);
+            status = xmlCharEncInFunc(handler, out, in);
+            appendGrowing(utf8, QByteArrayView(reinterpret_cast<const char*>(xmlBufferContent(out)),
+                                               xmlBufferLength(out)));
+            xmlBufferEmpty(out);
+            if (xmlBufferLength(in) == before)
+                break; // the end of a character left for the next piece
+        }
+        if (status == -2)
+            break; // the parser stops at the same place
+    }
+    xmlBufferFree(in);
+    xmlBufferFree(out);
+    xmlCharEncCloseFunc(handler);
+    return utf8;
+}
 
 // An element of a question, as far as the question goes.
 struct Element {
@@ -137,7 +283,8 @@ class XmlReader {
                 answer.text = bankText(c.get(), c->line, formatOf(c.get(), questionFormat));
                 if (!blankText(c->child(QLatin1String("feedback"))))
                     ++b.extras.feedback;
-                if (!answer.text.text.trimmed().isEmpty() || !answer.text.unshowable.isEmpty())
+                if (!answer.text.text.trimmed().isEmpty() || !answer.text.unshowable.isEmpty() ||
+                    !answer.text.problem.isEmpty())
                     b.answers.append(answer);
             } else if (c->name == QLatin1String("generalfeedback")) {
                 b.extras.generalFeedback += blankText(c.get()) ? 0 : 1;
@@ -194,13 +341,13 @@ class XmlReader {
     // an empty text.
     BankText bankText(const Element* e, int fallbackLine, TextFormat format) {
         if (!e)
-            return {QString(), fallbackLine, {}, {}};
+            return {QString(), fallbackLine, {}, {}, {}};
         const Element* t = e->child(QLatin1String("text"));
         if (t && !t->children.empty())
             problem(t->line, QStringLiteral("<text> lleva elementos dentro; su HTML va escapado "
                                             "(&lt;p&gt;) o en una sección CDATA"));
         const PlainText plain = plainTextOf(textOf(e), format);
-        return {plain.text, e->line, plain.unshowable, plain.notice};
+        return {plain.text, e->line, plain.unshowable, plain.notice, plain.problem};
     }
 
     static QString otherKind(const QString& type) {
@@ -355,6 +502,8 @@ class SaxReader {
         sax.ignorableWhitespace = onText;
         sax.reference = onReference;
         sax.entityDecl = onEntityDecl;
+        sax.startDocument = onStartDocument;
+        sax.attributeDecl = onAttributeDecl;
         sax.unparsedEntityDecl = onUnparsedEntityDecl;
         sax.resolveEntity = onResolveEntity;
         sax.externalSubset = nullptr; // an external DTD is never read
@@ -364,6 +513,7 @@ class SaxReader {
         sax.fatalError = nullptr;
         std::memcpy(ctxt_->sax, &sax, sizeof sax);
         ctxt_->_private = this;
+        bytes_ = &bytes;
         xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET);
         xmlParseDocument(ctxt_);
         if (!stopped_ && !rootSeen_)
@@ -422,11 +572,16 @@ class SaxReader {
         // Only these elements' texts are read; a picture's base64 in <file>, say, is not kept.
         e->keepsText = name == QLatin1String("text") || name == QLatin1String("single") ||
                        name == QLatin1String("penalty") || name == QLatin1String("defaultgrade");
+        // Only the attributes the reader reads are kept.
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar* const* a = attributes + 5 * i;
+            const auto* attribute = reinterpret_cast<const char*>(a[0]);
+            if (std::strcmp(attribute, "type") != 0 && std::strcmp(attribute, "fraction") != 0 &&
+                std::strcmp(attribute, "format") != 0)
+                continue;
             const auto* value = reinterpret_cast<const char*>(a[3]);
             const auto* end = reinterpret_cast<const char*>(a[4]);
-            e->attributes.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(a[0])),
+            e->attributes.emplace_back(QString::fromUtf8(attribute),
                                        QString::fromUtf8(value, end - value));
         }
         Element* raw = e.get();
@@ -488,7 +643,55 @@ class SaxReader {
             r->problemAt(r->line(), externalEntity(name, systemId ? systemId : publicId));
             return;
         }
+        // The elements of an entity's text are read where it is used.
+        if (content) {
+            if (const CrowdedElement crowded =
+                    firstCrowdedElement(reinterpret_cast<const char*>(content));
+                crowded.line > 0) {
+                r->problemAt(r->line(), crowdedElement(crowded.name));
+                return;
+            }
+        }
         xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
+    }
+
+    // Once the encoding is settled, and before any element is read, the elements are looked
+    // at for their number of attributes, in the characters the parser will read.
+    static void onStartDocument(void* ctx) {
+        xmlSAX2StartDocument(ctx);
+        SaxReader* r = of(ctx);
+        const xmlParserInputPtr input = r->ctxt_->input;
+        const xmlCharEncodingHandlerPtr encoder =
+            input && input->buf ? input->buf->encoder : nullptr;
+        const std::optional<QByteArray> converted =
+            encoder ? asUtf8(*r->bytes_, encoder->name) : std::nullopt;
+        if (encoder && !converted) {
+            r->problemAt(1, QStringLiteral("la codificación «%1» no se puede leer")
+                                .arg(QString::fromUtf8(encoder->name)));
+            return;
+        }
+        const CrowdedElement crowded = firstCrowdedElement(converted ? QByteArrayView(*converted)
+                                                                     : QByteArrayView(*r->bytes_));
+        if (crowded.line > 0)
+            r->problemAt(crowded.line, crowdedElement(crowded.name));
+    }
+
+    static void onAttributeDecl(void* ctx, const xmlChar* element, const xmlChar* name, int type,
+                                int def, const xmlChar* defaultValue, xmlEnumerationPtr tree) {
+        SaxReader* r = of(ctx);
+        if (defaultValue && def != XML_ATTRIBUTE_IMPLIED && def != XML_ATTRIBUTE_REQUIRED &&
+            ++r->defaultAttributes_ > MostDefaultAttributes)
+            r->problemAt(r->line(),
+                         QStringLiteral("el tipo de documento da un valor por omisión a más de %1 "
+                                        "atributos (<!ATTLIST …>), que se añadirían a cada "
+                                        "elemento, y se deja de leer")
+                             .arg(MostDefaultAttributes));
+        xmlSAX2AttributeDecl(ctx, element, name, type, def, defaultValue, tree);
+    }
+
+    static QString crowdedElement(const QString& name) {
+        return QStringLiteral("el elemento <%1> tiene más de %2 atributos, y se deja de leer")
+            .arg(name, QString::number(MostAttributes));
     }
 
     static void onUnparsedEntityDecl(void* ctx, const xmlChar* name, const xmlChar* publicId,
@@ -527,6 +730,8 @@ class SaxReader {
     xmlParserCtxtPtr ctxt_ = nullptr;
     qint64 limit_;
     qint64 textSize_ = 0;
+    const QByteArray* bytes_ = nullptr;
+    int defaultAttributes_ = 0;
     bool stopped_ = false;
     bool rootSeen_ = false;
     int depth_ = 0;

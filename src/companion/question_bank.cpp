@@ -179,7 +179,8 @@ Bank readBank(BankFormat format, const QByteArray& bytes) {
 PlainText plainTextOf(const QString& text, TextFormat format) {
     switch (format) {
     case TextFormat::Plain:
-        return {text, formulaIn(text).isEmpty() ? QString() : QStringLiteral("una fórmula"), {}};
+        return {
+            text, formulaIn(text).isEmpty() ? QString() : QStringLiteral("una fórmula"), {}, {}};
     case TextFormat::Moodle:
         return htmlToPlainText(autoFormatHtml(text));
     case TextFormat::Html:
@@ -196,6 +197,13 @@ QString tooManyQuestions() {
     return QStringLiteral("el banco tiene más de %1 preguntas, y no se lee más: divídalo en "
                           "varios archivos")
         .arg(MaxBankQuestions);
+}
+
+QString questionTooLong() {
+    return QStringLiteral("la pregunta pasa de %1 MiB en el archivo, y un campo guarda %2 "
+                          "caracteres")
+        .arg(QString::number(MostQuestionChars / (1024 * 1024)),
+             QString::number(RegPre::FieldLength));
 }
 
 Extras& Extras::operator+=(const Extras& o) {
@@ -302,6 +310,26 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
                                    .arg(label(), other));
             continue;
         }
+
+        // A text read only in part is never imported as if it were whole, whatever the
+        // options: what follows the point where the reading stopped would be lost.
+        bool unread = false;
+        for (qsizetype i = -1; i < q.answers.size(); ++i) {
+            const BankText& t = i < 0 ? q.question : q.answers.at(i).text;
+            if (t.problem.isEmpty())
+                continue;
+            const QString field = i < 0              ? fieldName(0)
+                                  : i == correct     ? fieldName(1)
+                                  : i == wrong.at(0) ? fieldName(2)
+                                  : i == wrong.at(1) ? fieldName(3)
+                                                     : QStringLiteral("una respuesta incorrecta");
+            const bool labelled = !isBlank(q.name) || !isBlank(q.question.text);
+            refuse(t.line, labelled ? QStringLiteral("%1, %2: %3").arg(label(), field, t.problem)
+                                    : QStringLiteral("%1: %2").arg(field, t.problem));
+            unread = true;
+        }
+        if (unread)
+            continue;
 
         const BankText* texts[4] = {&q.question, &q.answers.at(correct).text,
                                     &q.answers.at(wrong.at(0)).text,

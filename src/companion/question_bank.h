@@ -66,6 +66,7 @@ struct BankText {
     int line = 0;       // where it begins in the file
     QString unshowable; // what it held that plain text cannot show; "" when none
     QString notice;     // what was chosen in making it plain, for a report; "" when nothing
+    QString problem;    // why it could not be read whole, which refuses its question; or ""
 };
 
 struct BankAnswer {
@@ -101,6 +102,15 @@ constexpr int MaxBankQuestions = 65536;
 
 // Why a bank of more questions is not read.
 QString tooManyQuestions();
+
+// The most characters a question of a GIFT or Aiken bank may take in its file, its markup
+// included. A field holds 600 characters; a longer question is refused without its text
+// being gathered, so that a line of a few hundred MB is read in little more than the
+// memory of the file itself.
+constexpr qsizetype MostQuestionChars = 4 * 1024 * 1024;
+
+// Why such a question is not read.
+QString questionTooLong();
 
 // What a reader makes of a bank file.
 struct Bank {

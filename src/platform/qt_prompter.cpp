@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 
 namespace trasvelo {
 namespace {
@@ -40,6 +44,17 @@ class InputHold : public QObject {
     }
 };
 
+const QChar ZeroWidthSpace(0x200B);
+
+// The widest a word of a message box's text may be and still fit on a line of the box: the
+// box grows to at most half the screen, and to 500 pixels (Qt's own limit before it wraps
+// the text), less the room of its icon and margins.
+int widestWord(const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+    return qMin(screenWidth / 2, 500) - 100;
+}
+
 } // namespace
 
 QtPrompter::QtPrompter(QIcon windowIcon)
@@ -68,12 +83,51 @@ void QtPrompter::runWaiting() {
         command();
 }
 
+QString breakableLongWords(const QString& text, int widest,
+                           const std::function<int(QStringView)>& widthOf) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = at;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const QStringView word = QStringView(text).mid(at, end - at);
+        if (word.isEmpty() || widthOf(word) <= widest) {
+            out += word;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word.toString());
+            qsizetype from = 0;
+            for (qsizetype to = characters.toNextBoundary(); to > 0;
+                 to = characters.toNextBoundary()) {
+                if (from > 0)
+                    out += ZeroWidthSpace;
+                out += word.mid(from, to - from);
+                from = to;
+            }
+        }
+        while (end < text.size() && text.at(end).isSpace())
+            out += text.at(end++);
+        at = end;
+    }
+    return out;
+}
+
 MsgAnswer QtPrompter::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
     QMessageBox box(parent_);
     box.setWindowTitle(kTitle);
     box.setWindowIcon(windowIcon_);
     box.setTextFormat(Qt::PlainText);
-    box.setText(forDisplay(text));
+    const QString shown = forDisplay(text);
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics = label ? label->fontMetrics() : box.fontMetrics();
+    const QString breakable =
+        breakableLongWords(shown, widestWord(parent_), [&metrics](QStringView word) {
+            return metrics.horizontalAdvance(word.toString());
+        });
+    box.setText(breakable);
+    // A screen reader reads the text as it was, without the marks where it may break.
+    if (label && breakable != shown)
+        label->setAccessibleName(shown);
     switch (icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);

@@ -3,6 +3,9 @@
 #include "platform/prompter.h"
 
 #include <QIcon>
+#include <QString>
+
+#include <functional>
 
 #include <functional>
 #include <memory>
@@ -12,6 +15,14 @@ class QObject;
 class QWidget;
 
 namespace trasvelo {
+
+// A message with a zero-width space (U+200B) between the characters of each word wider than
+// `widest` pixels (as `widthOf` measures it), and of no other: the box wraps such a word (a
+// file name of 250 letters) at its own width, instead of growing as wide as the screen and
+// cutting the word there. Characters made of several code units (a letter with its accent
+// as two, a surrogate pair) are never split.
+QString breakableLongWords(const QString& text, int widest,
+                           const std::function<int(QStringView)>& widthOf);
 
 // Real message boxes, input box and modal dialogs.
 class QtPrompter : public Prompter {

@@ -1,7 +1,7 @@
 // The topic-name dialog shows its prompt whole, whatever the font and the scale: the label's
 // place against the bounding rectangle of its text, in the real dialog shown over the real
 // main window, placed for the screen this runs on. Run on Qt's offscreen platform by CTest,
-// and by name_dialog_on_x.sh on X servers of 800 x 600 to 1280 x 1024 pixels, at scale 1
+// and by on_x_screens.sh on X servers of 800 x 600 to 1280 x 1024 pixels, at scale 1
 // and 2; with TRASVELO_SCREENSHOTS set, each dialog is saved there as a picture to look at.
 #include "harness.h"
 

@@ -154,6 +154,9 @@ class TestTemarioBanks : public QObject {
     void aBankOfTooManyQuestionsIsRefusedInBoundedMemory();
     void aProblemOnEveryLineIsCountedInBoundedMemory_data();
     void aProblemOnEveryLineIsCountedInBoundedMemory();
+    void outsizedInputsAreRefusedAtOnceInBoundedMemory_data();
+    void outsizedInputsAreRefusedAtOnceInBoundedMemory();
+    void aFileTooLargeForTheMemoryIsRefusedInSpanish();
 };
 
 void TestTemarioBanks::goldenBanks_data() {
@@ -1133,6 +1136,52 @@ void TestTemarioBanks::whatTheTeacherWroteOrNothing_data() {
         << QByteArrayList{record("¿Es cierto que a<b y b<c?", "Sí", "No", "A veces") +
                           record("¿Y que 3<4?", "Sí", "No", "Nunca")};
 
+    // Elements nested deeper than the HTML parser reads: refused with the reason, never cut
+    // where the parser stopped; as deep as it reads, taken whole.
+    auto nested = [](int depth, const char* before) {
+        return before + QByteArray("<div>").repeated(depth) + "Segunda parte." +
+               QByteArray("</div>").repeated(depth) + " Tercera parte.";
+    };
+    const QString tooDeep = "anida más de 255 elementos HTML uno dentro de otro, y no se puede "
+                            "leer entero";
+    QTest::newRow("GIFT: HTML nested 300 deep")
+        << "[html]" + nested(300, "Primera parte. ") + " {=a ~b ~c}\n"
+        << QStringList{"Tema"}
+        << gift + at(1, "«Primera parte.», la pregunta: " + tooDeep) + Refused << 1 << QStringList{}
+        << QByteArrayList{};
+    QTest::newRow("GIFT: HTML nested 256 deep, with nothing before, is not blank")
+        << "[html]" + nested(256, "") + " {=a ~b ~c}\n"
+        << QStringList{"Tema", "--omitir-otras"}
+        << gift + at(1, "la pregunta: " + tooDeep) + Refused << 1 << QStringList{}
+        << QByteArrayList{};
+    QTest::newRow("GIFT: HTML nested 255 deep is read whole")
+        << "[html]" + nested(255, "Primera parte. ") + " {=a ~b ~c}\n"
+        << QStringList{"Tema"} << gift << 0 << tema
+        << QByteArrayList{
+               record("Primera parte.\r\nSegunda parte.\r\nTercera parte.", "a", "b", "c")};
+    QTest::newRow("GIFT: Markdown quoted 300 deep, in an answer")
+        << QByteArray("[markdown]Q {=a ~b ~") + QByteArray(">").repeated(300) + " c}\n"
+        << QStringList{"Tema"}
+        << gift + at(1, "«Q», la respuesta incorrecta 2: " + tooDeep) + Refused << 1
+        << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: HTML nested 300 deep")
+        << xmlQuestion("<questiontext format=\"html\"><text><![CDATA[" +
+                           nested(300, "Primera parte. ") + "]]></text></questiontext>",
+                       "<answer fraction=\"100\"><text>a</text></answer><answer "
+                       "fraction=\"0\"><text>b</text></answer><answer "
+                       "fraction=\"0\"><text>c</text></answer>\n")
+        << QStringList{"Tema"} << xml + at(4, "«Primera parte.», la pregunta: " + tooDeep) + Refused
+        << 1 << QStringList{} << QByteArrayList{};
+    QTest::newRow("Moodle XML: an answer nested 300 deep is no blank answer")
+        << xmlQuestion("<questiontext format=\"html\"><text>Q</text></questiontext>",
+                       "<answer fraction=\"100\"><text>a</text></answer><answer "
+                       "fraction=\"0\"><text>b</text></answer>\n<answer "
+                       "fraction=\"0\"><text><![CDATA[" +
+                           nested(300, "") + "]]></text></answer>\n")
+        << QStringList{"Tema"}
+        << xml + at(6, "«Q», la respuesta incorrecta 2: " + tooDeep) + Refused << 1 << QStringList{}
+        << QByteArrayList{};
+
     // More text than any bank has, and places in the file.
     QByteArray late = "<quiz>\n";
     for (int line = 2; line < 14005; ++line)
@@ -1316,6 +1365,168 @@ void TestTemarioBanks::aProblemOnEveryLineIsCountedInBoundedMemory() {
     // Every problem is counted, those only counted too: far more than a reader keeps.
     QVERIFY2(more.mid(4).section(QLatin1Char(' '), 0, 0).toInt() > 100'000, qPrintable(more));
     QCOMPARE(entries(folder), QStringList{file});
+}
+
+void TestTemarioBanks::outsizedInputsAreRefusedAtOnceInBoundedMemory_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("err"); // ending in Refused, or the import is of "Q", a, b, c
+
+    // Lines and cells of tens of MB, which no field holds, refused without their text being
+    // gathered.
+    const QString MB64(64 * 1024 * 1024, QLatin1Char('x'));
+    const QString cellTooLong = "la celda pasa de 16384 bytes, y un campo guarda 600 caracteres; "
+                                "no se lee más";
+    // A CSV file of one line of 64 MB, whose cell libcsv would gather whole (a line of 1 GB
+    // took 3.1 GB and more than 280 s).
+    QTest::newRow("CSV: one cell of 64 MB")
+        << "una.csv" << MB64.toLatin1() << QStringList{"Tema"}
+        << "una.csv, línea 1, columna 1: " + cellTooLong + "\n" + Refused;
+    QTest::newRow("CSV: quotes never closed over 64 MB")
+        << "comillas.csv"
+        << "a,b,c,\"" + MB64.toLatin1() << QStringList{"Tema"}
+        << "comillas.csv, línea 1, columna 4: " + cellTooLong +
+               " (¿faltan las comillas que cierran la celda?)\n" + Refused;
+    // Ten million cells on a line, each of which was kept.
+    QTest::newRow("CSV: a row of ten million cells")
+        << "celdas.csv" << QByteArray(10'000'000, ',') + "x"
+        << QStringList{"Tema", "--separador", ","}
+        << "trasvelo-temario: celdas.csv: separador «,»; sin cabecera: la línea 1 ya es la "
+           "primera pregunta: «»\n"
+           "celdas.csv, línea 1, columna 5: la fila tiene 10000001 campos y debe tener 4\n" +
+               Refused;
+    // A question of 64 MB on one line, whose text was copied over and over.
+    QTest::newRow("GIFT: a question of 64 MB")
+        << "larga.gift" << (MB64 + " {=a ~b ~c}\n").toLatin1()
+        << QStringList{"Tema", "--formato", "gift"}
+        << "larga.gift, línea 1: la pregunta pasa de 4 MiB en el archivo, y un campo guarda 600 "
+           "caracteres\n" +
+               Refused;
+    QTest::newRow("Aiken: a question of 64 MB")
+        << "larga.txt" << (MB64 + "\nA) a\nB) b\nC) c\nANSWER: A\n").toLatin1()
+        << QStringList{"Tema", "--formato", "aiken"}
+        << "larga.txt, línea 1: la pregunta pasa de 4 MiB en el archivo, y un campo guarda 600 "
+           "caracteres\n" +
+               Refused;
+
+    // Elements with more attributes than any text has use for, refused before libxml2 reads
+    // them.
+    auto attributes = [](int count, const char* value = "\"\"") {
+        QByteArray list;
+        for (int i = 0; i < count; ++i)
+            list += " a" + QByteArray::number(i) + "=" + value;
+        return list;
+    };
+    const QByteArray answers = "<answer fraction=\"100\"><text>a</text></answer><answer "
+                               "fraction=\"0\"><text>b</text></answer><answer "
+                               "fraction=\"0\"><text>c</text></answer>\n";
+    const QString xml = recognised("banco.xml", "Moodle XML");
+    // libxml2 checks every pair of an element's attributes: a million of them (16.8 MB) had
+    // not been read after 280 s.
+    QTest::newRow("Moodle XML: a million attributes")
+        << "banco.xml"
+        << "<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"multichoice\"" +
+               attributes(1'000'000) + ">\n</question>\n</quiz>\n"
+        << QStringList{"Tema"}
+        << xml +
+               "banco.xml, línea 3: el elemento <question> tiene más de 256 atributos, y se "
+               "deja de leer\n" +
+               Refused;
+    // The elements are looked for in the characters the parser reads, whatever the encoding.
+    const QString crowdedUtf16 =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<quiz>\n\n<question" +
+        QString::fromLatin1(attributes(300)) + "/>\n</quiz>\n";
+    QTest::newRow("Moodle XML in UTF-16")
+        << "banco.xml" << utf16(crowdedUtf16, true) << QStringList{"Tema"}
+        << xml +
+               "banco.xml, línea 4: el elemento <question> tiene más de 256 atributos, y se "
+               "deja de leer\n" +
+               Refused;
+    QTest::newRow("Moodle XML: an entity's element")
+        << "banco.xml"
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!ENTITY e \"<b" + attributes(300, "''") +
+               "/>\">\n]>\n<quiz>&e;</quiz>\n"
+        << QStringList{"Tema"}
+        << xml +
+               "banco.xml, línea 3: el elemento <b> tiene más de 256 atributos, y se deja de "
+               "leer\n" +
+               Refused;
+    QByteArray defaults = "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!ATTLIST x";
+    for (int i = 0; i < 17; ++i)
+        defaults += " a" + QByteArray::number(i) + " CDATA \"v\"";
+    defaults += ">\n]>\n<quiz></quiz>\n";
+    QTest::newRow("Moodle XML: defaults for 17 attributes")
+        << "banco.xml" << defaults << QStringList{"Tema"}
+        << xml +
+               "banco.xml, línea 3: el tipo de documento da un valor por omisión a más de 16 "
+               "atributos (<!ATTLIST …>), que se añadirían a cada elemento, y se deja de leer\n" +
+               Refused;
+    QTest::newRow("Moodle XML: 256 attributes are read")
+        << "banco.xml"
+        << xmlQuestion("<questiontext format=\"plain_text\"" + attributes(255) +
+                           "><text>Q</text></questiontext>",
+                       answers)
+        << QStringList{"Tema"} << xml;
+    // The HTML parser checks every pair too.
+    QTest::newRow("GIFT: HTML of 300,000 attributes")
+        << "banco.gift"
+        << "[html]<b" + attributes(300'000) + ">Q</b> {=a ~b ~c}\n"
+        << QStringList{"Tema", "--formato", "gift"}
+        << "banco.gift, línea 1: la pregunta: tiene un elemento <b> de más de 256 atributos, y no "
+           "se lee\n" +
+               Refused;
+    QTest::newRow("Moodle XML: HTML of 300 attributes in an answer")
+        << "banco.xml"
+        << xmlQuestion("<questiontext format=\"html\"><text>Q</text></questiontext>",
+                       "<answer fraction=\"100\"><text>a</text></answer><answer "
+                       "fraction=\"0\"><text>b</text></answer>\n<answer "
+                       "fraction=\"0\"><text><![CDATA[c<img" +
+                           attributes(300) + ">]]></text></answer>\n")
+        << QStringList{"Tema", "--omitir-otras"}
+        << xml +
+               "banco.xml, línea 6: «Q», la respuesta incorrecta 2: tiene un elemento <img> de "
+               "más de 256 atributos, y no se lee\n" +
+               Refused;
+}
+
+// Inputs that took time growing with the square of their size, or many times their size in
+// memory: refused at once, within a small memory.
+void TestTemarioBanks::outsizedInputsAreRefusedAtOnceInBoundedMemory() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(QString, err);
+    ProgramFolder folder;
+    folder.writeBytes(file, bytes);
+    const TemarioRun r = importWithin300MB(folder, QStringList{file} + options);
+    QCOMPARE(r.err, err);
+    const bool refused = err.endsWith(Refused);
+    QCOMPARE(r.code, refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(entries(folder), QStringList{file});
+    else
+        QCOMPARE(folder.readBytes("Tema.pre"), record("Q", "a", "b", "c"));
+}
+
+// A file larger than the memory the companion may take (1 GB, read whole, where no more
+// than 256 MB may be had at once): said in Spanish, exit 1, rather than ended by the C++
+// library's "terminate called after throwing an instance of 'std::bad_alloc'".
+void TestTemarioBanks::aFileTooLargeForTheMemoryIsRefusedInSpanish() {
+    ProgramFolder folder;
+    QFile big(folder.file("grande.csv"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(1) << 30)); // sparse: nothing is written to the disk
+    big.close();
+    const TemarioRun r = runTemario(
+        {"importar", "grande.csv", "Tema", "--carpeta", "."}, folder.path(), Output::Captured, -1,
+        {"ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=256"});
+    QVERIFY2(r.err.endsWith("trasvelo-temario: no queda memoria para terminar la orden (¿un "
+                            "archivo demasiado grande?), y se ha detenido sin acabarla\n"),
+             qPrintable(r.err));
+    QVERIFY(!r.err.contains("terminate"));
+    QCOMPARE(r.code, 1);
+    QCOMPARE(entries(folder), QStringList{"grande.csv"});
 }
 
 QTEST_MAIN(TestTemarioBanks)

@@ -317,12 +317,28 @@ void TestTemarioCli::badRowsAreAllReportedAndNothingIsWritten_data() {
     const QString headerSaid = said("entrada.csv", ",", headerRow(1, ExportHeader));
     QTest::newRow("601 bytes") << header + "a,b," + QByteArray(601, 'x') + ",d\r\n"
                                << headerSaid + line(2, 3, "el texto ocupa 601 bytes y caben 600");
+    // Past 16 KiB a cell is not measured, and the reading stops there, whether it ends on
+    // the piece of the input it was read in or runs on.
+    QTest::newRow("a cell of 20 KB, and rows after it")
+        << header + "a,b," + QByteArray(20000, 'x') + ",d\r\n,b,c,d\r\n"
+        << headerSaid + line(2, 3,
+                             "la celda pasa de 16384 bytes, y un campo guarda 600 caracteres; no "
+                             "se lee más");
     QTest::newRow("a line break is two bytes")
         << header + "a,b,c,\"" + QByteArray(299, 'x') + "\n" + QByteArray(300, 'x') + "\"\r\n"
         << headerSaid + line(2, 4, "el texto ocupa 601 bytes y caben 600");
     QTest::newRow("snowman on the second line of a cell")
         << header + "a,b,\"uno\ndos \xE2\x98\x83\",d\r\n"
         << headerSaid + line(3, 3,
+                             "el carácter «☃» (U+2603) no existe en Windows-1252, la página de "
+                             "códigos de los temarios");
+    // A paragraph or line separator is a line break of the field but no line of the file,
+    // as an editor numbers its lines (only CR, LF and CR LF end one).
+    QTest::newRow("snowman after separators of paragraphs and lines")
+        << header + "a,\"uno\xE2\x80\xA9"
+                    "dos\xE2\x80\xA8"
+                    "tres\ndos \xE2\x98\x83\",c,d\r\n"
+        << headerSaid + line(3, 2,
                              "el carácter «☃» (U+2603) no existe en Windows-1252, la página de "
                              "códigos de los temarios");
     QTest::newRow("emoji") << header + "\xF0\x9F\x98\x80,b,c,d\r\n"

@@ -1,15 +1,19 @@
 // The real message box, input box and modal dialog, answered by sending keys and clicks to
-// them once shown.
+// them once shown. Run on Qt's offscreen platform by CTest, and by on_x_screens.sh on X
+// servers of 800 x 600 to 1280 x 1024 pixels, at scale 1 and 2; with TRASVELO_SCREENSHOTS
+// set, the box of a long name is saved there as a picture to look at.
 #include "platform/qt_prompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +47,9 @@ class TestQtPrompter : public QObject {
     void inputBoxAnswers();
     void commandsRunAfterTheChoiceInTurn();
     void pressesWaitForTheCommand();
+    void onlyWordsTooWideToFitMayBreak_data();
+    void onlyWordsTooWideToFitMayBreak();
+    void aLongNameWrapsInASaneBox();
 };
 
 void TestQtPrompter::messageBoxAnswers_data() {
@@ -196,6 +203,80 @@ void TestQtPrompter::pressesWaitForTheCommand() {
     QTest::keyClick(&field, Qt::Key_F5);
     QCOMPARE(field.text(), QStringLiteral("y"));
     QCOMPARE(shortcuts, 1);
+}
+
+void TestQtPrompter::onlyWordsTooWideToFitMayBreak_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("breakable"); // "|" where a zero-width space goes
+    // Words measured at 10 pixels a character, and 80 the widest that fits.
+    QTest::newRow("words that fit") << "Se ha añadido «Hola»"
+                                    << "Se ha añadido «Hola»";
+    QTest::newRow("one that does not") << "El archivo «Larguísimo» y más"
+                                       << "El archivo «|L|a|r|g|u|í|s|i|m|o|» y más";
+    QTest::newRow("line breaks and spaces kept") << "Uno\nDiecinueve  Cinco\n"
+                                                 << "Uno\nD|i|e|c|i|n|u|e|v|e  Cinco\n";
+    // A letter and its accent, or a character of two code units, never come apart.
+    QTest::newRow("accents apart from their letter")
+        << QString("Que\u0301 ae\u0301i\u0301o\u0301u\u0301ae\u0301i\u0301o\u0301u\u0301")
+        << QString("Que\u0301 a|e\u0301|i\u0301|o\u0301|u\u0301|a|e\u0301|i\u0301|o\u0301|u\u0301");
+    QTest::newRow("characters beyond the first plane")
+        << QString::fromUtf8("😀😀😀😀😀😀") << QString::fromUtf8("😀|😀|😀|😀|😀|😀");
+}
+
+void TestQtPrompter::onlyWordsTooWideToFitMayBreak() {
+    QFETCH(QString, text);
+    QFETCH(QString, breakable);
+    const QString got = breakableLongWords(text, 80, [](QStringView word) {
+        return int(QString(word.toString()).normalized(QString::NormalizationForm_C).size()) * 10;
+    });
+    QCOMPARE(QString(got).replace(QChar(0x200B), QLatin1Char('|')), breakable);
+}
+
+// A name of 251 letters, as a file opened from the file manager brings it: the notice box
+// keeps the width Qt gives any long message (half the screen, 500 pixels at most) and wraps
+// the name inside it, whole; a screen reader reads it without the marks where it breaks.
+void TestQtPrompter::aLongNameWrapsInASaneBox() {
+    QString name;
+    for (int i = 0; i < 251; ++i)
+        name += QChar(QLatin1Char(char('a' + i % 26)));
+    const QString notice =
+        QStringLiteral("Se ha añadido «%1.pre» a sus temarios con el nombre «Aaaa».").arg(name);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QtPrompter prompter;
+    QRect box, room, text;
+    QString shown, spoken;
+    whenShown([&](QWidget* w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        box = w->frameGeometry();
+        room = label->contentsRect();
+        // The text laid out in the label's room as the label lays it out.
+        text = label->fontMetrics().boundingRect(room, int(label->alignment()) | Qt::TextWordWrap,
+                                                 label->text());
+        shown = label->text().remove(QChar(0x200B));
+        spoken = label->accessibleName();
+        const QByteArray pictures = qgetenv("TRASVELO_SCREENSHOTS");
+        if (!pictures.isEmpty())
+            w->grab().save(QDir(QString::fromLocal8Bit(pictures))
+                               .filePath(QStringLiteral("aviso-%1x%2-%3.png")
+                                             .arg(screen.width())
+                                             .arg(screen.height())
+                                             .arg(qApp->devicePixelRatio())));
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    prompter.messageBox(notice, MsgButtons::Ok, MsgIcon::Information);
+    QVERIFY2(box.width() <= qMin(screen.width() / 2, 500) + 20,
+             qPrintable(QStringLiteral("a box %1 wide on a screen of %2")
+                            .arg(box.width())
+                            .arg(screen.width())));
+    QVERIFY(screen.contains(box));
+    QVERIFY2(room.contains(text), qPrintable(QStringLiteral("text %1x%2 in a label of %3x%4")
+                                                 .arg(text.width())
+                                                 .arg(text.height())
+                                                 .arg(room.width())
+                                                 .arg(room.height())));
+    QCOMPARE(shown, notice);
+    QCOMPARE(spoken, notice);
 }
 
 QTEST_MAIN(TestQtPrompter)

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The topic-name dialog's prompt on real X servers: test_name_dialog run on a private Xvfb of
-# each screen size the program is tried on, at scale 1, and at scale 2 on the largest. The
-# dialogs are saved as pictures in the folder given (to be looked at).
+# A test program of windows (the topic-name dialog, the message boxes) run on a private Xvfb
+# of each screen size the program is tried on, at scale 1, and at scale 2 on the largest.
+# The windows it looks at are saved as pictures in the folder given (to be looked at).
 set -euo pipefail
 test_program="$1"
 pictures="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=../support/x_session.sh
-. "$here/../support/x_session.sh"
+# shellcheck source=x_session.sh
+. "$here/x_session.sh"
 for tool in Xvfb xdpyinfo; do
   command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
 done
