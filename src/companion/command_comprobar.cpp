@@ -1,7 +1,7 @@
 // trasvelo-temario comprobar: what each topic file holds, and what is wrong with it.
+#include "banks/topic_check.h"
 #include "companion/command_line.h"
-#include "companion/safe_write.h"
-#include "companion/topic_check.h"
+#include "platform/safe_write.h"
 
 #include <climits>
 

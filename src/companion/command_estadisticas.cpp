@@ -2,10 +2,10 @@
 // page (--html) or in the desktop's browser (--abrir).
 #include "companion/command_estadisticas.h"
 #include "companion/command_line.h"
-#include "companion/safe_write.h"
-#include "companion/study_report.h"
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
+#include "platform/safe_write.h"
+#include "study/study_report.h"
 #include "topics/topic_list.h"
 
 #include <QDate>

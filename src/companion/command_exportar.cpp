@@ -1,9 +1,9 @@
 // trasvelo-temario exportar: a topic as CSV, GIFT, Aiken or Moodle XML.
+#include "banks/csv_questions.h"
+#include "banks/question_bank.h"
+#include "banks/topic_check.h"
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/question_bank.h"
-#include "companion/safe_write.h"
-#include "companion/topic_check.h"
+#include "platform/safe_write.h"
 #include "topics/regpre.h"
 
 namespace trasvelo::temario {

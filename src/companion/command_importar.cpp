@@ -1,13 +1,13 @@
 // trasvelo-temario importar: a CSV file or a question bank as a new topic, or added to one.
 #include "authoring/authoring_rules.h"
 #include "authoring/topic_names.h"
+#include "banks/csv_questions.h"
+#include "banks/question_bank.h"
+#include "banks/topic_check.h"
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/field_text.h"
-#include "companion/question_bank.h"
-#include "companion/safe_write.h"
-#include "companion/topic_check.h"
 #include "platform/posix_file_system.h"
+#include "platform/safe_write.h"
+#include "topics/field_text.h"
 #include "topics/regpre.h"
 #include "topics/topic_list.h"
 

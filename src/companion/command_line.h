@@ -1,6 +1,6 @@
 #pragma once
 
-#include "companion/question_bank.h"
+#include "banks/question_bank.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 // trasvelo-temario listar: the topics of the folder with their question counts.
+#include "banks/csv_questions.h"
+#include "banks/topic_check.h"
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/topic_check.h"
 #include "platform/posix_file_system.h"
 #include "topics/regpre.h"
 #include "topics/topic_list.h"

@@ -1,14 +1,14 @@
 // trasvelo-temario repaso: today's review, the questions the journal says are due, as the
 // topic "Repaso de hoy".
+#include "banks/csv_questions.h"
+#include "banks/topic_check.h"
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
 #include "companion/desktop_notice.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
-#include "companion/review_plan.h"
-#include "companion/topic_check.h"
 #include "journal/journal_file.h"
+#include "study/review_plan.h"
 
 #include <QDate>
 #include <QRegularExpression>

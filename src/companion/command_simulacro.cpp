@@ -1,13 +1,13 @@
 // trasvelo-temario simulacro: a mock exam of questions drawn from several topics, as the
 // topic "Simulacro".
+#include "banks/csv_questions.h"
+#include "banks/topic_check.h"
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/exam_score.h"
-#include "companion/mock_exam.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
-#include "companion/topic_check.h"
 #include "journal/question_identity.h"
+#include "study/exam_score.h"
+#include "study/mock_exam.h"
 #include "topics/regpre.h"
 
 #include <QSet>

@@ -1,10 +1,10 @@
 #include "companion/named_topics.h"
 
+#include "banks/csv_questions.h"
+#include "banks/topic_check.h"
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/safe_write.h"
-#include "companion/topic_check.h"
 #include "platform/posix_file_system.h"
+#include "platform/safe_write.h"
 #include "topics/regpre.h"
 
 #include <QFileInfo>

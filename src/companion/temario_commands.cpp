@@ -4,7 +4,7 @@
 #include "companion/command_estadisticas.h"
 #include "companion/command_line.h"
 #include "companion/standard_streams.h"
-#include "help/version.h"
+#include "resources/version.h"
 
 namespace trasvelo::temario {
 

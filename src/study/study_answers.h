@@ -1,6 +1,6 @@
 #pragma once
 
-#include "companion/fsrs.h"
+#include "study/fsrs.h"
 
 #include <cstdint>
 #include <vector>

@@ -12,7 +12,7 @@ failures=0
 case_() {
     local file=$1 line=$2 want=$3 tree
     tree=$(mktemp -d "$work/tree.XXXX")
-    for d in resources platform topics window journal study session authoring maintenance help app companion; do
+    for d in resources platform topics window journal banks study session authoring maintenance help app companion; do
         mkdir -p "$tree/$d"
         printf '#pragma once\n' >"$tree/$d/some.h"
     done
@@ -55,15 +55,15 @@ case_ topics/modarch.cpp '#include "journal/question_identity.h"' fail
 # Neither program includes the other.
 case_ companion/main_temario.cpp '#include "app/program.h"' fail
 case_ app/program.cpp '#include "companion/some.h"' fail
-# The study library knows no journal, window, activity or program, save the scheduler's
-# formulas until they move into it; neither the journal nor the window knows it.
-case_ study/fsrs_optimizer.cpp '#include "journal/journal_reader.h"' fail
+# The study library knows no window, activity or program; neither the journal nor the window
+# knows it.
 case_ study/fsrs_optimizer.h '#include "companion/review_plan.h"' fail
 case_ study/fsrs_optimizer.cpp '#include "app/program.h"' fail
 case_ study/fsrs_optimizer.cpp '#include "session/session_controller.h"' fail
 case_ journal/journal_reader.cpp '#include "study/fsrs_optimizer.h"' fail
 case_ window/frm_pr.cpp '#include "study/fsrs_optimizer.h"' fail
-case_ study/study_answers.h '#include "companion/fsrs.h"' pass
+case_ study/study_answers.h '#include "companion/fsrs.h"' fail
+case_ study/fsrs_optimizer.cpp '#include "journal/journal_reader.h"' pass
 case_ study/fsrs_optimizer.cpp '#include "topics/cp1252.h"' pass
 case_ companion/command_ajustar.cpp '#include "study/fsrs_optimizer.h"' pass
 case_ session/session_controller.cpp '#include "study/fsrs_optimizer.h"' pass

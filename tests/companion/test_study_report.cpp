@@ -6,10 +6,10 @@
 #include "temario_run.h"
 
 #include "companion/command_estadisticas.h"
-#include "companion/study_report.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/study_journal.h"
+#include "study/study_report.h"
 #include "topics/regpre.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 // the export and import of each format that its texts fit.
 #pragma once
 
-#include "companion/question_bank.h"
+#include "banks/question_bank.h"
 #include "topics/regpre.h"
 
 #include <cstdlib>

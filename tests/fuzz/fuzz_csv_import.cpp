@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a CSV file to import, with the separator chosen by the reader and
 // with ';' named. What is accepted must be whole records that export and import again to
 // the same records; what is refused must name a line of the input and a column of a row.
-#include "companion/csv_questions.h"
+#include "banks/csv_questions.h"
 #include "topics/regpre.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // page and the CSV export must take them; every whole record must read and write back to
 // the same bytes; and a topic the program could have written must come back byte for byte
 // through export and import.
-#include "companion/csv_questions.h"
-#include "companion/topic_check.h"
+#include "banks/csv_questions.h"
+#include "banks/topic_check.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
