@@ -1,7 +1,6 @@
 #include "authoring/topic_arrival.h"
 
 #include "authoring/authoring_rules.h"
-#include "authoring/topic_names.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "platform/posix_file_system.h"
@@ -9,6 +8,7 @@
 #include "platform/program_folders.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
+#include "topics/topic_names.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,5 @@
 // trasvelo-temario importar: a CSV file or a question bank as a new topic, or added to one.
 #include "authoring/authoring_rules.h"
-#include "authoring/topic_names.h"
 #include "banks/csv_questions.h"
 #include "banks/question_bank.h"
 #include "banks/topic_check.h"
@@ -10,6 +9,7 @@
 #include "topics/field_text.h"
 #include "topics/regpre.h"
 #include "topics/topic_list.h"
+#include "topics/topic_names.h"
 
 #include <QFile>
 #include <QHash>
@@ -61,19 +61,6 @@ int existingRefused(QIODevice& err, const QString& stored) {
                              "preguntas a continuación de las suyas")
                   .arg(stored));
     return ExitRefused;
-}
-
-// Whether a text holds a letter with an accent: one the topic-name rule refuses that is a
-// letter it takes with a mark added (á, Ü; ñ and Ñ are letters of their own).
-bool holdsAccents(const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80 || c == QChar(u'\u00F1') || c == QChar(u'\u00D1') || !c.isLetter())
-            continue;
-        const QString base = QString(c).normalized(QString::NormalizationForm_D);
-        if (base.size() > 1 && base.at(0).unicode() < 0x80 && base.at(0).isLetter())
-            return true;
-    }
-    return false;
 }
 
 // The questions a file gives to one topic.
@@ -247,7 +234,7 @@ int importBank(const QByteArray& bytes, BankFormat format, const BankOptions& op
         const int line = part.category.isEmpty() ? part.firstLine : part.line;
         if (!part.category.isEmpty()) {
             // The name made of the category's last part: letters without accents, numbers
-            // in words, other signs spaces, cut at a word (authoring/topic_names).
+            // in words, other signs spaces, cut at a word (topics/topic_names).
             const QString last = categoryLastPart(part.category);
             topic.name = madeTopicName(last);
             if (topic.name.isEmpty()) {
@@ -424,14 +411,13 @@ int importar(const CommandRun& run) {
             QStringLiteral("%1 para GIFT, Aiken y Moodle XML, y el formato es CSV").arg(bankOnly));
     // The same rule as a topic named in the main window; a name typed with accents is given
     // them dropped, as a category's name is.
-    QString name = typedName.isEmpty() ? QString() : topicNameFrom(typedName);
-    if (!typedName.isEmpty() && name.isEmpty() && holdsAccents(typedName)) {
-        name = madeTopicName(typedName);
-        if (!name.isEmpty())
-            fail(err, QStringLiteral("el nombre «%1» lleva acentos, que un nombre de temario no "
-                                     "tiene: el temario es «%2»")
-                          .arg(typedName, name));
-    }
+    bool accentsDropped = false;
+    const QString name =
+        typedName.isEmpty() ? QString() : typedTopicName(typedName, &accentsDropped);
+    if (accentsDropped)
+        fail(err, QStringLiteral("el nombre «%1» lleva acentos, que un nombre de temario no "
+                                 "tiene: el temario es «%2»")
+                      .arg(typedName, name));
     if (!typedName.isEmpty() && name.isEmpty()) {
         fail(err, QStringLiteral("nombre de temario no válido: «%1»; se admiten de 1 a %2 letras "
                                  "(A-Z, a-z, ñ, Ñ) y espacios, sin «.pre»")

@@ -1,11 +1,14 @@
-#include "authoring/topic_names.h"
-
-#include "authoring/authoring_rules.h"
+#include "topics/topic_names.h"
 
 #include <QStringList>
 
 namespace trasvelo {
 namespace {
+
+bool allowedInName(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'\u00F1' ||
+           c == u'\u00D1' || c == u' ';
+}
 
 const char* const Units[] = {
     "cero",         "uno",         "dos",        "tres",        "cuatro",     "cinco",
@@ -88,7 +91,59 @@ QChar nameLetter(QChar c) {
     return QLatin1Char(' ');
 }
 
+// Whether a text holds a letter with an accent: one the topic-name rule refuses that is a
+// letter it takes with a mark added (á, Ü; ñ and Ñ are letters of their own).
+bool holdsAccents(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80 || c == QChar(u'\u00F1') || c == QChar(u'\u00D1') || !c.isLetter())
+            continue;
+        const QString base = QString(c).normalized(QString::NormalizationForm_D);
+        if (base.size() > 1 && base.at(0).unicode() < 0x80 && base.at(0).isLetter())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool ValNombre(const QString& name) {
+    for (QChar c : name) {
+        if (!allowedInName(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString topicNameFrom(const QString& typed) {
+    const QString name = trimSpaces(typed);
+    if (name.isEmpty() || name.size() > MaxNombreTemario || !ValNombre(name))
+        return {};
+    return name;
+}
+
+QString topicFileName(const QString& name) {
+    return name + QStringLiteral(".pre");
+}
+
+QString typedTopicName(const QString& typed, bool* accentsDropped) {
+    *accentsDropped = false;
+    const QString name = topicNameFrom(typed);
+    if (!name.isEmpty() || !holdsAccents(typed))
+        return name;
+    const QString made = madeTopicName(typed);
+    *accentsDropped = !made.isEmpty();
+    return made;
+}
 
 QString numberInWords(quint64 number) {
     return inWords(number, false);

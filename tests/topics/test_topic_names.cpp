@@ -1,6 +1,5 @@
 // Topic names made from category names of question banks and from names typed with accents.
-#include "authoring/authoring_rules.h"
-#include "authoring/topic_names.h"
+#include "topics/topic_names.h"
 
 #include <QTest>
 
