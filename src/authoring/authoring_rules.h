@@ -8,10 +8,6 @@
 
 namespace trasvelo {
 
-// The most questions that adding puts into one topic. A session keeps one entry per failed
-// question in a list of 125, so a topic never holds more than that through this program.
-constexpr int MaxPreguntas = 125;
-
 // The question asked before every save: "¿Guardar pregunta?".
 QString saveQuestionText();
 

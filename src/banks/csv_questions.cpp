@@ -228,17 +228,15 @@ class RowReader {
             add(lines.first(), 1,
                 QStringLiteral("un temario no puede tener más de %1 preguntas")
                     .arg(MaxQuestionsInFile));
-        QByteArray record;
+        TopicRecord record;
         for (int i = 0; i < 4; ++i) {
             const QString text = decode(cells.at(i));
-            const QByteArray field = checkedField(text, lines.at(i), i + 1);
+            record.storeBytes(i, checkedField(text, lines.at(i), i + 1));
             if (i == 0 && text.trimmed().isEmpty())
                 add(lines.at(i), 1, QStringLiteral("la pregunta está en blanco"));
-            record += field;
-            record += QByteArray(FieldLength - qMin(FieldLength, int(field.size())), ' ');
         }
         if (out_.problems.isEmpty())
-            out_.records += record;
+            record.appendTo(out_.records);
     }
 
     void add(int atLine, int column, const QString& text) {
@@ -367,7 +365,7 @@ CsvQuestions readWith(const QByteArray& csv, char separator, bool utf8, Separato
     out.choice = choice;
     // Room for a record per line, so the records are not moved as they grow.
     const qsizetype lines = qMin<qsizetype>(csv.count('\n') + 1, MaxQuestionsInFile);
-    out.records.reserve(lines * RegPre::RecordLength);
+    reserveRecords(out.records, lines);
     RowReader reader(out, utf8);
     parse(csv, separator, reader);
     if (!out.sound())
@@ -470,10 +468,9 @@ CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
     return out;
 }
 
-QByteArray writeQuestionsCsv(const QByteArray& topic, char separator) {
-    const int count = int(qMin<qsizetype>(topic.size() / RegPre::RecordLength, MaxQuestionsInFile));
+QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator) {
     QByteArray out;
-    out.reserve(Utf8Bom.size() + 64 + qsizetype(count) * (RegPre::RecordLength + 16));
+    out.reserve(Utf8Bom.size() + 64 + questions.size() * (4 * FieldLength + 16));
     out += Utf8Bom;
     for (int f = 0; f < 4; ++f) {
         out += CsvHeader[f];
@@ -481,14 +478,9 @@ QByteArray writeQuestionsCsv(const QByteArray& topic, char separator) {
     }
     out += '\n';
     QByteArray cell(2 * FieldLength * 3 + 2, Qt::Uninitialized); // UTF-8 doubled, worst case
-    for (int r = 0; r < count; ++r) {
+    for (const TopicTexts& question : questions) {
         for (int f = 0; f < 4; ++f) {
-            const char* field =
-                topic.constData() + qsizetype(r) * RegPre::RecordLength + f * FieldLength;
-            int length = FieldLength;
-            while (length > 0 && field[length - 1] == ' ')
-                --length;
-            QString text = cp1252::decode(QByteArray::fromRawData(field, length));
+            QString text = question[size_t(f)];
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             const QByteArray utf8 = text.toUtf8();
             const size_t written =

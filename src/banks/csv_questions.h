@@ -2,7 +2,7 @@
 
 #include "banks/problem_list.h"
 #include "banks/text_file.h"
-#include "topics/modarch.h"
+#include "topics/topic_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -66,9 +66,6 @@ QStringList headerWords(int column);
 // its rows hold.
 bool beginsWithCsvHeader(const QString& text);
 
-// The most questions a topic holds (its count is a 16-bit number).
-constexpr int MaxQuestionsInFile = ModArch::MaxRecords;
-
 // Reads questions from CSV bytes, in the encoding readTextFile finds (UTF-8 with or
 // without a byte-order mark, UTF-16 by its mark, or Windows-1252); bytes it refuses give
 // one problem, of column 0. With separator 0 the file is read with ',' and with
@@ -83,11 +80,9 @@ constexpr int MaxQuestionsInFile = ModArch::MaxRecords;
 // empty.
 CsvQuestions readQuestionsCsv(const QByteArray& csv, char separator = 0);
 
-// Writes the whole records of a topic as CSV: a UTF-8 byte-order mark, the header row, one
-// row per record in record order, every cell quoted, the fill spaces at the end of each
-// field removed and each CR LF inside a field written as a line break (LF) of the cell.
-// Rows end in CR LF. Bytes after the last whole record and records past
-// MaxQuestionsInFile are not written.
-QByteArray writeQuestionsCsv(const QByteArray& topic, char separator = ',');
+// Writes a topic's questions as CSV: a UTF-8 byte-order mark, the header row, one row per
+// question in order, every cell quoted, each CR LF inside a text written as a line break
+// (LF) of the cell. Rows end in CR LF.
+QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator = ',');
 
 } // namespace trasvelo::temario

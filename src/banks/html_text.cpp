@@ -667,4 +667,36 @@ PlainText markdownToPlainText(const QString& markdown) {
     return htmlToPlainText(text);
 }
 
+QString formulaIn(const QString& text) {
+    // Every notation begins with "$", "\\" or "[": a text without them holds none.
+    bool marks = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('$') || c == QLatin1Char('\\') || c == QLatin1Char('[')) {
+            marks = true;
+            break;
+        }
+    }
+    if (!marks)
+        return {};
+    struct Pair {
+        const char* open;
+        const char* close;
+        Qt::CaseSensitivity cs;
+    };
+    static const Pair pairs[] = {
+        {"$$", "$$", Qt::CaseSensitive},
+        {"\\(", "\\)", Qt::CaseSensitive},
+        {"\\[", "\\]", Qt::CaseSensitive},
+        {"[tex]", "[/tex]", Qt::CaseInsensitive},
+    };
+    for (const Pair& p : pairs) {
+        const QLatin1String open(p.open);
+        const QLatin1String close(p.close);
+        const qsizetype at = text.indexOf(open, 0, p.cs);
+        if (at >= 0 && text.indexOf(close, at + open.size(), p.cs) >= 0)
+            return QStringLiteral("%1…%2").arg(open, close);
+    }
+    return {};
+}
+
 } // namespace trasvelo::temario

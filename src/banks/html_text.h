@@ -9,6 +9,10 @@ namespace trasvelo::temario {
 // more than a few.
 constexpr int MostAttributes = 256;
 
+// The formula notation a text holds, as the learning platform's formula filters read it
+// ("$$…$$", "\(…\)", "\[…\]", "[tex]…[/tex]"); "" when it holds none.
+QString formulaIn(const QString& text);
+
 // A text of a question bank made plain, as a topic's field holds it.
 struct PlainText {
     QString text;       // line breaks as CR LF

@@ -4,16 +4,14 @@
 #include "banks/csv_questions.h"
 #include "banks/gift_questions.h"
 #include "banks/moodle_xml_questions.h"
-#include "banks/topic_check.h"
-#include "topics/cp1252.h"
 #include "topics/field_text.h"
 #include "topics/regpre.h"
+#include "topics/topic_file.h"
 
 #include <QHash>
 #include <QVarLengthArray>
 
 #include <cmath>
-#include <cstring>
 
 namespace trasvelo::temario {
 namespace {
@@ -367,12 +365,10 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
         }
         if (isBlank(q.question.text))
             refuse(q.question.line, QStringLiteral("%1: la pregunta está en blanco").arg(label()));
-        char record[RegPre::RecordLength];
+        TopicRecord record;
         bool stored = true;
         for (int f = 0; f < 4; ++f) {
-            if (const QString problem =
-                    storeField(texts[f]->text, record + f * RegPre::FieldLength);
-                !problem.isEmpty()) {
+            if (const QString problem = record.store(f, texts[f]->text); !problem.isEmpty()) {
                 refuse(texts[f]->line,
                        QStringLiteral("%1, %2: %3").arg(label(), fieldName(f), problem));
                 stored = false;
@@ -382,8 +378,7 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
         // ("<p>" and "<br>" as HTML are both nothing): a question with its right answer
         // among the wrong ones could never be answered right.
         for (int f = 2; f < 4 && stored; ++f) {
-            if (std::memcmp(record + RegPre::FieldLength, record + f * RegPre::FieldLength,
-                            RegPre::FieldLength) == 0)
+            if (record.sameField(1, f))
                 refuse(texts[f]->line,
                        QStringLiteral("%1: la respuesta correcta y %2 quedan iguales, %3, y la "
                                       "pregunta no tendría una sola respuesta correcta")
@@ -413,14 +408,13 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
             // One topic for the whole bank: its records' room is known, and taken at once
             // rather than grown by copies.
             if (!options.byCategory)
-                out.topics.last().records.reserve(
-                    qsizetype(qMin<qsizetype>(bank.questions.size(), MaxQuestionsInFile)) *
-                    RegPre::RecordLength);
+                reserveRecords(out.topics.last().records,
+                               qMin<qsizetype>(bank.questions.size(), MaxQuestionsInFile));
         }
         TopicPart& topic = out.topics[at];
         // A topic holds 32767 questions: the records of more are never made, only counted.
         if (topic.count < MaxQuestionsInFile)
-            appendGrowing(topic.records, QByteArrayView(record, RegPre::RecordLength));
+            record.appendTo(topic.records);
         ++topic.count;
     }
     for (const TopicPart& topic : out.topics) {
@@ -465,26 +459,6 @@ QString categoryLastPart(const QString& path) {
 }
 
 // ---- Export -------------------------------------------------------------------------------
-
-QList<TopicTexts> topicTexts(const QByteArray& topic) {
-    const qsizetype count =
-        qMin<qsizetype>(topic.size() / RegPre::RecordLength, MaxQuestionsInFile);
-    QList<TopicTexts> out;
-    out.reserve(count);
-    for (qsizetype r = 0; r < count; ++r) {
-        TopicTexts texts;
-        for (int f = 0; f < 4; ++f) {
-            const char* field =
-                topic.constData() + r * RegPre::RecordLength + f * RegPre::FieldLength;
-            int length = RegPre::FieldLength;
-            while (length > 0 && field[length - 1] == ' ')
-                --length;
-            texts[size_t(f)] = cp1252::decode(QByteArray(field, length));
-        }
-        out.append(texts);
-    }
-    return out;
-}
 
 QStringList exportProblems(const TopicTexts& question, BankFormat format, bool joinLines) {
     QStringList problems;

@@ -3,6 +3,7 @@
 #include "banks/html_text.h"
 #include "banks/problem_list.h"
 #include "banks/text_file.h"
+#include "topics/topic_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -155,12 +156,6 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options);
 QString categoryLastPart(const QString& path);
 
 // ---- Export -------------------------------------------------------------------------------
-
-// A topic's question as its four texts, without the fill spaces.
-using TopicTexts = std::array<QString, 4>;
-
-// The whole records of a topic, at most MaxQuestionsInFile.
-QList<TopicTexts> topicTexts(const QByteArray& topic);
 
 // The name of field 0 to 3 in reports: "la pregunta", "la respuesta correcta", …
 QString fieldName(int field);

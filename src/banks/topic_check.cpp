@@ -1,8 +1,6 @@
 #include "banks/topic_check.h"
 
-#include "banks/csv_questions.h"
-#include "topics/cp1252.h"
-#include "topics/regpre.h"
+#include "topics/topic_file.h"
 
 #include <QList>
 
@@ -34,26 +32,19 @@ class NumberList {
     qint64 total_ = 0;
 };
 
-bool isBlank(const char* field) {
-    return cp1252::decode(QByteArray::fromRawData(field, RegPre::FieldLength)).trimmed().isEmpty();
-}
-
 } // namespace
 
 bool isUnassignedByte(unsigned char b) {
     return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
-QString questionCount(qint64 n) {
-    return n == 1 ? QStringLiteral("1 pregunta") : QStringLiteral("%1 preguntas").arg(n);
-}
-
 TopicReport checkTopic(const QByteArray& bytes) {
     TopicReport report;
-    const qint64 length = bytes.size();
-    report.wholeRecords = length / RegPre::RecordLength;
-    report.questions = int(qMin<qint64>(report.wholeRecords, MaxQuestionsInFile));
-    report.strayBytes = int(length % RegPre::RecordLength);
+    const TopicFile topic(bytes);
+    const qint64 length = topic.length();
+    report.wholeRecords = topic.wholeRecords();
+    report.questions = topic.count();
+    report.strayBytes = topic.strayBytes();
 
     if (report.strayBytes > 0)
         report.problems.append(
@@ -61,7 +52,7 @@ TopicReport checkTopic(const QByteArray& bytes) {
                            "longitud, %2 bytes, no es múltiplo de 2400)")
                 .arg(report.strayBytes)
                 .arg(length));
-    if (report.wholeRecords > MaxQuestionsInFile)
+    if (topic.beyondCount())
         report.problems.append(QStringLiteral("tiene %1; el programa solo usa las %2 primeras")
                                    .arg(questionCount(report.wholeRecords))
                                    .arg(MaxQuestionsInFile));
@@ -71,15 +62,17 @@ TopicReport checkTopic(const QByteArray& bytes) {
     NumberList blank[4];
     NumberList unassigned;
     qint64 unassignedBytes = 0;
+    // Every whole record, those past the count too: a file the program cuts short is checked
+    // whole all the same.
     for (qint64 r = 0; r < report.wholeRecords; ++r) {
-        const char* record = bytes.constData() + r * RegPre::RecordLength;
+        const TopicTexts texts = topic.texts(r);
         for (int f = 0; f < 4; ++f) {
-            if (isBlank(record + f * RegPre::FieldLength))
+            if (texts[size_t(f)].trimmed().isEmpty())
                 blank[f].add(r + 1);
         }
         bool seen = false;
-        for (int i = 0; i < RegPre::RecordLength; ++i) {
-            if (isUnassignedByte(static_cast<unsigned char>(record[i]))) {
+        for (const char byte : topic.record(r)) {
+            if (isUnassignedByte(static_cast<unsigned char>(byte))) {
                 ++unassignedBytes;
                 seen = true;
             }

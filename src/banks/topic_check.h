@@ -22,7 +22,4 @@ TopicReport checkTopic(const QByteArray& bytes);
 // Whether Windows-1252 leaves the byte without a character.
 bool isUnassignedByte(unsigned char b);
 
-// "1 pregunta", "12 preguntas".
-QString questionCount(qint64 n);
-
 } // namespace trasvelo::temario

@@ -75,19 +75,15 @@ std::optional<qint64> dayFrom(const QString& text) {
 // The topics of the report: those named (a topic of the folder, with ".pre" or without it,
 // or a path), else every topic of the folder. False after saying which cannot be read.
 bool reportTopics(const QStringList& named, const QString& folder, QIODevice& err,
-                  QList<ReportTopic>& out) {
+                  QList<TopicFile>& out) {
     PosixFileSystem files;
     QStringList paths;
-    QStringList names;
     if (named.isEmpty()) {
-        for (const QString& name : topicFileNames(files, folder)) {
-            names << name;
+        for (const QString& name : topicFileNames(files, folder))
             paths << folder + name;
-        }
     }
     for (const QString& given : named) {
         if (given.contains(QLatin1Char('/'))) {
-            names << QFileInfo(given).fileName();
             paths << given;
             continue;
         }
@@ -99,15 +95,14 @@ bool reportTopics(const QStringList& named, const QString& folder, QIODevice& er
             fail(err, QStringLiteral("no existe el temario %1 en %2").arg(fileName, folder));
             return false;
         }
-        names << stored;
         paths << folder + stored;
     }
     for (qsizetype i = 0; i < paths.size(); ++i) {
         // A topic named twice (with ".pre" and without it) is reported once.
         if (paths.indexOf(paths[i]) < i)
             continue;
-        ReportTopic t{names[i], {}};
-        if (const QString error = readWholeFile(paths[i], t.bytes); !error.isEmpty()) {
+        TopicFile t;
+        if (const QString error = TopicFile::read(paths[i], t); !error.isEmpty()) {
             fail(err, QStringLiteral("no se puede leer %1: %2").arg(paths[i], error));
             return false;
         }
@@ -120,7 +115,7 @@ bool reportTopics(const QStringList& named, const QString& folder, QIODevice& er
 // questions of other topics: while a file holds what the companion wrote under its name, it
 // is no topic of the report, and an answer given in it counts for the topics that hold its
 // question, the one it was copied from among them. SQLITE_DONE or a failure's code.
-int dropOwnTopics(JournalReader& reader, QList<ReportTopic>& topics) {
+int dropOwnTopics(JournalReader& reader, QList<TopicFile>& topics) {
     std::vector<WrittenTopic> written;
     int rc = reader.writtenTopics(WrittenTopicKind::Review, written);
     if (rc == SQLITE_DONE)
@@ -130,9 +125,9 @@ int dropOwnTopics(JournalReader& reader, QList<ReportTopic>& topics) {
     QHash<QString, QSet<QString>> hashes; // by the name written, in lower case
     for (const WrittenTopic& w : written)
         hashes[w.fileName.toLower()].insert(w.sha256);
-    topics.removeIf([&hashes](const ReportTopic& t) {
-        const auto it = hashes.constFind(t.name.toLower());
-        return it != hashes.constEnd() && it->contains(writtenTopicHash(t.bytes));
+    topics.removeIf([&hashes](const TopicFile& t) {
+        const auto it = hashes.constFind(t.fileName().toLower());
+        return it != hashes.constEnd() && it->contains(writtenTopicHash(t.bytes()));
     });
     return SQLITE_DONE;
 }

@@ -1,10 +1,9 @@
 // trasvelo-temario exportar: a topic as CSV, GIFT, Aiken or Moodle XML.
 #include "banks/csv_questions.h"
 #include "banks/question_bank.h"
-#include "banks/topic_check.h"
 #include "companion/command_line.h"
 #include "platform/safe_write.h"
-#include "topics/regpre.h"
+#include "topics/topic_file.h"
 
 namespace trasvelo::temario {
 
@@ -68,27 +67,25 @@ int exportar(const CommandRun& run) {
         return ExitUsage;
     }
     const QString path = cl.parser.positionalArguments().first();
-    QByteArray topic;
-    if (const QString error = readWholeFile(path, topic); !error.isEmpty()) {
+    TopicFile topic;
+    if (const QString error = TopicFile::read(path, topic); !error.isEmpty()) {
         fail(run.err, QStringLiteral("no se puede leer %1: %2").arg(path, error));
         return ExitRefused;
     }
-    const qint64 wholeRecords = topic.size() / RegPre::RecordLength;
-    const int strayBytes = int(topic.size() % RegPre::RecordLength);
-    const int questions = int(qMin<qint64>(wholeRecords, MaxQuestionsInFile));
-    if (strayBytes > 0)
+    const int questions = topic.count();
+    if (topic.strayBytes() > 0)
         fail(run.err,
              QStringLiteral("aviso: %1 tiene una cola suelta de %2 bytes, que no se exporta")
-                 .arg(path, QString::number(strayBytes)));
-    if (wholeRecords > MaxQuestionsInFile)
-        fail(run.err,
-             QStringLiteral("aviso: %1 tiene %2; solo se exportan las %3 primeras")
-                 .arg(path, questionCount(wholeRecords), QString::number(MaxQuestionsInFile)));
+                 .arg(path, QString::number(topic.strayBytes())));
+    if (topic.beyondCount())
+        fail(run.err, QStringLiteral("aviso: %1 tiene %2; solo se exportan las %3 primeras")
+                          .arg(path, questionCount(topic.wholeRecords()),
+                               QString::number(MaxQuestionsInFile)));
     QByteArray bytes;
     if (format == BankFormat::Csv) {
-        bytes = writeQuestionsCsv(topic, separator);
+        bytes = writeQuestionsCsv(topic.allTexts(), separator);
     } else {
-        QList<TopicTexts> texts = topicTexts(topic);
+        QList<TopicTexts> texts = topic.allTexts();
         QList<std::pair<QString, QString>> problems;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QString where =

@@ -1,13 +1,11 @@
 // trasvelo-temario importar: a CSV file or a question bank as a new topic, or added to one.
-#include "authoring/authoring_rules.h"
 #include "banks/csv_questions.h"
 #include "banks/question_bank.h"
-#include "banks/topic_check.h"
 #include "companion/command_line.h"
 #include "platform/posix_file_system.h"
 #include "platform/safe_write.h"
 #include "topics/field_text.h"
-#include "topics/regpre.h"
+#include "topics/topic_file.h"
 #include "topics/topic_list.h"
 #include "topics/topic_names.h"
 
@@ -94,8 +92,7 @@ int writeOneTopic(const QString& folder, const NewTopic& topic, bool adding, con
         // In place, after the last whole record (over a stray tail), as the program saves a
         // question, and counted under the lock that the program's saves take too: a question
         // the main window saves meanwhile, or another import, is never lost.
-        const Appended appended =
-            appendRecords(folder + stored, topic.records, RegPre::RecordLength, limit);
+        const Appended appended = appendTopicRecords(folder + stored, topic.records, limit);
         before = int(qMin<qint64>(appended.before, MaxQuestionsInFile));
         if (appended.noRoom) {
             fail(err, QStringLiteral("%1 tiene %2; con %3 más pasaría de %4; no se ha escrito nada")

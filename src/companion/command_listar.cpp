@@ -1,9 +1,7 @@
 // trasvelo-temario listar: the topics of the folder with their question counts.
-#include "banks/csv_questions.h"
-#include "banks/topic_check.h"
 #include "companion/command_line.h"
 #include "platform/posix_file_system.h"
-#include "topics/regpre.h"
+#include "topics/topic_file.h"
 #include "topics/topic_list.h"
 
 #include <QFileInfo>
@@ -28,9 +26,9 @@ int listar(const CommandRun& run) {
         return ExitRefused;
     PosixFileSystem files;
     for (const QString& name : topicFileNames(files, folder)) {
-        const qint64 records = QFileInfo(folder + name).size() / RegPre::RecordLength;
-        write(run.out, QStringLiteral("%1: %2\n")
-                           .arg(name, questionCount(qMin<qint64>(records, MaxQuestionsInFile))));
+        write(run.out,
+              QStringLiteral("%1: %2\n")
+                  .arg(name, questionCount(TopicFile::countIn(QFileInfo(folder + name).size()))));
     }
     return ExitOk;
 }

@@ -1,7 +1,5 @@
 // trasvelo-temario repaso: today's review, the questions the journal says are due, as the
 // topic "Repaso de hoy".
-#include "banks/csv_questions.h"
-#include "banks/topic_check.h"
 #include "companion/command_line.h"
 #include "companion/desktop_notice.h"
 #include "companion/named_topics.h"
@@ -57,7 +55,7 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
         if (notice)
             notice->append(text.trimmed());
     };
-    QList<NamedTopic> named;
+    QList<TopicFile> named;
     if (!readNamedTopics(topics, folder, run.err, named))
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
 

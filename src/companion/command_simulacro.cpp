@@ -1,14 +1,12 @@
 // trasvelo-temario simulacro: a mock exam of questions drawn from several topics, as the
 // topic "Simulacro".
-#include "banks/csv_questions.h"
-#include "banks/topic_check.h"
 #include "companion/command_line.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "journal/question_identity.h"
 #include "study/exam_score.h"
 #include "study/mock_exam.h"
-#include "topics/regpre.h"
+#include "topics/topic_file.h"
 
 #include <QSet>
 
@@ -101,7 +99,7 @@ int simulacro(const CommandRun& run) {
     const QString folder = topicFolder(cl.parser, folderOption, run);
     if (folder.isEmpty())
         return ExitRefused;
-    QList<NamedTopic> named;
+    QList<TopicFile> named;
     if (!readNamedTopics(cl.parser.positionalArguments(), folder, run.err, named))
         return ExitRefused;
 
@@ -112,10 +110,9 @@ int simulacro(const CommandRun& run) {
     QSet<QuestionIdentity> seen;
     std::vector<int> sizes;
     for (qsizetype t = 0; t < named.size(); ++t) {
-        const NamedTopic& topic = named.at(t);
+        const TopicFile& topic = named.at(t);
         for (int i = 0; i < topic.count(); ++i) {
-            const QuestionIdentity q = questionIdentity(
-                topic.records.mid(qsizetype(i) * RegPre::RecordLength, RegPre::RecordLength));
+            const QuestionIdentity q = questionIdentity(topic.record(i));
             if (seen.contains(q))
                 continue;
             seen.insert(q);
@@ -141,12 +138,12 @@ int simulacro(const CommandRun& run) {
     QByteArray bytes;
     std::vector<int> fromTopic(named.size());
     for (size_t i = 0; i < picks.size(); ++i) {
-        const NamedTopic& topic = named.at(picks[i].topic);
+        const TopicFile& topic = named.at(picks[i].topic);
         const int record = distinct[size_t(picks[i].topic)][size_t(picks[i].question)];
-        bytes += topic.records.mid(qsizetype(record) * RegPre::RecordLength, RegPre::RecordLength);
+        bytes += topic.record(record);
         exam.questions.push_back({int(i + 1),
                                   identities[size_t(picks[i].topic)][size_t(picks[i].question)],
-                                  topic.fileName, record + 1});
+                                  topic.fileName(), record + 1});
         ++fromTopic[size_t(picks[i].topic)];
     }
     QString written;
@@ -156,7 +153,7 @@ int simulacro(const CommandRun& run) {
     QStringList parts;
     for (qsizetype t = 0; t < named.size(); ++t)
         parts.append(QStringLiteral("%1 de %2")
-                         .arg(QString::number(fromTopic[size_t(t)]), named.at(t).fileName));
+                         .arg(QString::number(fromTopic[size_t(t)]), named.at(t).fileName()));
     write(run.out, QStringLiteral("%1: %2: %3\n")
                        .arg(written, questionCount(qsizetype(picks.size())),
                             parts.join(QStringLiteral(", "))));

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace trasvelo::temario {
+namespace trasvelo {
 namespace {
 
 QString describeErrno(int e) {
@@ -243,4 +243,4 @@ QString removeIfUnchanged(const QString& path, const FileVersion& read, bool* ch
     return {};
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo

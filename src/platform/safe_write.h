@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-namespace trasvelo::temario {
+namespace trasvelo {
 
 // Writing a whole file so that a crash or a failure leaves either the old file or the new
 // one: the bytes go to a new file of the same folder that has no name yet (an unnamed
@@ -79,4 +79,4 @@ Appended appendRecords(const QString& path, const QByteArray& records, qint64 re
 // meanwhile; otherwise why it could not be removed.
 QString removeIfUnchanged(const QString& path, const FileVersion& read, bool* changed);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo

@@ -2,13 +2,9 @@
 
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
-#include "platform/safe_write.h"
 #include "study/review_schedule.h"
-#include "topics/regpre.h"
 #include "topics/topic_list.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -16,8 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <memory>
 #include <thread>
 
 namespace trasvelo::temario {
@@ -54,7 +48,7 @@ struct Place {
 // is every topic read, once, into an index of identities.
 class TopicSources {
   public:
-    TopicSources(const QString& folder, const QList<NamedTopic>& named,
+    TopicSources(const QString& folder, const QList<TopicFile>& named,
                  const QHash<QString, QStringList>& ownHashes)
         : folder_(folder), named_(named), ownHashes_(ownHashes) {}
 
@@ -63,7 +57,7 @@ class TopicSources {
               QByteArray& record) {
         if (!hintFile.isEmpty() && hintRecord > 0 && !isOwnName(hintFile)) {
             const QString path = folder_ + hintFile;
-            if (readRecord(path, hintRecord, record) && questionIdentity(record) == question) {
+            if (records_.read(path, hintRecord, record) && questionIdentity(record) == question) {
                 place = {path, hintFile, hintRecord};
                 return true;
             }
@@ -73,7 +67,7 @@ class TopicSources {
         if (it == index_.constEnd())
             return false;
         place = *it;
-        return readRecord(place.path, place.record, record);
+        return records_.read(place.path, place.record, record);
     }
 
   private:
@@ -87,26 +81,11 @@ class TopicSources {
         return it != ownHashes_.constEnd() && it->contains(writtenTopicHash(bytes));
     }
 
-    bool readRecord(const QString& path, int record, QByteArray& out) {
-        std::unique_ptr<QFile>& file = open_[path];
-        if (!file) {
-            file = std::make_unique<QFile>(path);
-            if (!file->open(QIODevice::ReadOnly))
-                return false;
-        }
-        if (!file->isOpen() || !file->seek(qint64(record - 1) * RegPre::RecordLength))
-            return false;
-        out = file->read(RegPre::RecordLength);
-        return out.size() == RegPre::RecordLength;
-    }
-
-    void indexRecords(const QString& path, const QString& fileName, const QByteArray& bytes) {
-        const qsizetype records = bytes.size() / RegPre::RecordLength;
-        for (qsizetype i = 0; i < records; ++i) {
-            const QuestionIdentity q = questionIdentity(QByteArray::fromRawData(
-                bytes.constData() + i * RegPre::RecordLength, RegPre::RecordLength));
+    void indexRecords(const TopicFile& topic) {
+        for (int i = 0; i < topic.count(); ++i) {
+            const QuestionIdentity q = questionIdentity(topic.record(i));
             if (!index_.contains(q))
-                index_.insert(q, {path, fileName, int(i + 1)});
+                index_.insert(q, {topic.path(), topic.fileName(), i + 1});
         }
     }
 
@@ -116,21 +95,21 @@ class TopicSources {
         indexed_ = true;
         PosixFileSystem files;
         for (const QString& name : topicFileNames(files, folder_)) {
-            QByteArray bytes;
-            if (!readWholeFile(folder_ + name, bytes).isEmpty())
+            TopicFile topic;
+            if (!TopicFile::read(folder_ + name, topic).isEmpty())
                 continue;
-            if (isOwnName(name) && isOwnCopy(name, bytes))
+            if (isOwnName(name) && isOwnCopy(name, topic.bytes()))
                 continue;
-            indexRecords(folder_ + name, name, bytes);
+            indexRecords(topic);
         }
-        for (const NamedTopic& t : named_)
-            indexRecords(t.path, t.fileName, t.records);
+        for (const TopicFile& t : named_)
+            indexRecords(t);
     }
 
     const QString& folder_;
-    const QList<NamedTopic>& named_;
+    const QList<TopicFile>& named_;
     const QHash<QString, QStringList>& ownHashes_;
-    std::map<QString, std::unique_ptr<QFile>> open_;
+    RecordReader records_;
     QHash<QuestionIdentity, Place> index_;
     bool indexed_ = false;
 };
@@ -377,7 +356,7 @@ QString JournalSchedule::lastPlace(QuestionIdentity question, int& record) {
 
 } // namespace
 
-QString planReview(const QString& folder, const QList<NamedTopic>& named,
+QString planReview(const QString& folder, const QList<TopicFile>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan) {
     plan = ReviewPlan();
     JournalSchedule journal;
@@ -387,10 +366,9 @@ QString planReview(const QString& folder, const QList<NamedTopic>& named,
     // A student reviewing the topics named, before their exam, wants theirs alone.
     if (!named.isEmpty()) {
         QSet<QuestionIdentity> ofNamed;
-        for (const NamedTopic& t : named)
+        for (const TopicFile& t : named)
             for (int i = 0; i < t.count(); ++i)
-                ofNamed.insert(questionIdentity(
-                    t.records.mid(qsizetype(i) * RegPre::RecordLength, RegPre::RecordLength)));
+                ofNamed.insert(questionIdentity(t.record(i)));
         due.erase(
             std::remove_if(due.begin(), due.end(),
                            [&](const DueQuestion& d) { return !ofNamed.contains(d.question); }),
@@ -429,14 +407,12 @@ QString planReview(const QString& folder, const QList<NamedTopic>& named,
         ++plan.dueChosen;
     }
 
-    for (const NamedTopic& t : named) {
+    for (const TopicFile& t : named) {
         for (int i = 0; i < t.count() && plan.newChosen < request.maxNew; ++i) {
-            const QByteArray record =
-                t.records.mid(qsizetype(i) * RegPre::RecordLength, RegPre::RecordLength);
-            const QuestionIdentity q = questionIdentity(record);
+            const QuestionIdentity q = questionIdentity(t.record(i));
             if (journal.answered(q) || chosen.contains(q))
                 continue;
-            plan.questions.push_back({q, record, t.fileName, i + 1, true, 0});
+            plan.questions.push_back({q, t.record(i).toByteArray(), t.fileName(), i + 1, true, 0});
             chosen.insert(q);
             ++plan.newChosen;
         }

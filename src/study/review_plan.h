@@ -1,8 +1,8 @@
 #pragma once
 
-#include "companion/named_topics.h"
 #include "journal/question_identity.h"
 #include "study/fsrs.h"
+#include "topics/topic_file.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -54,7 +54,7 @@ struct ReviewPlan {
 // most maxNew questions of `named` never answered, in their order. The companion's own topics,
 // while they are its own, are no place to find texts: they are copies. "" or why the journal cannot
 // be read.
-QString planReview(const QString& folder, const QList<NamedTopic>& named,
+QString planReview(const QString& folder, const QList<TopicFile>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan);
 
 } // namespace trasvelo::temario

@@ -1,8 +1,6 @@
 #include "study/study_figures.h"
 
 #include "study/review_schedule.h"
-#include "topics/modarch.h"
-#include "topics/regpre.h"
 
 #include <QHash>
 
@@ -39,16 +37,15 @@ qint64 floorDiv(qint64 a, qint64 b) {
 // The topics' questions, as the topics are now.
 void readTopics(const FiguresRequest& request, Questions& questions,
                 std::vector<std::vector<QuestionIdentity>>& topicQuestions, StudyFigures& out) {
-    for (const ReportTopic& t : request.topics) {
+    for (const TopicFile& t : request.topics) {
         const int index = int(out.topics.size());
         TopicFigures f;
-        f.name = t.name;
-        f.questions = int(qMin<qint64>(t.bytes.size() / RegPre::RecordLength, ModArch::MaxRecords));
+        f.name = t.fileName();
+        f.questions = t.count();
         f.weeks.resize(size_t(ChartWeeks));
         std::vector<QuestionIdentity> ids;
         for (int r = 0; r < f.questions; ++r) {
-            const QuestionIdentity id = questionIdentity(
-                t.bytes.mid(qsizetype(r) * RegPre::RecordLength, 2 * RegPre::FieldLength));
+            const QuestionIdentity id = questionIdentity(t.record(r));
             ids.push_back(id);
             std::vector<Place>& places = questions[id].places;
             // A question twice in one topic counts once for it.
@@ -177,11 +174,9 @@ void mostFailed(const FiguresRequest& request, const Questions& questions, Study
         if (it->failed == 0)
             continue;
         const Place p = it->places.front();
-        const ReportTopic& t = request.topics.at(p.topic);
-        const QByteArray text =
-            t.bytes.mid(qsizetype(p.record - 1) * RegPre::RecordLength, RegPre::FieldLength);
+        const TopicFile& t = request.topics.at(p.topic);
         failed.push_back(
-            {{t.name, p.record, RegPre::fromBytes(text).TexPre, it->failed, it->answers}, p.topic});
+            {{t.fileName(), p.record, t.texts(p.record - 1)[0], it->failed, it->answers}, p.topic});
     }
     std::sort(failed.begin(), failed.end(), [](const Failed& x, const Failed& y) {
         const FailedQuestion& a = x.question;

@@ -3,6 +3,7 @@
 #include "journal/journal_reader.h"
 #include "journal/question_identity.h"
 #include "study/exam_scores.h"
+#include "topics/topic_file.h"
 
 #include <QList>
 #include <QString>
@@ -48,7 +49,7 @@ struct TopicFigures {
 struct FailedQuestion {
     QString topic;
     int record = 0;
-    QString text; // its question text, as stored (fill included)
+    QString text; // its question text, without the fill
     int failed = 0;
     int answered = 0;
 };
@@ -76,14 +77,8 @@ constexpr int MostFailedListed = 20;
 // The weeks of the charts: the last year, up to and with the current week.
 constexpr int ChartWeeks = 53;
 
-// A topic of the report: its file name and the bytes of its file.
-struct ReportTopic {
-    QString name;
-    QByteArray bytes;
-};
-
 struct FiguresRequest {
-    QList<ReportTopic> topics;
+    QList<TopicFile> topics;  // the report's, by their file names
     bool topicsNamed = false; // only answers to their questions count
     qint64 nowUtcMs = 0;
     int nowOffsetMinutes = 0;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace trasvelo::temario {
+namespace trasvelo {
 
 QString describeChar(const QString& text, qsizetype at) {
     char32_t code = text.at(at).unicode();
@@ -77,38 +77,6 @@ void appendGrowing(QByteArray& to, QByteArrayView bytes) {
     to.append(bytes);
 }
 
-QString formulaIn(const QString& text) {
-    // Every notation begins with "$", "\\" or "[": a text without them holds none.
-    bool marks = false;
-    for (QChar c : text) {
-        if (c == QLatin1Char('$') || c == QLatin1Char('\\') || c == QLatin1Char('[')) {
-            marks = true;
-            break;
-        }
-    }
-    if (!marks)
-        return {};
-    struct Pair {
-        const char* open;
-        const char* close;
-        Qt::CaseSensitivity cs;
-    };
-    static const Pair pairs[] = {
-        {"$$", "$$", Qt::CaseSensitive},
-        {"\\(", "\\)", Qt::CaseSensitive},
-        {"\\[", "\\]", Qt::CaseSensitive},
-        {"[tex]", "[/tex]", Qt::CaseInsensitive},
-    };
-    for (const Pair& p : pairs) {
-        const QLatin1String open(p.open);
-        const QLatin1String close(p.close);
-        const qsizetype at = text.indexOf(open, 0, p.cs);
-        if (at >= 0 && text.indexOf(close, at + open.size(), p.cs) >= 0)
-            return QStringLiteral("%1…%2").arg(open, close);
-    }
-    return {};
-}
-
 QString quoted(QString text, int shown) {
     QString line;
     line.reserve(text.size());
@@ -128,4 +96,4 @@ QString quoted(QString text, int shown) {
     return QStringLiteral("«%1»").arg(line);
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace trasvelo::temario {
+namespace trasvelo {
 
-// How the companion shows and checks the texts that go into a topic's fields.
+// How the texts that go into a topic's fields are checked against them and shown in reports.
 
 // A character of `text` for a report: «ñ» (U+00F1); a control character shows as «?».
 // A surrogate pair is shown as its one character.
@@ -28,13 +28,9 @@ QString storeField(const QString& text, char* field);
 // appends (a topic's records, a long text) costs time in proportion to its length.
 void appendGrowing(QByteArray& to, QByteArrayView bytes);
 
-// The formula notation a text holds, as the learning platform's formula filters read it
-// ("$$…$$", "\(…\)", "\[…\]", "[tex]…[/tex]"); "" when it holds none.
-QString formulaIn(const QString& text);
-
 // A text as one short line of a report: line breaks as spaces, other control characters
 // (a zero byte of UTF-16 read as something else, say) as "?", cut after `shown` characters
 // with "…", between « and ».
 QString quoted(QString text, int shown = 40);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo

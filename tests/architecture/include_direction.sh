@@ -17,9 +17,6 @@
 # but the activities and the programs. A folder of src/ that is in no layer fails too, so
 # that a new one is given its place here.
 #
-# One exception, until the review takes its topics from topics/: study/ may include
-# companion/named_topics.h (and nothing else of companion/).
-#
 # Usage: include_direction.sh SRC_DIR. Exit 0 when every include keeps the direction,
 # 1 (with one line per wrong include) when not, 2 on a wrong call.
 set -u
@@ -42,7 +39,6 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     BEGIN {
         layer["platform"] = 0; layer["resources"] = 1; layer["topics"] = 2; layer["window"] = 3
         layer["journal"] = 3; layer["banks"] = 4; layer["study"] = 4
-        allowed["study companion/named_topics.h"] = 1
         layer["session"] = 5; layer["authoring"] = 5; layer["maintenance"] = 5; layer["help"] = 5
         layer["app"] = 6; layer["companion"] = 6
         # The form is known to the activities and the programs alone.
@@ -73,7 +69,6 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         if (!slash) next # a file of the same folder, or a system header
         to = substr(target, 1, slash - 1)
         if (!(to in isFolder) || to == folder) next # a library header (Qt, libcsv, ...)
-        if ((folder " " target) in allowed) next
         if (!(to in layer))
             report(rel ": includes " target ", of \x27" to "\x27, which is in no layer of this check")
         else if (layer[to] > layer[folder])

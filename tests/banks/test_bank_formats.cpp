@@ -344,7 +344,7 @@ void TestBankFormats::aFullTopicComesBack() {
              qPrintable(QStringLiteral("%1 questions drawn for %2 kept")
                             .arg(generated.drawn)
                             .arg(MaxQuestionsInFile)));
-    const QList<TopicTexts> texts = topicTexts(topic);
+    const QList<TopicTexts> texts = TopicFile(topic).allTexts();
     QCOMPARE(texts.size(), MaxQuestionsInFile);
     const QByteArray written = writeBank(f, texts);
     const Bank bank = readBank(f, written);

@@ -58,7 +58,7 @@ inline void checkBank(const QByteArray& bytes, BankFormat format) {
             continue;
         cameBack = true;
         // Each format that every question fits gives the same records back.
-        const QList<TopicTexts> texts = topicTexts(all);
+        const QList<TopicTexts> texts = TopicFile(all).allTexts();
         for (BankFormat f : {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {
             bool fits = true;
             for (const TopicTexts& q : texts)

@@ -43,7 +43,8 @@ void check(const QByteArray& csv, char separator) {
     if (first.records.size() != qsizetype(first.count) * RegPre::RecordLength)
         std::abort();
     // The export's CSV always tells its separator apart, and starts with its header.
-    const CsvQuestions again = readQuestionsCsv(writeQuestionsCsv(first.records));
+    const CsvQuestions again =
+        readQuestionsCsv(writeQuestionsCsv(TopicFile(first.records).allTexts()));
     if (!again.sound() || again.records != first.records || !again.header || again.separator != ',')
         std::abort();
 }

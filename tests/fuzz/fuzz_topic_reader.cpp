@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     const QByteArray whole = bytes.left(qsizetype(report.questions) * RegPre::RecordLength);
-    const CsvQuestions back = readQuestionsCsv(writeQuestionsCsv(bytes));
+    const CsvQuestions back = readQuestionsCsv(writeQuestionsCsv(TopicFile(bytes).allTexts()));
     if (writableByProgram(whole) && (!back.problems.isEmpty() || back.records != whole))
         std::abort();
     return 0;

@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 using namespace trasvelo;
-using namespace trasvelo::temario;
 using namespace trasvelo::testing;
 
 namespace {
