@@ -3,7 +3,7 @@
 #include "banks/text_file.h"
 #include "topics/field_text.h"
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 QStringView spacesTrimmed(QStringView line) {
@@ -240,4 +240,4 @@ QByteArray writeAiken(const QList<TopicTexts>& questions) {
     return out.toUtf8();
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -2,7 +2,7 @@
 
 #include "banks/question_bank.h"
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // Aiken: a question's text, its options one a line lettered "A." or "A)", and a line
 // "ANSWER: A" naming the right one. Blank lines are skipped; text lines before the first
@@ -25,4 +25,4 @@ AikenLook looksLikeAiken(const QString& text);
 // wrong ones, "ANSWER: A", and a blank line. The texts must fit (exportProblems).
 QByteArray writeAiken(const QList<TopicTexts>& questions);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

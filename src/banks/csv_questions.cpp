@@ -13,7 +13,7 @@
 
 #include <csv.h>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 constexpr int FieldLength = RegPre::FieldLength;
@@ -492,4 +492,4 @@ QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator)
     return out;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

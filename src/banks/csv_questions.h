@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // A row of a CSV file that cannot become a question. Lines count from 1 as a text editor
 // shows them (a line break inside a quoted cell starts a new line); the column is the
@@ -85,4 +85,4 @@ CsvQuestions readQuestionsCsv(const QByteArray& csv, char separator = 0);
 // (LF) of the cell. Rows end in CR LF.
 QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator = ',');
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

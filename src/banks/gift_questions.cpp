@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 // An escaped character stands in the text as a character of the private use area until the
@@ -481,4 +481,4 @@ QByteArray writeGift(const QList<TopicTexts>& questions) {
     return out.toUtf8();
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

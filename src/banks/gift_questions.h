@@ -2,7 +2,7 @@
 
 #include "banks/question_bank.h"
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // GIFT, the learning platform's text format for questions (docs/companion.md): questions
 // separated by blank lines, lines beginning with "//" as comments, "$CATEGORY:" blocks,
@@ -21,4 +21,4 @@ bool looksLikeGift(const QString& text);
 // texts must fit (exportProblems).
 QByteArray writeGift(const QList<TopicTexts>& questions);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -14,7 +14,7 @@
 #include <libxml/parserInternals.h>
 #include <new>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 const QString Image = QStringLiteral("una imagen");
@@ -699,4 +699,4 @@ QString formulaIn(const QString& text) {
     return {};
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

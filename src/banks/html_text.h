@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // The most attributes an element may have, in HTML as in XML. libxml2 checks each pair of
 // an element's attributes, so that one of a million would take hours; no text has use for
@@ -61,4 +61,4 @@ PlainText parsedHtmlToPlainText(const QString& html);
 // as htmlToPlainText.
 PlainText markdownToPlainText(const QString& markdown);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 // Elements nested deeper than this are no Moodle XML (whose questions are some six deep).
@@ -867,4 +867,4 @@ QByteArray writeMoodleXml(const QList<TopicTexts>& questions) {
     return out;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -2,7 +2,7 @@
 
 #include "banks/question_bank.h"
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // Moodle XML: a <quiz> of <question> elements, read by QXmlStreamReader in the encoding the
 // file declares (UTF-8 when it declares none). Lines are those of the elements.
@@ -21,4 +21,4 @@ QByteArray writeMoodleXml(const QList<TopicTexts>& questions);
 // The name given to a question: the words of its first line, up to 50 characters.
 QString nameFromText(const QString& question);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // The most problems a reader keeps word for word. A file of a few MB may have a problem on
 // every line, and only the first few dozen are ever shown; the rest are only counted, so
@@ -19,4 +19,4 @@ void keepProblem(QList<Problem>& list, int& notKept, Problem&& problem) {
         ++notKept;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 bool fullCredit(double fraction) {
@@ -561,4 +561,4 @@ TopicTexts joinedLines(const TopicTexts& question, bool* joined) {
     return out;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

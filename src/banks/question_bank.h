@@ -12,7 +12,7 @@
 
 #include <array>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // The formats trasvelo-temario reads and writes.
 enum class BankFormat { Csv, Gift, Aiken, MoodleXml };
@@ -174,4 +174,4 @@ QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions);
 // whether any was.
 TopicTexts joinedLines(const TopicTexts& question, bool* joined);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

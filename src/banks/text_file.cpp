@@ -2,7 +2,7 @@
 
 #include "topics/cp1252.h"
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
@@ -180,4 +180,4 @@ QString windows1252Notice() {
     return QStringLiteral("no es UTF-8 y se lee como Windows-1252");
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

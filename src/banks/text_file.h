@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // How the bytes of a text file (CSV, GIFT, Aiken) are read.
 enum class TextEncoding {
@@ -41,4 +41,4 @@ TextFile readTextFile(const QByteArray& bytes, bool decode = true);
 // What the standard error says of a file read as Windows-1252.
 QString windows1252Notice();
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 namespace {
 
 // The record numbers where a problem was seen, listed briefly.
@@ -94,4 +94,4 @@ TopicReport checkTopic(const QByteArray& bytes) {
     return report;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace trasvelo::temario {
+namespace trasvelo::banks {
 
 // What a look at the bytes of a topic file finds.
 struct TopicReport {
@@ -22,4 +22,4 @@ TopicReport checkTopic(const QByteArray& bytes);
 // Whether Windows-1252 leaves the byte without a character.
 bool isUnassignedByte(unsigned char b);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::banks

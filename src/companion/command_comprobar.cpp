@@ -7,6 +7,8 @@
 
 namespace trasvelo::temario {
 
+using namespace trasvelo::banks;
+
 int comprobar(const CommandRun& run) {
     CommandLine cl(
         QStringLiteral("comprobar"),

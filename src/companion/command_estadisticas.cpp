@@ -5,23 +5,24 @@
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
 #include "platform/safe_write.h"
+#include "study/calendar.h"
 #include "study/study_report.h"
 #include "topics/topic_list.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
 namespace trasvelo::temario {
+
+using namespace trasvelo::study;
 
 namespace {
 
@@ -60,17 +61,6 @@ const QString Help = helpText(
       QStringLiteral("Solo las notas de los simulacros, en la terminal.")},
      {QStringLiteral("--carpeta DIR"),
       QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se da).")}});
-
-// A day written AAAA-MM-DD, in days since 1970-01-01.
-std::optional<qint64> dayFrom(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid())
-        return std::nullopt;
-    return QDate(1970, 1, 1).daysTo(date);
-}
 
 // The topics of the report: those named (a topic of the folder, with ".pre" or without it,
 // or a path), else every topic of the folder. False after saying which cannot be read.

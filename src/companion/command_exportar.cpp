@@ -7,6 +7,8 @@
 
 namespace trasvelo::temario {
 
+using namespace trasvelo::banks;
+
 int exportar(const CommandRun& run) {
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("salida")}, QString(),
                                     QStringLiteral("SALIDA"));

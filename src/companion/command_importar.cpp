@@ -13,6 +13,8 @@
 #include <QHash>
 
 namespace trasvelo::temario {
+
+using namespace trasvelo::banks;
 namespace {
 
 QString separatorName(char separator) {

@@ -8,6 +8,8 @@
 
 namespace trasvelo::temario {
 
+using namespace trasvelo::banks;
+
 const QString Program = QStringLiteral("trasvelo-temario");
 
 void write(QIODevice& to, const QString& text) {
@@ -107,7 +109,7 @@ bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& 
 }
 
 bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
-                 BankFormat& format) {
+                 banks::BankFormat& format) {
     if (!parser.isSet(option))
         return true;
     if (!formatFromWord(parser.value(option), format)) {

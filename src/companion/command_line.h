@@ -82,7 +82,7 @@ bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& 
 
 // Reads --formato into `format` when it is given; false after saying so when it names none.
 bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
-                 BankFormat& format);
+                 banks::BankFormat& format);
 
 // Reads a whole number option into `value` when it is given; false after saying so when it
 // is not a number from `minimum` to `maximum`.

@@ -6,25 +6,15 @@
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
 #include "journal/journal_file.h"
+#include "study/calendar.h"
 #include "study/review_plan.h"
 
-#include <QDate>
-#include <QRegularExpression>
+#include <QDateTime>
 
 namespace trasvelo::temario {
-namespace {
 
-// A day as AAAA-MM-DD, in days since 1970-01-01; false when it is none.
-bool dayFrom(const QString& text, qint64& day) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!form.match(text).hasMatch())
-        return false;
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid())
-        return false;
-    day = QDate(1970, 1, 1).daysTo(date);
-    return true;
-}
+using namespace trasvelo::study;
+namespace {
 
 QByteArray topicBytes(const ReviewPlan& plan) {
     QByteArray bytes;
@@ -169,10 +159,16 @@ int repaso(const CommandRun& run) {
     if (!numberGiven(cl.parser, maxOption, 1, MaxQuestionsInFile, run.err, request.maxDue) ||
         !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
         return cl.usageError(run.err, QStringLiteral("número no válido"));
-    request.today = QDate(1970, 1, 1).daysTo(QDate::currentDate());
-    if (cl.parser.isSet(dayOption) && !dayFrom(cl.parser.value(dayOption), request.today))
-        return cl.usageError(run.err, QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
-                                          .arg(cl.parser.value(dayOption)));
+    const QDateTime now = QDateTime::currentDateTime();
+    request.today = localDay(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
+    if (cl.parser.isSet(dayOption)) {
+        const std::optional<qint64> day = dayFrom(cl.parser.value(dayOption));
+        if (!day)
+            return cl.usageError(run.err,
+                                 QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
+                                     .arg(cl.parser.value(dayOption)));
+        request.today = *day;
+    }
     const bool open = cl.parser.isSet(openOption);
     if (open && cl.parser.isSet(folderOption))
         return cl.usageError(run.err, QStringLiteral("--abrir no va con --carpeta: Trasvelo "

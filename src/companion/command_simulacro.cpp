@@ -14,6 +14,8 @@
 #include <random>
 
 namespace trasvelo::temario {
+
+using namespace trasvelo::study;
 namespace {
 
 // A seed as typed: digits only, at most MaxSeed.

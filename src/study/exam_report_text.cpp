@@ -1,7 +1,7 @@
 // The mock exams and their scores as the terminal shows them (estadisticas --simulacro).
 #include "study/study_report.h"
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 namespace {
 
@@ -63,4 +63,4 @@ QString examReportText(const std::vector<ExamScores>& exams, const ReportHeading
     return out;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

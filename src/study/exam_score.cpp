@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 bool parsePenalty(const QString& text, Penalty* penalty) {
     static const QRegularExpression fraction(QStringLiteral("^(\\d{1,4})/(\\d{1,4})$"));
@@ -53,4 +53,4 @@ QString scoreText(int hundredths) {
         .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

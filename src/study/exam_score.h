@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // The share of a question's mark that a wrong answer takes away: numerator / denominator,
 // 0 to 1. The default 1/2 makes a guess among three answers worth nothing on average.
@@ -27,4 +27,4 @@ QString penaltyText(const Penalty& penalty);
 // Hundredths of a point written the Spanish way: "7,50".
 QString scoreText(int hundredths);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -1,6 +1,6 @@
 #include "study/exam_scores.h"
 
-#include "study/review_schedule.h"
+#include "study/calendar.h"
 
 #include <QHash>
 
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 Penalty penaltyOf(const WrittenTopic& exam) {
     if (exam.penaltyDenominator <= 0)
@@ -83,4 +83,4 @@ int examScores(JournalReader& reader, std::optional<qint64> sinceDay,
     return SQLITE_DONE;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // The scores of the mock exams the journal remembers (trasvelo-temario simulacro), each from
 // the student's question sessions on it.
@@ -42,4 +42,4 @@ int examScores(JournalReader& reader, std::optional<qint64> sinceDay, std::vecto
 // The penalty of an exam as it was recorded.
 Penalty penaltyOf(const WrittenTopic& exam);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

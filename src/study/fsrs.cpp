@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 namespace {
 
 constexpr int Again = 1;
@@ -91,4 +91,4 @@ MemoryState Fsrs::next(const std::optional<MemoryState>& state, double days, boo
     return {stability, nextDifficulty(d, grade)};
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // What the scheduler knows of a question's memory: its stability (the days after which it is
 // recalled nine times in ten) and its difficulty (1 to 10).
@@ -53,4 +53,4 @@ class Fsrs {
     double forgetDivisor_;  // e^(w17 × w18)
 };
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

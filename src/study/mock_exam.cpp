@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 quint64 SeededDraw::below(quint64 bound) {
     // The numbers at the top of the range that would favour the smaller results are drawn
@@ -59,4 +59,4 @@ std::vector<ExamPick> drawExam(const std::vector<int>& sizes, int n, quint64 see
     return exam;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // Random numbers from a seed that give the same draw on every machine: the 64-bit Mersenne
 // Twister, whose output the C++ standard fixes to the bit, and a draw below a bound of our
@@ -39,4 +39,4 @@ struct ExamPick {
 // drawn without repetition, then all of them mixed. The same seed gives the same exam.
 std::vector<ExamPick> drawExam(const std::vector<int>& sizes, int n, quint64 seed);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -2,6 +2,7 @@
 
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
+#include "study/calendar.h"
 #include "study/review_schedule.h"
 #include "topics/topic_list.h"
 
@@ -14,7 +15,7 @@
 #include <array>
 #include <thread>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 namespace {
 
 // One answer as the review reads it from the journal, in 16 bytes: a million of them are
@@ -420,4 +421,4 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
     return {};
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

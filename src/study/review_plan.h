@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // What `repaso` is asked for: the day to schedule for (days since 1970-01-01), the most
 // questions due and the most new ones.
@@ -57,4 +57,4 @@ struct ReviewPlan {
 QString planReview(const QString& folder, const QList<TopicFile>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

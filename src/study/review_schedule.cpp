@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-namespace trasvelo::temario {
-
-qint64 localDay(qint64 utcMs, int offsetMinutes) {
-    const qint64 local = utcMs + qint64(offsetMinutes) * 60000;
-    constexpr qint64 DayMs = 86400000;
-    return local >= 0 ? local / DayMs : -((-local + DayMs - 1) / DayMs);
-}
+namespace trasvelo::study {
 
 void QuestionHistory::add(const Fsrs& fsrs, const DayAnswer& a) {
     const bool first = !memory_;
@@ -43,4 +37,4 @@ QuestionSchedule scheduleQuestion(const Fsrs& fsrs, const std::vector<DayAnswer>
     return history.schedule(fsrs);
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // One answer to a question as the review schedule reads it: the student's own calendar day
 // (days since 1970-01-01 in the time zone the answer was given in) and whether it was right.
@@ -55,8 +55,4 @@ class QuestionHistory {
 // single right answer, which a guess gives one time in three, never sends a question far out.
 QuestionSchedule scheduleQuestion(const Fsrs& fsrs, const std::vector<DayAnswer>& answers);
 
-// A day number of an instant: the calendar day, in days since 1970-01-01, of UTC time
-// `utcMs` seen `offsetMinutes` east of UTC.
-qint64 localDay(qint64 utcMs, int offsetMinutes);
-
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

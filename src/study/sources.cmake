@@ -3,6 +3,7 @@
 # study report's figures with its text and its page, mock exams and their scores; and the fit
 # of FSRS to a student's answers with its evaluation and synthetic students.
 list(APPEND TRASVELO_STUDY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_schedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_plan.cpp

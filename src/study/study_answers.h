@@ -7,7 +7,7 @@
 
 namespace trasvelo::study {
 
-using FsrsParameters = temario::Fsrs::Parameters;
+using FsrsParameters = Fsrs::Parameters;
 
 // One answer to a question, as the fit and the evaluation read it.
 struct StudyAnswer {

@@ -1,6 +1,6 @@
 #include "study/study_figures.h"
 
-#include "study/review_schedule.h"
+#include "study/calendar.h"
 
 #include <QHash>
 
@@ -9,7 +9,7 @@
 
 #include <sqlite3.h>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 namespace {
 
@@ -71,10 +71,8 @@ int readJournal(JournalReader& journal, const FiguresRequest& request, Questions
         return rc;
     }
     const IdentityResolver resolver(changes);
-    // The bound of the query is a day wide on either side (time zones run from 12 hours
-    // behind UTC to 14 ahead); each answer's own day decides.
-    const qint64 sinceMs =
-        request.sinceDay ? (*request.sinceDay) * 86400000 - 14 * 3600000 : LLONG_MIN;
+    // The bound of the query takes in every time zone; each answer's own day decides.
+    const qint64 sinceMs = request.sinceDay ? earliestMomentOf(*request.sinceDay) : LLONG_MIN;
     std::vector<std::vector<qint64>> times(size_t(out.topics.size()));
     QHash<qint64, int> perDay;
     rc = journal.forEachAnswer(
@@ -193,11 +191,6 @@ void mostFailed(const FiguresRequest& request, const Questions& questions, Study
 
 } // namespace
 
-qint64 mondayOf(qint64 day) {
-    // 1970-01-01 was a Thursday: Monday is 3 days before it.
-    return day - (((day + 3) % 7) + 7) % 7;
-}
-
 qint64 medianOf(std::vector<qint64>& times) {
     if (times.empty())
         return -1;
@@ -230,4 +223,4 @@ int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFig
     return SQLITE_DONE;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // The figures of the study report (trasvelo-temario estadisticas), from the study journal and
 // the topics as they are now. An answer counts for a topic when its question, followed
@@ -89,11 +89,8 @@ struct FiguresRequest {
 // SQLITE_DONE, or SQLite's code of a failure to read.
 int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFigures& out);
 
-// The Monday on or before a day (days since 1970-01-01, a Thursday).
-qint64 mondayOf(qint64 day);
-
 // The median of the times (for an even count, the mean of the two middle ones, rounded
 // down); -1 for none.
 qint64 medianOf(std::vector<qint64>& times);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 // The study report in its two forms, from the same figures: the terminal's text and a
 // self-contained HTML page (no script, no network, nothing beside it) whose charts are
@@ -52,4 +52,4 @@ QString attemptText(const ExamAttempt& attempt);
 // characters with "…", between « and ».
 QString questionLine(const QString& text);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 namespace {
 
@@ -602,4 +602,4 @@ QByteArray reportHtml(const StudyFigures& f, const ReportHeading& heading) {
     return p.html().toUtf8();
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

@@ -1,4 +1,5 @@
 // The study report as the terminal shows it, and the words and numbers both forms share.
+#include "study/calendar.h"
 #include "study/study_report.h"
 #include "topics/field_text.h"
 #include "topics/regpre.h"
@@ -7,16 +8,12 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
 namespace {
 
 const char* const MonthNames[] = {"ene", "feb", "mar", "abr", "may", "jun",
                                   "jul", "ago", "sep", "oct", "nov", "dic"};
-
-QDate dateOf(qint64 day) {
-    return QDate(1970, 1, 1).addDays(day);
-}
 
 QString plural(int n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
@@ -34,7 +31,7 @@ QString dayText(qint64 day) {
 
 QString momentText(qint64 utcMs, int offsetMinutes) {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone(offsetMinutes * 60));
-    return QStringLiteral("%1, %2").arg(dayText(dateOf(0).daysTo(local.date())),
+    return QStringLiteral("%1, %2").arg(dayText(dayOf(local.date())),
                                         local.toString(QStringLiteral("HH:mm")));
 }
 
@@ -124,4 +121,4 @@ QString reportText(const StudyFigures& f, const ReportHeading& heading) {
     return out;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study

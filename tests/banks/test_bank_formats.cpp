@@ -10,7 +10,7 @@
 #include <random>
 
 using namespace trasvelo;
-using namespace trasvelo::temario;
+using namespace trasvelo::banks;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace trasvelo::temario::fuzz {
+namespace trasvelo::banks::fuzz {
 
 inline void checkNotes(const QList<LineNote>& notes, int lines) {
     for (const LineNote& n : notes) {
@@ -74,4 +74,4 @@ inline void checkBank(const QByteArray& bytes, BankFormat format) {
     }
 }
 
-} // namespace trasvelo::temario::fuzz
+} // namespace trasvelo::banks::fuzz

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 using namespace trasvelo;
-using namespace trasvelo::temario;
+using namespace trasvelo::banks;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-using namespace trasvelo::temario;
+using namespace trasvelo::banks;
 
 namespace {
 

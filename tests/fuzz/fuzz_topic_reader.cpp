@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 using namespace trasvelo;
-using namespace trasvelo::temario;
+using namespace trasvelo::banks;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-using namespace trasvelo::temario;
+using namespace trasvelo::study;
 
 class TestExamScore : public QObject {
     Q_OBJECT

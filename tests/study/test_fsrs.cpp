@@ -1,6 +1,7 @@
 // The review scheduler against an independent implementation: fsrs/vectors.json holds the
 // stability, difficulty and next interval that ts-fsrs gives after each answer of a table of
 // answer histories (fsrs/make_vectors.mjs made it; the version is in the file).
+#include "study/calendar.h"
 #include "study/fsrs.h"
 #include "study/review_schedule.h"
 
@@ -14,7 +15,7 @@
 
 #include <cmath>
 
-using namespace trasvelo::temario;
+using namespace trasvelo::study;
 
 // An answer history as (day, right) pairs.
 using History = QList<QPair<int, bool>>;
