@@ -1,9 +1,8 @@
 #include "banks/question_bank.h"
 
 #include "banks/aiken_questions.h"
-#include "banks/csv_questions.h"
-#include "banks/gift_questions.h"
-#include "banks/moodle_xml_questions.h"
+#include "banks/bank_format.h"
+
 #include "topics/field_text.h"
 #include "topics/regpre.h"
 #include "topics/topic_file.h"
@@ -99,80 +98,6 @@ QString autoFormatHtml(const QString& text) {
 }
 
 } // namespace
-
-// ---- Formats ------------------------------------------------------------------------------
-
-QString formatWord(BankFormat format) {
-    switch (format) {
-    case BankFormat::Csv:
-        return QStringLiteral("csv");
-    case BankFormat::Gift:
-        return QStringLiteral("gift");
-    case BankFormat::Aiken:
-        return QStringLiteral("aiken");
-    case BankFormat::MoodleXml:
-        return QStringLiteral("moodle-xml");
-    }
-    return {};
-}
-
-QString formatTitle(BankFormat format) {
-    switch (format) {
-    case BankFormat::Csv:
-        return QStringLiteral("CSV");
-    case BankFormat::Gift:
-        return QStringLiteral("GIFT");
-    case BankFormat::Aiken:
-        return QStringLiteral("Aiken");
-    case BankFormat::MoodleXml:
-        return QStringLiteral("Moodle XML");
-    }
-    return {};
-}
-
-bool formatFromWord(const QString& word, BankFormat& format) {
-    for (BankFormat f :
-         {BankFormat::Csv, BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {
-        if (word == formatWord(f)) {
-            format = f;
-            return true;
-        }
-    }
-    return false;
-}
-
-BankFormat recogniseFormat(const QByteArray& bytes) {
-    if (looksLikeMoodleXml(bytes))
-        return BankFormat::MoodleXml;
-    // A bank shows its format in its first questions: the first 256 KiB, up to the end of a
-    // line, are read, so that a large CSV file is not read three times over.
-    constexpr qsizetype Looked = 256 * 1024;
-    QByteArray head = bytes;
-    if (bytes.size() > Looked) {
-        qsizetype end = bytes.lastIndexOf('\n', Looked);
-        if (end < 0 || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-            end = Looked; // UTF-16 is cut between two of its characters
-        head = bytes.left(end);
-    }
-    // Read as the reader will read it; a file the reader refuses is looked at all the same.
-    const QString text = readTextFile(head).text;
-    if (beginsWithCsvHeader(text))
-        return BankFormat::Csv;
-    const AikenLook aiken = looksLikeAiken(text);
-    if (aiken == AikenLook::Answered)
-        return BankFormat::Aiken;
-    if (looksLikeGift(text))
-        return BankFormat::Gift;
-    if (aiken == AikenLook::Lettered)
-        return BankFormat::Aiken;
-    return BankFormat::Csv;
-}
-
-Bank readBank(BankFormat format, const QByteArray& bytes) {
-    return format == BankFormat::Gift    ? readGift(bytes)
-           : format == BankFormat::Aiken ? readAiken(bytes)
-                                         : readMoodleXml(bytes);
-}
 
 PlainText plainTextOf(const QString& text, TextFormat format) {
     switch (format) {
@@ -525,12 +450,6 @@ QStringList exportProblems(const TopicTexts& question, BankFormat format, bool j
                             .arg(fieldName(int(f)));
     }
     return problems;
-}
-
-QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions) {
-    return format == BankFormat::Gift    ? writeGift(questions)
-           : format == BankFormat::Aiken ? writeAiken(questions)
-                                         : writeMoodleXml(questions);
 }
 
 TopicTexts joinedLines(const TopicTexts& question, bool* joined) {

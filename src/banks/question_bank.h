@@ -14,23 +14,8 @@
 
 namespace trasvelo::banks {
 
-// The formats trasvelo-temario reads and writes.
+// The formats a topic is imported from and exported to (bank_format.h).
 enum class BankFormat { Csv, Gift, Aiken, MoodleXml };
-
-// "csv", "gift", "aiken", "moodle-xml": the words of --formato.
-QString formatWord(BankFormat format);
-// "CSV", "GIFT", "Aiken", "Moodle XML".
-QString formatTitle(BankFormat format);
-// The format a --formato word names; false when it names none.
-bool formatFromWord(const QString& word, BankFormat& format);
-
-// The format of a file by its content: Moodle XML when it is XML (a `<quiz>` root, or an
-// XML declaration); CSV when its first row is a header of the CSV import (its cells may
-// then hold any code); Aiken when an "ANSWER:" line follows lettered options; GIFT when a
-// `{…}` block holds answers (or a "$CATEGORY:" or "::name::" line begins a question);
-// Aiken when a line of text is followed by options A and B; CSV otherwise. All but XML
-// are looked for in the first 256 KiB.
-BankFormat recogniseFormat(const QByteArray& bytes);
 
 // How a text of a bank is written: GIFT's [plain], [moodle], [html] and [markdown], Moodle
 // XML's plain_text, moodle_auto_format, html and markdown.
@@ -122,9 +107,6 @@ struct Bank {
     TextEncoding encoding = TextEncoding::Utf8; // of GIFT and Aiken
 };
 
-// The bank in GIFT, Aiken or Moodle XML read by that format's reader.
-Bank readBank(BankFormat format, const QByteArray& bytes);
-
 struct BankOptions {
     bool twoWrong = false;   // --dos-falsas: the first two wrong answers of more are kept
     bool skipOthers = false; // --omitir-otras: other kinds and unshowable texts are skipped
@@ -165,10 +147,6 @@ QString fieldName(int field);
 // A right answer equal to a wrong one is a problem in every format, as the import refuses
 // such a question.
 QStringList exportProblems(const TopicTexts& question, BankFormat format, bool joinLines);
-
-// The questions written by the writer of GIFT, Aiken or Moodle XML. The texts must fit
-// (exportProblems).
-QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions);
 
 // The texts with every line break made one space (Aiken's --unir-lineas); `joined` says
 // whether any was.

@@ -6,8 +6,11 @@ list(APPEND TRASVELO_BANKS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/html_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csv_questions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/question_bank.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bank_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gift_questions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aiken_questions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moodle_xml_questions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/topic_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bank_import.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bank_export.cpp
 )

@@ -1,6 +1,5 @@
 // trasvelo-temario exportar: a topic as CSV, GIFT, Aiken or Moodle XML.
-#include "banks/csv_questions.h"
-#include "banks/question_bank.h"
+#include "banks/bank_export.h"
 #include "companion/command_line.h"
 #include "platform/safe_write.h"
 #include "topics/topic_file.h"
@@ -74,42 +73,12 @@ int exportar(const CommandRun& run) {
         fail(run.err, QStringLiteral("no se puede leer %1: %2").arg(path, error));
         return ExitRefused;
     }
-    const int questions = topic.count();
-    if (topic.strayBytes() > 0)
-        fail(run.err,
-             QStringLiteral("aviso: %1 tiene una cola suelta de %2 bytes, que no se exporta")
-                 .arg(path, QString::number(topic.strayBytes())));
-    if (topic.beyondCount())
-        fail(run.err, QStringLiteral("aviso: %1 tiene %2; solo se exportan las %3 primeras")
-                          .arg(path, questionCount(topic.wholeRecords()),
-                               QString::number(MaxQuestionsInFile)));
-    QByteArray bytes;
-    if (format == BankFormat::Csv) {
-        bytes = writeQuestionsCsv(topic.allTexts(), separator);
-    } else {
-        QList<TopicTexts> texts = topic.allTexts();
-        QList<std::pair<QString, QString>> problems;
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            const QString where =
-                QStringLiteral("%1, pregunta %2").arg(path, QString::number(i + 1));
-            if (joinLines) {
-                bool joined = false;
-                texts[i] = joinedLines(texts.at(i), &joined);
-                if (joined)
-                    write(run.err, QStringLiteral("%1: sus saltos de línea se cambian por espacios "
-                                                  "(--unir-lineas)\n")
-                                       .arg(where));
-            }
-            for (const QString& problem : exportProblems(texts.at(i), format, joinLines))
-                problems.append({where, problem});
-        }
-        if (!problems.isEmpty()) {
-            listProblems(run.err, problems);
-            fail(run.err, QStringLiteral("no se ha escrito nada"));
-            return ExitRefused;
-        }
-        bytes = writeBank(format, texts);
-    }
+    const Export exported = exportTopic(topic, {path, format, {separator}, joinLines});
+    sayNotes(run.out, run.err, exported.notes);
+    if (exported.refused)
+        return ExitRefused;
+    const QByteArray& bytes = exported.bytes;
+    const int questions = exported.questions;
     if (!cl.parser.isSet(output)) {
         run.out.write(bytes);
         return ExitOk;

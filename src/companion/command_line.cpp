@@ -1,5 +1,7 @@
 #include "companion/command_line.h"
 
+#include "banks/bank_format.h"
+
 #include "platform/native_names.h"
 
 #include <QFileInfo>
@@ -74,6 +76,25 @@ void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& prob
         write(err, QStringLiteral("… y %1 problemas más\n").arg(QString::number(more)));
 }
 
+void sayNotes(QIODevice& out, QIODevice& err, const QList<Note>& notes) {
+    for (const Note& n : notes) {
+        switch (n.kind) {
+        case Note::Notice:
+            fail(err, n.text);
+            break;
+        case Note::Line:
+            write(err, n.text + QLatin1Char('\n'));
+            break;
+        case Note::Problems:
+            listProblems(err, n.problems, n.problemsNotKept);
+            break;
+        case Note::Done:
+            write(out, n.text + QLatin1Char('\n'));
+            break;
+        }
+    }
+}
+
 namespace {
 
 // The separator named on the command line: ',' ';' or "tab"; 0 when it is none of them.
@@ -86,8 +107,6 @@ char separatorFrom(const QString& value) {
         return '\t';
     return 0;
 }
-
-const QString FormatWords = QStringLiteral("csv, gift, aiken o moodle-xml");
 
 QString folderWithSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -114,7 +133,7 @@ bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& opt
         return true;
     if (!formatFromWord(parser.value(option), format)) {
         fail(err, QStringLiteral("formato no válido: «%1» (use %2)")
-                      .arg(parser.value(option), FormatWords));
+                      .arg(parser.value(option), formatWords()));
         return false;
     }
     return true;

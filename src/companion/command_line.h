@@ -1,5 +1,6 @@
 #pragma once
 
+#include "banks/problem_list.h"
 #include "banks/question_bank.h"
 
 #include <QCommandLineParser>
@@ -74,6 +75,10 @@ constexpr int ProblemsListed = 50;
 // ones a reader only counted), each after its place.
 void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems,
                   int notKept = 0);
+
+// Says what an import or an export says (banks::Note): notices and problems on `err`, what was
+// done on `out`.
+void sayNotes(QIODevice& out, QIODevice& err, const QList<banks::Note>& notes);
 
 // Reads --separador into `separator` when it is given (',' ';' or '\t'); false after saying
 // so when it names no separator.

@@ -1,5 +1,6 @@
 // The readers and writers of question banks in-process: HTML and Markdown made plain, and a
 // full topic of varied texts through each format and back.
+#include "banks/bank_format.h"
 #include "banks/csv_questions.h"
 #include "banks/html_text.h"
 #include "banks/question_bank.h"

@@ -4,6 +4,7 @@
 // the export and import of each format that its texts fit.
 #pragma once
 
+#include "banks/bank_format.h"
 #include "banks/question_bank.h"
 #include "topics/regpre.h"
 
