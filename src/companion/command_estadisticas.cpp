@@ -2,6 +2,7 @@
 // page (--html) or in the desktop's browser (--abrir).
 #include "companion/command_estadisticas.h"
 #include "companion/command_line.h"
+#include "companion/named_topics.h"
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
 #include "platform/safe_write.h"
@@ -62,38 +63,29 @@ const QString Help = helpText(
      {QStringLiteral("--carpeta DIR"),
       QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se da).")}});
 
-// The topics of the report: those named (a topic of the folder, with ".pre" or without it,
-// or a path), else every topic of the folder. False after saying which cannot be read.
+// The topics of the report: those named, found as every command finds a TEMARIO
+// (named_topics), else every topic of the folder. False after saying which cannot be read.
 bool reportTopics(const QStringList& named, const QString& folder, QIODevice& err,
                   QList<TopicFile>& out) {
-    PosixFileSystem files;
-    QStringList paths;
-    if (named.isEmpty()) {
-        for (const QString& name : topicFileNames(files, folder))
-            paths << folder + name;
-    }
-    for (const QString& given : named) {
-        if (given.contains(QLatin1Char('/'))) {
-            paths << given;
-            continue;
-        }
-        const QString fileName = given.endsWith(QLatin1String(".pre"), Qt::CaseInsensitive)
-                                     ? given
-                                     : given + QStringLiteral(".pre");
-        const QString stored = storedName(files, folder, fileName);
-        if (stored.isEmpty()) {
-            fail(err, QStringLiteral("no existe el temario %1 en %2").arg(fileName, folder));
+    if (!named.isEmpty()) {
+        QList<TopicFile> found;
+        if (!readNamedTopics(named, folder, err, found))
             return false;
-        }
-        paths << folder + stored;
-    }
-    for (qsizetype i = 0; i < paths.size(); ++i) {
         // A topic named twice (with ".pre" and without it) is reported once.
-        if (paths.indexOf(paths[i]) < i)
-            continue;
+        QStringList paths;
+        for (const TopicFile& t : found) {
+            if (!paths.contains(t.path())) {
+                paths.append(t.path());
+                out.append(t);
+            }
+        }
+        return true;
+    }
+    PosixFileSystem files;
+    for (const QString& name : topicFileNames(files, folder)) {
         TopicFile t;
-        if (const QString error = TopicFile::read(paths[i], t); !error.isEmpty()) {
-            fail(err, QStringLiteral("no se puede leer %1: %2").arg(paths[i], error));
+        if (const QString error = TopicFile::read(folder + name, t); !error.isEmpty()) {
+            fail(err, QStringLiteral("no se puede leer %1: %2").arg(folder + name, error));
             return false;
         }
         out.append(t);

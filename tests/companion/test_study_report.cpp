@@ -547,7 +547,7 @@ void TestStudyReport::commandLine_data() {
            "estadisticas --help» explica la orden.\n";
     QTest::newRow("a topic that is not there")
         << QStringList{"Geografia"} << 1
-        << "trasvelo-temario: no existe el temario Geografia.pre en CARPETA/\n";
+        << "trasvelo-temario: no hay ningún temario «Geografia» en CARPETA/\n";
 }
 
 void TestStudyReport::commandLine() {
