@@ -1,6 +1,7 @@
 // trasvelo-temario exportar: a topic as CSV, GIFT, Aiken or Moodle XML.
 #include "banks/bank_export.h"
 #include "companion/command_line.h"
+#include "companion/commands.h"
 #include "platform/safe_write.h"
 #include "topics/topic_file.h"
 
@@ -9,47 +10,42 @@ namespace trasvelo::temario {
 using namespace trasvelo::banks;
 
 int exportar(const CommandRun& run) {
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("salida")}, QString(),
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("salida")},
+                                    QStringLiteral("El archivo que se crea."),
                                     QStringLiteral("SALIDA"));
-    const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(),
-                                             QStringLiteral("C"));
-    const QCommandLineOption formatOption(QStringLiteral("formato"), QString(),
-                                          QStringLiteral("F"));
-    const QCommandLineOption joinOption(QStringLiteral("unir-lineas"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("formato"), QStringLiteral("csv (si no se da), gift, aiken o moodle-xml."),
+        QStringLiteral("F"));
+    const QCommandLineOption separatorOption(
+        QStringLiteral("separador"),
+        QStringLiteral("Separador de campos del CSV: «,» (el de siempre), «;» o «tab»."),
+        QStringLiteral("C"));
+    const QCommandLineOption joinOption(
+        QStringLiteral("unir-lineas"),
+        QStringLiteral("Aiken: cambia cada salto de línea por un espacio (Aiken no los "
+                       "admite),\n      y dice en qué preguntas."));
     CommandLine cl(
         QStringLiteral("exportar"),
-        helpText(
-            QStringLiteral("exportar ARCHIVO.pre [-o SALIDA] [--formato F] [--separador C] "
-                           "[--unir-lineas]"),
-            QStringLiteral(
-                "Escribe las preguntas del temario, en su orden, en uno de estos formatos:\n"
-                "  csv         CSV (RFC 4180, UTF-8 con marca de orden de bytes) con la fila "
-                "de\n              cabecera pregunta,correcta,incorrecta1,incorrecta2; un salto "
-                "de\n              línea queda dentro de la celda entre comillas (el de "
-                "siempre).\n"
-                "  gift        GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\n"
-                "              los caracteres ~ = # { } : escapados y los saltos como \\n.\n"
-                "  aiken       Aiken: las opciones A (la correcta), B y C y «ANSWER: A».\n"
-                "  moodle-xml  Moodle XML: «multichoice» de una sola respuesta, textos en\n"
-                "              plain_text, fracciones 100 y 0.\n"
-                "Quita los espacios de relleno del final de cada campo. Las preguntas se leen\n"
-                "igual al importarlas; si un texto no cabe en el formato (una respuesta en "
-                "blanco,\nun espacio al principio en GIFT o Aiken, un salto de línea en Aiken…), "
-                "no se\nescribe nada y se dice qué pregunta y por qué.\n"
-                "Sin -o, lo escribe en la salida estándar. Nunca sobrescribe un archivo que ya\n"
-                "existe."),
-            {{QStringLiteral("-o, --salida SALIDA"), QStringLiteral("El archivo que se crea.")},
-             {QStringLiteral("--formato F"),
-              QStringLiteral("csv (si no se da), gift, aiken o moodle-xml.")},
-             {QStringLiteral("--separador C"),
-              QStringLiteral("Separador de campos del CSV: «,» (el de siempre), «;» o «tab».")},
-             {QStringLiteral("--unir-lineas"),
-              QStringLiteral("Aiken: cambia cada salto de línea por un espacio (Aiken no los "
-                             "admite),\n      y dice en qué preguntas.")}}));
-    cl.parser.addOption(output);
-    cl.parser.addOption(separatorOption);
-    cl.parser.addOption(formatOption);
-    cl.parser.addOption(joinOption);
+        QStringLiteral("exportar ARCHIVO.pre [-o SALIDA] [--formato F] [--separador C] "
+                       "[--unir-lineas]"),
+        QStringLiteral(
+            "Escribe las preguntas del temario, en su orden, en uno de estos formatos:\n"
+            "  csv         CSV (RFC 4180, UTF-8 con marca de orden de bytes) con la fila "
+            "de\n              cabecera pregunta,correcta,incorrecta1,incorrecta2; un salto "
+            "de\n              línea queda dentro de la celda entre comillas (el de "
+            "siempre).\n"
+            "  gift        GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\n"
+            "              los caracteres ~ = # { } : escapados y los saltos como \\n.\n"
+            "  aiken       Aiken: las opciones A (la correcta), B y C y «ANSWER: A».\n"
+            "  moodle-xml  Moodle XML: «multichoice» de una sola respuesta, textos en\n"
+            "              plain_text, fracciones 100 y 0.\n"
+            "Quita los espacios de relleno del final de cada campo. Las preguntas se leen\n"
+            "igual al importarlas; si un texto no cabe en el formato (una respuesta en "
+            "blanco,\nun espacio al principio en GIFT o Aiken, un salto de línea en Aiken…), "
+            "no se\nescribe nada y se dice qué pregunta y por qué.\n"
+            "Sin -o, lo escribe en la salida estándar. Nunca sobrescribe un archivo que ya\n"
+            "existe."),
+        {output, formatOption, separatorOption, joinOption});
     if (const int code = cl.parse(run, 1, 1); code >= 0)
         return code;
     char separator = ',';

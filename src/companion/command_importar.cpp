@@ -3,6 +3,7 @@
 #include "banks/bank_import.h"
 #include "banks/csv_questions.h"
 #include "companion/command_line.h"
+#include "companion/commands.h"
 #include "platform/safe_write.h"
 #include "topics/topic_file.h"
 #include "topics/topic_names.h"
@@ -24,80 +25,67 @@ QString captionList() {
 
 int importar(const CommandRun& run) {
     QIODevice& err = run.err;
-    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
-                                          QStringLiteral("DIR"));
+    const QCommandLineOption carpeta = folderOption(FolderHolds::Topics);
     const QCommandLineOption addOption(
-        QStringList{QStringLiteral("añadir"), QStringLiteral("anadir")});
-    const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(),
-                                             QStringLiteral("C"));
-    const QCommandLineOption formatOption(QStringLiteral("formato"), QString(),
-                                          QStringLiteral("F"));
-    const QCommandLineOption twoWrongOption(QStringLiteral("dos-falsas"));
-    const QCommandLineOption skipOption(QStringLiteral("omitir-otras"));
-    const QCommandLineOption byCategoryOption(QStringLiteral("por-categoria"));
+        QStringList{QStringLiteral("añadir"), QStringLiteral("anadir")},
+        QStringLiteral("Añade las preguntas al final del temario si ya existe, hasta %1 en total.")
+            .arg(MaxPreguntas));
+    const QCommandLineOption formatOption(
+        QStringLiteral("formato"),
+        QStringLiteral("csv, gift, aiken o moodle-xml (si no se da, el que muestra el "
+                       "contenido)."),
+        QStringLiteral("F"));
+    const QCommandLineOption separatorOption(
+        QStringLiteral("separador"),
+        QStringLiteral("CSV: separador de campos «,», «;» o «tab» (si no se da, el de «,» y «;» "
+                       "que\n      da cuatro campos a cada fila)."),
+        QStringLiteral("C"));
+    const QCommandLineOption twoWrongOption(
+        QStringLiteral("dos-falsas"),
+        QStringLiteral("Con más de dos respuestas incorrectas, guarda las dos primeras y dice "
+                       "cuáles\n      deja (sin ella, esas preguntas no se importan)."));
+    const QCommandLineOption skipOption(
+        QStringLiteral("omitir-otras"),
+        QStringLiteral("Se salta, y las nombra, las preguntas de otros tipos o con imágenes, "
+                       "vídeos,\n      sonidos o fórmulas (sin ella, no se importa nada)."));
+    const QCommandLineOption byCategoryOption(
+        QStringLiteral("por-categoria"),
+        QStringLiteral("Un temario nuevo por cada categoría ($CATEGORY: de GIFT, las de Moodle "
+                       "XML),\n      con el nombre de su última parte sin acentos y con los "
+                       "números en palabras\n      («Tema 12» da Tema doce.pre); NOMBRE, "
+                       "entonces opcional, es el de las\n      preguntas sin categoría. Sin "
+                       "ella, las categorías no cuentan."));
     CommandLine cl(
         QStringLiteral("importar"),
-        helpText(
-            QStringLiteral("importar ARCHIVO NOMBRE [--carpeta DIR] [--añadir] [--formato F]\n"
-                           "       [--separador C] [--dos-falsas] [--omitir-otras] "
-                           "[--por-categoria]"),
-            QStringLiteral(
-                "Crea el temario NOMBRE.pre con las preguntas de un archivo CSV, GIFT, Aiken o "
-                "Moodle\nXML (el formato se reconoce por el contenido, o lo fija --formato), en "
-                "UTF-8, en\nUTF-16 con su marca o en Windows-1252 (Moodle XML, en la codificación "
-                "que declare).\n"
-                "CSV: cuatro campos por fila (pregunta, correcta, incorrecta1, incorrecta2),\n"
-                "separados por comas o por puntos y comas: el separador es el que da sus "
-                "cuatro\ncampos a todas las filas (así «2,5» sigue siendo un número); si lo dan "
-                "los dos, o\nninguno, no se escribe nada y --separador lo indica.\nUna primera "
-                "fila con esas cuatro palabras, o con los rótulos de la ventana principal\n"
-                "(%1),\ncon su número o sin él, es la cabecera y se salta; la salida de errores "
-                "dice\nqué fila se ha tomado como cabecera, o que no hay ninguna.\n"
-                "GIFT, Aiken y Moodle XML: cada pregunta de opción múltiple con una respuesta "
-                "correcta\ny dos incorrectas pasa tal cual; el HTML se hace texto con sus "
-                "párrafos y saltos\nde línea. Una pregunta de otro tipo, o con una imagen, un "
-                "vídeo, un sonido o una\nfórmula, no se importa. Retroalimentaciones, nombres, "
-                "etiquetas, penalizaciones y\npuntuaciones no caben en un temario: se dejan, y "
-                "se dice cuántas.\n"
-                "Cada texto cabe en 600 caracteres de Windows-1252. El nombre sigue la regla "
-                "de un\ntemario nuevo del programa: de 1 a 40 letras (A-Z, a-z, ñ, Ñ) y "
-                "espacios; uno\ncon acentos se escribe sin ellos («Matemáticas» da "
-                "Matematicas.pre).\nSe comprueba todo antes de escribir: con un solo problema "
-                "no se escribe nada.\nUn temario que ya existe nunca se reemplaza.")
-                .arg(captionList()),
-            {{QStringLiteral("--carpeta DIR"),
-              QStringLiteral("Carpeta de los temarios (la del programa si no se da).")},
-             {QStringLiteral("--añadir, --anadir"),
-              QStringLiteral("Añade las preguntas al final del temario si ya existe, hasta %1 "
-                             "en total.")
-                  .arg(MaxPreguntas)},
-             {QStringLiteral("--formato F"),
-              QStringLiteral("csv, gift, aiken o moodle-xml (si no se da, el que muestra el "
-                             "contenido).")},
-             {QStringLiteral("--separador C"),
-              QStringLiteral("CSV: separador de campos «,», «;» o «tab» (si no se da, el de "
-                             "«,» y «;» que\n      da cuatro campos a cada fila).")},
-             {QStringLiteral("--dos-falsas"),
-              QStringLiteral("Con más de dos respuestas incorrectas, guarda las dos primeras y "
-                             "dice cuáles\n      deja (sin ella, esas preguntas no se "
-                             "importan).")},
-             {QStringLiteral("--omitir-otras"),
-              QStringLiteral("Se salta, y las nombra, las preguntas de otros tipos o con "
-                             "imágenes, vídeos,\n      sonidos o fórmulas (sin ella, no se "
-                             "importa nada).")},
-             {QStringLiteral("--por-categoria"),
-              QStringLiteral("Un temario nuevo por cada categoría ($CATEGORY: de GIFT, las de "
-                             "Moodle XML),\n      con el nombre de su última parte sin acentos "
-                             "y con los números en palabras\n      («Tema 12» da Tema "
-                             "doce.pre); NOMBRE, entonces opcional, es el de las\n      "
-                             "preguntas sin categoría. Sin ella, las categorías no cuentan.")}}));
-    cl.parser.addOption(folderOption);
-    cl.parser.addOption(addOption);
-    cl.parser.addOption(separatorOption);
-    cl.parser.addOption(formatOption);
-    cl.parser.addOption(twoWrongOption);
-    cl.parser.addOption(skipOption);
-    cl.parser.addOption(byCategoryOption);
+        QStringLiteral("importar ARCHIVO NOMBRE [--carpeta DIR] [--añadir] [--formato F]\n"
+                       "       [--separador C] [--dos-falsas] [--omitir-otras] "
+                       "[--por-categoria]"),
+        QStringLiteral(
+            "Crea el temario NOMBRE.pre con las preguntas de un archivo CSV, GIFT, Aiken o "
+            "Moodle\nXML (el formato se reconoce por el contenido, o lo fija --formato), en "
+            "UTF-8, en\nUTF-16 con su marca o en Windows-1252 (Moodle XML, en la codificación "
+            "que declare).\n"
+            "CSV: cuatro campos por fila (pregunta, correcta, incorrecta1, incorrecta2),\n"
+            "separados por comas o por puntos y comas: el separador es el que da sus "
+            "cuatro\ncampos a todas las filas (así «2,5» sigue siendo un número); si lo dan "
+            "los dos, o\nninguno, no se escribe nada y --separador lo indica.\nUna primera "
+            "fila con esas cuatro palabras, o con los rótulos de la ventana principal\n"
+            "(%1),\ncon su número o sin él, es la cabecera y se salta; la salida de errores "
+            "dice\nqué fila se ha tomado como cabecera, o que no hay ninguna.\n"
+            "GIFT, Aiken y Moodle XML: cada pregunta de opción múltiple con una respuesta "
+            "correcta\ny dos incorrectas pasa tal cual; el HTML se hace texto con sus "
+            "párrafos y saltos\nde línea. Una pregunta de otro tipo, o con una imagen, un "
+            "vídeo, un sonido o una\nfórmula, no se importa. Retroalimentaciones, nombres, "
+            "etiquetas, penalizaciones y\npuntuaciones no caben en un temario: se dejan, y "
+            "se dice cuántas.\n"
+            "Cada texto cabe en 600 caracteres de Windows-1252. El nombre sigue la regla "
+            "de un\ntemario nuevo del programa: de 1 a 40 letras (A-Z, a-z, ñ, Ñ) y "
+            "espacios; uno\ncon acentos se escribe sin ellos («Matemáticas» da "
+            "Matematicas.pre).\nSe comprueba todo antes de escribir: con un solo problema "
+            "no se escribe nada.\nUn temario que ya existe nunca se reemplaza.")
+            .arg(captionList()),
+        {carpeta, addOption, formatOption, separatorOption, twoWrongOption, skipOption,
+         byCategoryOption});
     if (const int code = cl.parse(run, 1, 2); code >= 0)
         return code;
     BankOptions options;
@@ -157,7 +145,7 @@ int importar(const CommandRun& run) {
                       .arg(typedName, QString::number(MaxNombreTemario)));
         return ExitUsage;
     }
-    const QString folder = topicFolder(cl.parser, folderOption, run);
+    const QString folder = topicFolder(cl.parser, carpeta, run);
     if (folder.isEmpty())
         return ExitRefused;
     // An existing topic is refused before anything of the file is read or said.

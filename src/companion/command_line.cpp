@@ -24,19 +24,40 @@ void fail(QIODevice& err, const QString& text) {
     write(err, Program + QStringLiteral(": ") + text + QLatin1Char('\n'));
 }
 
-QString helpText(const QString& usage, const QString& description, QList<OptionHelp> options) {
-    options.append({QStringLiteral("-h, --help"), QStringLiteral("Muestra esta ayuda.")});
-    QString out = QStringLiteral("Uso: ") + Program + QLatin1Char(' ') + usage +
-                  QStringLiteral("\n\n") + description + QStringLiteral("\n\nOpciones:\n");
-    for (const OptionHelp& o : options)
-        out += QStringLiteral("  %1\n      %2\n").arg(o.names, o.text);
-    return out;
+QCommandLineOption folderOption(FolderHolds holds) {
+    return QCommandLineOption(
+        QStringLiteral("carpeta"),
+        holds == FolderHolds::Topics
+            ? QStringLiteral("Carpeta de los temarios (la del programa si no se da).")
+            : QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se "
+                             "da)."),
+        QStringLiteral("DIR"));
 }
 
-CommandLine::CommandLine(const QString& command, const QString& help)
-    : command_(command), help_(help) {
+CommandLine::CommandLine(const QString& command, const QString& usage, const QString& description,
+                         const QList<QCommandLineOption>& options)
+    : command_(command), usage_(usage), description_(description), options_(options) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const QCommandLineOption& o : options_)
+        parser.addOption(o);
     parser.addOption(helpOption_);
+}
+
+QString CommandLine::help() const {
+    QString out = QStringLiteral("Uso: ") + Program + QLatin1Char(' ') + usage_ +
+                  QStringLiteral("\n\n") + description_ + QStringLiteral("\n\nOpciones:\n");
+    QList<QCommandLineOption> listed = options_;
+    listed.append(helpOption_);
+    for (const QCommandLineOption& o : listed) {
+        QStringList names;
+        for (const QString& name : o.names())
+            names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        QString shown = names.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty())
+            shown += QLatin1Char(' ') + o.valueName();
+        out += QStringLiteral("  %1\n      %2\n").arg(shown, o.description());
+    }
+    return out;
 }
 
 int CommandLine::usageError(QIODevice& err, const QString& text) const {
@@ -57,7 +78,7 @@ int CommandLine::parse(const CommandRun& run, int minPositional, int maxPosition
                 : QStringLiteral("opción desconocida de «%1»: %2").arg(command_, unknown.first()));
     }
     if (parser.isSet(helpOption_)) {
-        write(run.out, help_);
+        write(run.out, help());
         return ExitOk;
     }
     const qsizetype n = parser.positionalArguments().size();
@@ -159,10 +180,10 @@ bool numberGiven(const QCommandLineParser& parser, const QCommandLineOption& opt
     return true;
 }
 
-QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& folderOption,
+QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& carpeta,
                     const CommandRun& run) {
-    const QString folder = folderWithSeparator(
-        parser.isSet(folderOption) ? parser.value(folderOption) : run.programFolder());
+    const QString folder =
+        folderWithSeparator(parser.isSet(carpeta) ? parser.value(carpeta) : run.programFolder());
     if (holdsForeignBytes(folder)) {
         fail(run.err, QStringLiteral("el nombre de la carpeta %1 no es UTF-8, y trasvelo-temario "
                                      "solo trabaja en carpetas cuyo nombre lo es; cámbiele el "

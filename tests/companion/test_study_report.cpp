@@ -5,7 +5,7 @@
 #include "harness.h"
 #include "temario_run.h"
 
-#include "companion/command_estadisticas.h"
+#include "companion/commands.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/study_journal.h"
