@@ -14,8 +14,8 @@
 # A file may include its own folder and any folder of a lower layer; never one of a higher
 # layer, and never another folder of its own layer (an activity never includes another
 # activity, so the main window's controllers meet only in app/). Nothing includes window/
-# but the activities and the programs. A folder of src/ that is in no layer fails too, so
-# that a new one is given its place here.
+# but the activities and the program (app/). A folder of src/ that is in no layer fails too,
+# so that a new one is given its place here.
 #
 # Usage: include_direction.sh SRC_DIR. Exit 0 when every include keeps the direction,
 # 1 (with one line per wrong include) when not, 2 on a wrong call.
@@ -41,9 +41,9 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         layer["journal"] = 3; layer["banks"] = 4; layer["study"] = 4
         layer["session"] = 5; layer["authoring"] = 5; layer["maintenance"] = 5; layer["help"] = 5
         layer["app"] = 6; layer["companion"] = 6
-        # The form is known to the activities and the programs alone.
+        # The form is known to the activities and the program alone.
         windowUsers["session"] = 1; windowUsers["authoring"] = 1; windowUsers["maintenance"] = 1
-        windowUsers["help"] = 1; windowUsers["app"] = 1; windowUsers["companion"] = 1
+        windowUsers["help"] = 1; windowUsers["app"] = 1
         n = split(folders, list, " ")
         for (i = 1; i <= n; ++i) isFolder[list[i]] = 1
         problems = 0
@@ -76,7 +76,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         else if (layer[to] == layer[folder])
             report(rel ": includes " target ": " folder "/ and " to "/ are side by side")
         else if (to == "window" && !(folder in windowUsers))
-            report(rel ": includes " target ": only the activities and the programs know the form")
+            report(rel ": includes " target ": only the activities and the program know the form")
     }
     END {
         if (problems > 0) {
