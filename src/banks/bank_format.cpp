@@ -23,6 +23,9 @@ Likeness aikenLikeness(const FormatLook& look) {
 
 const QList<FormatEntry> Formats = {
     {BankFormat::Csv, "csv", "CSV",
+     "CSV (RFC 4180, UTF-8 con marca de orden de bytes) con la fila de\ncabecera "
+     "pregunta,correcta,incorrecta1,incorrecta2; un salto de\nlínea queda dentro de la celda "
+     "entre comillas (el de siempre).",
      [](const FormatLook& look) {
          return beginsWithCsvHeader(look.head()) ? Likeness::Sure : Likeness::None;
      },
@@ -31,14 +34,19 @@ const QList<FormatEntry> Formats = {
          return writeQuestionsCsv(questions, options.separator);
      }},
     {BankFormat::Gift, "gift", "GIFT",
+     "GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\nlos caracteres ~ = # { } : "
+     "escapados y los saltos como \\n.",
      [](const FormatLook& look) {
          return looksLikeGift(look.head()) ? Likeness::Fair : Likeness::None;
      },
      readGift,
      [](const QList<TopicTexts>& questions, const WriteOptions&) { return writeGift(questions); }},
-    {BankFormat::Aiken, "aiken", "Aiken", aikenLikeness, readAiken,
+    {BankFormat::Aiken, "aiken", "Aiken",
+     "Aiken: las opciones A (la correcta), B y C y «ANSWER: A».", aikenLikeness, readAiken,
      [](const QList<TopicTexts>& questions, const WriteOptions&) { return writeAiken(questions); }},
     {BankFormat::MoodleXml, "moodle-xml", "Moodle XML",
+     "Moodle XML: «multichoice» de una sola respuesta, textos en\nplain_text, fracciones 100 y "
+     "0.",
      [](const FormatLook& look) {
          return looksLikeMoodleXml(look.bytes()) ? Likeness::Certain : Likeness::None;
      },
@@ -98,12 +106,26 @@ bool formatFromWord(const QString& word, BankFormat& format) {
     return false;
 }
 
-QString formatWords() {
+QString formatWords(const QString& afterFirst) {
     QStringList words;
     for (const FormatEntry& f : Formats)
         words.append(QString::fromUtf8(f.word));
+    words.first() += afterFirst;
     const QString last = words.takeLast();
     return words.join(QStringLiteral(", ")) + QStringLiteral(" o ") + last;
+}
+
+QString formatsWrittenAs() {
+    // The word in a column of 12, after two spaces.
+    constexpr int Column = 14;
+    QString out;
+    for (const FormatEntry& f : Formats)
+        out +=
+            (QStringLiteral("  ") + QString::fromUtf8(f.word)).leftJustified(Column) +
+            QString::fromUtf8(f.writtenAs)
+                .replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(Column, QLatin1Char(' '))) +
+            QLatin1Char('\n');
+    return out;
 }
 
 BankFormat recogniseFormat(const QByteArray& bytes) {

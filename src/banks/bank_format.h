@@ -46,6 +46,8 @@ struct FormatEntry {
     BankFormat format;
     const char* word;  // of --formato: "csv", "gift", "aiken", "moodle-xml"
     const char* title; // in messages: "CSV", "GIFT", "Aiken", "Moodle XML"
+    // How the export writes it, for the help: a line break between its lines.
+    const char* writtenAs;
     Likeness (*recognise)(const FormatLook& look);
     // The bank's questions, as they are, for assembleTopics to check and make records of; none
     // for CSV, whose rows are a topic's records already and are read with a separator
@@ -66,8 +68,12 @@ QString formatWord(BankFormat format);
 QString formatTitle(BankFormat format);
 // The format a --formato word names; false when it names none.
 bool formatFromWord(const QString& word, BankFormat& format);
-// The words of every format for a message: "csv, gift, aiken o moodle-xml".
-QString formatWords();
+// The words of every format for a message: "csv, gift, aiken o moodle-xml", with
+// `afterFirst` after the first word ("csv (si no se da), gift, …").
+QString formatWords(const QString& afterFirst = QString());
+// Each format's word and how the export writes it, as the help lists them: "  gift        GIFT:
+// [plain], …", the lines of each after the first indented under it.
+QString formatsWrittenAs();
 
 // The format of a file by its content: the one whose recogniser is surest (Moodle XML when it
 // is XML, a `<quiz>` root or an XML declaration; CSV when its first row is a header of the

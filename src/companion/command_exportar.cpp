@@ -14,7 +14,7 @@ int exportar(const CommandRun& run) {
                                     QStringLiteral("El archivo que se crea."),
                                     QStringLiteral("SALIDA"));
     const QCommandLineOption formatOption(
-        QStringLiteral("formato"), QStringLiteral("csv (si no se da), gift, aiken o moodle-xml."),
+        QStringLiteral("formato"), formatWords(QStringLiteral(" (si no se da)")) + QLatin1Char('.'),
         QStringLiteral("F"));
     const QCommandLineOption separatorOption(
         QStringLiteral("separador"),
@@ -28,23 +28,16 @@ int exportar(const CommandRun& run) {
         QStringLiteral("exportar"),
         QStringLiteral("exportar ARCHIVO.pre [-o SALIDA] [--formato F] [--separador C] "
                        "[--unir-lineas]"),
-        QStringLiteral(
-            "Escribe las preguntas del temario, en su orden, en uno de estos formatos:\n"
-            "  csv         CSV (RFC 4180, UTF-8 con marca de orden de bytes) con la fila "
-            "de\n              cabecera pregunta,correcta,incorrecta1,incorrecta2; un salto "
-            "de\n              línea queda dentro de la celda entre comillas (el de "
-            "siempre).\n"
-            "  gift        GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\n"
-            "              los caracteres ~ = # { } : escapados y los saltos como \\n.\n"
-            "  aiken       Aiken: las opciones A (la correcta), B y C y «ANSWER: A».\n"
-            "  moodle-xml  Moodle XML: «multichoice» de una sola respuesta, textos en\n"
-            "              plain_text, fracciones 100 y 0.\n"
-            "Quita los espacios de relleno del final de cada campo. Las preguntas se leen\n"
-            "igual al importarlas; si un texto no cabe en el formato (una respuesta en "
-            "blanco,\nun espacio al principio en GIFT o Aiken, un salto de línea en Aiken…), "
-            "no se\nescribe nada y se dice qué pregunta y por qué.\n"
-            "Sin -o, lo escribe en la salida estándar. Nunca sobrescribe un archivo que ya\n"
-            "existe."),
+        QStringLiteral("Escribe las preguntas del temario, en su orden, en uno de estos "
+                       "formatos:\n") +
+            formatsWrittenAs() +
+            QStringLiteral(
+                "Quita los espacios de relleno del final de cada campo. Las preguntas se leen\n"
+                "igual al importarlas; si un texto no cabe en el formato (una respuesta en "
+                "blanco,\nun espacio al principio en GIFT o Aiken, un salto de línea en Aiken…), "
+                "no se\nescribe nada y se dice qué pregunta y por qué.\n"
+                "Sin -o, lo escribe en la salida estándar. Nunca sobrescribe un archivo que ya\n"
+                "existe."),
         {output, formatOption, separatorOption, joinOption});
     if (const int code = cl.parse(run, 1, 1); code >= 0)
         return code;

@@ -32,8 +32,7 @@ int importar(const CommandRun& run) {
             .arg(MaxPreguntas));
     const QCommandLineOption formatOption(
         QStringLiteral("formato"),
-        QStringLiteral("csv, gift, aiken o moodle-xml (si no se da, el que muestra el "
-                       "contenido)."),
+        formatWords() + QStringLiteral(" (si no se da, el que muestra el contenido)."),
         QStringLiteral("F"));
     const QCommandLineOption separatorOption(
         QStringLiteral("separador"),
