@@ -5,6 +5,7 @@
 #include "harness.h"
 
 #include "authoring/authoring_rules.h"
+#include "topics/topic_file.h"
 #include "window/text_box.h"
 
 #include <QAction>

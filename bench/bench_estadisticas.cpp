@@ -6,7 +6,7 @@
 #include "bench_support.h"
 #include "journal_generator.h"
 
-#include "companion/command_estadisticas.h"
+#include "companion/commands.h"
 #include "journal/journal_file.h"
 
 #include <QBuffer>

@@ -244,8 +244,7 @@ void thresholds() {
                 firstOnly.minimumForAllParameters = SIZE_MAX;
                 FitSettings everything = firstOnly;
                 everything.minimumForAllParameters = 0;
-                const double d =
-                    testLogLoss(s.answers, cut, temario::Fsrs::DefaultParameters, guess);
+                const double d = testLogLoss(s.answers, cut, Fsrs::DefaultParameters, guess);
                 const double f = testLogLoss(
                     s.answers, cut, FsrsOptimizer(firstOnly).fit(cut.training).parameters, guess);
                 const double a = testLogLoss(

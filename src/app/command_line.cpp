@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "help/version.h"
+#include "resources/version.h"
 
 #include <QCommandLineParser>
 

@@ -7,6 +7,8 @@
 #include "resources/catalogue.h"
 #include "resources/pictures.h"
 #include "topics/modarch.h"
+#include "topics/topic_file.h"
+#include "topics/topic_names.h"
 #include "window/frm_cuadro_lista.h"
 #include "window/frm_pr.h"
 #include "window/frm_stp.h"

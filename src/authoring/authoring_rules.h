@@ -8,28 +8,6 @@
 
 namespace trasvelo {
 
-// The most questions that adding puts into one topic. A session keeps one entry per failed
-// question in a list of 125, so a topic never holds more than that through this program.
-constexpr int MaxPreguntas = 125;
-
-// The longest topic name, counted after the leading and trailing spaces are removed.
-constexpr int MaxNombreTemario = 40;
-
-// Whether every character of a topic name is allowed: "A" to "Z", "a" to "z", "ñ", "Ñ" and
-// the space, compared by exact code (nothing is folded or normalised). A name without
-// characters passes; the length is checked by topicNameFrom.
-bool ValNombre(const QString& name);
-
-// The text without its leading and trailing spaces. Only the space character is removed.
-QString trimSpaces(const QString& text);
-
-// The topic name that the text typed in the name dialog gives: trimmed of spaces, 1 to
-// MaxNombreTemario characters, all of them allowed by ValNombre. "" when it is refused.
-QString topicNameFrom(const QString& typed);
-
-// The file name of a topic: the name followed by ".pre".
-QString topicFileName(const QString& name);
-
 // The question asked before every save: "¿Guardar pregunta?".
 QString saveQuestionText();
 

@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 #include "resources/catalogue.h"
 #include "topics/modarch.h"
+#include "topics/topic_names.h"
 #include "window/accessibility.h"
 
 #include <QLabel>

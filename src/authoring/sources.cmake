@@ -1,6 +1,5 @@
 list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/authoring_rules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/topic_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/topic_arrival.cpp
 )
 list(APPEND TRASVELO_UI_SOURCES

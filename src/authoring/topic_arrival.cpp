@@ -1,7 +1,6 @@
 #include "authoring/topic_arrival.h"
 
 #include "authoring/authoring_rules.h"
-#include "authoring/topic_names.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "platform/posix_file_system.h"
@@ -9,6 +8,8 @@
 #include "platform/program_folders.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
+#include "topics/topic_file.h"
+#include "topics/topic_names.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,6 @@
 namespace trasvelo {
 namespace {
 
-constexpr qint64 MostRecords = 32767;
 const QString TopicSuffix = QStringLiteral(".pre");
 
 // Why the open file of `status` is not a topic; "" when it is one.
@@ -30,13 +30,13 @@ QString whyNotATopic(const struct stat& status) {
     const qint64 length = status.st_size;
     if (length == 0)
         return QStringLiteral("está vacío, sin ninguna pregunta");
-    if (length % RegPre::RecordLength != 0)
+    if (TopicFile::strayBytesIn(length) != 0)
         return QStringLiteral("su longitud, %1 bytes, no es la de un número entero de preguntas "
                               "de %2 bytes")
             .arg(length)
             .arg(RegPre::RecordLength);
-    if (length / RegPre::RecordLength > MostRecords)
-        return QStringLiteral("tiene más de %1 preguntas").arg(MostRecords);
+    if (TopicFile::wholeRecordsIn(length) > MaxQuestionsInFile)
+        return QStringLiteral("tiene más de %1 preguntas").arg(MaxQuestionsInFile);
     return {};
 }
 

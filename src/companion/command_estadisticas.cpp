@@ -1,21 +1,21 @@
 // trasvelo-temario estadisticas: the study report from the journal, on the terminal, as a
 // page (--html) or in the desktop's browser (--abrir).
-#include "companion/command_estadisticas.h"
 #include "companion/command_line.h"
-#include "companion/safe_write.h"
-#include "companion/study_report.h"
+#include "companion/commands.h"
+#include "companion/named_topics.h"
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
+#include "platform/safe_write.h"
+#include "study/calendar.h"
+#include "study/study_report.h"
 #include "topics/topic_list.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -23,92 +23,61 @@
 
 namespace trasvelo::temario {
 
+using namespace trasvelo::study;
+
 namespace {
 
-const QString Help = helpText(
+const QString Usage =
     QStringLiteral("estadisticas [TEMARIO…] [--desde FECHA] [--html ARCHIVO | --abrir]\n"
                    "       [--carpeta DIR]\n"
                    "       trasvelo-temario estadisticas --simulacro [--desde FECHA] "
-                   "[--carpeta DIR]"),
-    QStringLiteral(
-        "Informa del estudio guardado en el historial (historial.sqlite, en la carpeta del\n"
-        "programa): de cada temario, sus preguntas, las respondidas alguna vez, el porcentaje\n"
-        "de aciertos en total y en los últimos 7 y 30 días, la mediana del tiempo de\n"
-        "respuesta y el último día de estudio; los días de estudio, la racha de días\n"
-        "seguidos y las 20 preguntas más falladas.\n"
-        "Sin TEMARIO, informa de todos los de la carpeta; con ellos (con «.pre» o sin él, o\n"
-        "la ruta de un archivo), solo de las respuestas a sus preguntas. Una pregunta se\n"
-        "reconoce por su texto y su respuesta correcta: conserva su historia aunque el\n"
-        "temario cambie de nombre o la pregunta se copie a otro, y también tras modificarla\n"
-        "en el programa.\n"
-        "--html escribe una página que se basta a sí misma (sin programas ni conexiones),\n"
-        "con gráficos (las respuestas de cada día del último año, los aciertos de cada\n"
-        "semana y las preguntas nuevas, falladas y acertadas de cada temario) y, bajo cada\n"
-        "uno, una tabla con los mismos números; si hay simulacros, también la nota de cada\n"
-        "sesión sobre ellos. Solo reemplaza un informe anterior.\n"
-        "--simulacro da la nota de cada sesión de preguntas sobre los simulacros\n"
-        "(«trasvelo-temario simulacro»): aciertos menos la penalización del simulacro por\n"
-        "cada fallo, sobre 10 con dos decimales y sin bajar de 0; las preguntas no\n"
-        "alcanzadas (Esc) quedan en blanco y no restan.\n"
-        "Sale con 1 si el historial no se puede leer."),
-    {{QStringLiteral("--desde FECHA"),
-      QStringLiteral("Solo las respuestas desde ese día (AAAA-MM-DD, p. ej. 2026-12-01).")},
-     {QStringLiteral("--html ARCHIVO"), QStringLiteral("Escribe el informe como página HTML.")},
-     {QStringLiteral("--abrir"),
-      QStringLiteral("Escribe la página en un archivo temporal y la abre en el navegador.")},
-     {QStringLiteral("--simulacro"),
-      QStringLiteral("Solo las notas de los simulacros, en la terminal.")},
-     {QStringLiteral("--carpeta DIR"),
-      QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se da).")}});
+                   "[--carpeta DIR]");
 
-// A day written AAAA-MM-DD, in days since 1970-01-01.
-std::optional<qint64> dayFrom(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid())
-        return std::nullopt;
-    return QDate(1970, 1, 1).daysTo(date);
-}
+const QString Description = QStringLiteral(
+    "Informa del estudio guardado en el historial (historial.sqlite, en la carpeta del\n"
+    "programa): de cada temario, sus preguntas, las respondidas alguna vez, el porcentaje\n"
+    "de aciertos en total y en los últimos 7 y 30 días, la mediana del tiempo de\n"
+    "respuesta y el último día de estudio; los días de estudio, la racha de días\n"
+    "seguidos y las 20 preguntas más falladas.\n"
+    "Sin TEMARIO, informa de todos los de la carpeta; con ellos (con «.pre» o sin él, o\n"
+    "la ruta de un archivo), solo de las respuestas a sus preguntas. Una pregunta se\n"
+    "reconoce por su texto y su respuesta correcta: conserva su historia aunque el\n"
+    "temario cambie de nombre o la pregunta se copie a otro, y también tras modificarla\n"
+    "en el programa.\n"
+    "--html escribe una página que se basta a sí misma (sin programas ni conexiones),\n"
+    "con gráficos (las respuestas de cada día del último año, los aciertos de cada\n"
+    "semana y las preguntas nuevas, falladas y acertadas de cada temario) y, bajo cada\n"
+    "uno, una tabla con los mismos números; si hay simulacros, también la nota de cada\n"
+    "sesión sobre ellos. Solo reemplaza un informe anterior.\n"
+    "--simulacro da la nota de cada sesión de preguntas sobre los simulacros\n"
+    "(«trasvelo-temario simulacro»): aciertos menos la penalización del simulacro por\n"
+    "cada fallo, sobre 10 con dos decimales y sin bajar de 0; las preguntas no\n"
+    "alcanzadas (Esc) quedan en blanco y no restan.\n"
+    "Sale con 1 si el historial no se puede leer.");
 
-// The topics of the report: those named (a topic of the folder, with ".pre" or without it,
-// or a path), else every topic of the folder. False after saying which cannot be read.
+// The topics of the report: those named, found as every command finds a TEMARIO
+// (named_topics), else every topic of the folder. False after saying which cannot be read.
 bool reportTopics(const QStringList& named, const QString& folder, QIODevice& err,
-                  QList<ReportTopic>& out) {
-    PosixFileSystem files;
-    QStringList paths;
-    QStringList names;
-    if (named.isEmpty()) {
-        for (const QString& name : topicFileNames(files, folder)) {
-            names << name;
-            paths << folder + name;
-        }
-    }
-    for (const QString& given : named) {
-        if (given.contains(QLatin1Char('/'))) {
-            names << QFileInfo(given).fileName();
-            paths << given;
-            continue;
-        }
-        const QString fileName = given.endsWith(QLatin1String(".pre"), Qt::CaseInsensitive)
-                                     ? given
-                                     : given + QStringLiteral(".pre");
-        const QString stored = storedName(files, folder, fileName);
-        if (stored.isEmpty()) {
-            fail(err, QStringLiteral("no existe el temario %1 en %2").arg(fileName, folder));
+                  QList<TopicFile>& out) {
+    if (!named.isEmpty()) {
+        QList<TopicFile> found;
+        if (!readNamedTopics(named, folder, err, found))
             return false;
-        }
-        names << stored;
-        paths << folder + stored;
-    }
-    for (qsizetype i = 0; i < paths.size(); ++i) {
         // A topic named twice (with ".pre" and without it) is reported once.
-        if (paths.indexOf(paths[i]) < i)
-            continue;
-        ReportTopic t{names[i], {}};
-        if (const QString error = readWholeFile(paths[i], t.bytes); !error.isEmpty()) {
-            fail(err, QStringLiteral("no se puede leer %1: %2").arg(paths[i], error));
+        QStringList paths;
+        for (const TopicFile& t : found) {
+            if (!paths.contains(t.path())) {
+                paths.append(t.path());
+                out.append(t);
+            }
+        }
+        return true;
+    }
+    PosixFileSystem files;
+    for (const QString& name : topicFileNames(files, folder)) {
+        TopicFile t;
+        if (const QString error = TopicFile::read(folder + name, t); !error.isEmpty()) {
+            fail(err, QStringLiteral("no se puede leer %1: %2").arg(folder + name, error));
             return false;
         }
         out.append(t);
@@ -120,7 +89,7 @@ bool reportTopics(const QStringList& named, const QString& folder, QIODevice& er
 // questions of other topics: while a file holds what the companion wrote under its name, it
 // is no topic of the report, and an answer given in it counts for the topics that hold its
 // question, the one it was copied from among them. SQLITE_DONE or a failure's code.
-int dropOwnTopics(JournalReader& reader, QList<ReportTopic>& topics) {
+int dropOwnTopics(JournalReader& reader, QList<TopicFile>& topics) {
     std::vector<WrittenTopic> written;
     int rc = reader.writtenTopics(WrittenTopicKind::Review, written);
     if (rc == SQLITE_DONE)
@@ -130,9 +99,9 @@ int dropOwnTopics(JournalReader& reader, QList<ReportTopic>& topics) {
     QHash<QString, QSet<QString>> hashes; // by the name written, in lower case
     for (const WrittenTopic& w : written)
         hashes[w.fileName.toLower()].insert(w.sha256);
-    topics.removeIf([&hashes](const ReportTopic& t) {
-        const auto it = hashes.constFind(t.name.toLower());
-        return it != hashes.constEnd() && it->contains(writtenTopicHash(t.bytes));
+    topics.removeIf([&hashes](const TopicFile& t) {
+        const auto it = hashes.constFind(t.fileName().toLower());
+        return it != hashes.constEnd() && it->contains(writtenTopicHash(t.bytes()));
     });
     return SQLITE_DONE;
 }
@@ -203,18 +172,22 @@ int openPage(const QByteArray& page, const CommandRun& run) {
 } // namespace
 
 int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes) {
-    const QCommandLineOption sinceOption(QStringLiteral("desde"), QString(),
-                                         QStringLiteral("FECHA"));
-    const QCommandLineOption htmlOption(QStringLiteral("html"), QString(),
+    const QCommandLineOption sinceOption(
+        QStringLiteral("desde"),
+        QStringLiteral("Solo las respuestas desde ese día (AAAA-MM-DD, p. ej. 2026-12-01)."),
+        QStringLiteral("FECHA"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"),
+                                        QStringLiteral("Escribe el informe como página HTML."),
                                         QStringLiteral("ARCHIVO"));
-    const QCommandLineOption openOption(QStringLiteral("abrir"));
-    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption examOption(QStringLiteral("simulacro"));
-    CommandLine cl(QStringLiteral("estadisticas"), Help);
-    for (const QCommandLineOption* o :
-         {&sinceOption, &htmlOption, &openOption, &folderOption, &examOption})
-        cl.parser.addOption(*o);
+    const QCommandLineOption openOption(
+        QStringLiteral("abrir"),
+        QStringLiteral("Escribe la página en un archivo temporal y la abre en el navegador."));
+    const QCommandLineOption examOption(
+        QStringLiteral("simulacro"),
+        QStringLiteral("Solo las notas de los simulacros, en la terminal."));
+    const QCommandLineOption carpeta = folderOption(FolderHolds::TopicsAndJournal);
+    CommandLine cl(QStringLiteral("estadisticas"), Usage, Description,
+                   {sinceOption, htmlOption, openOption, examOption, carpeta});
     if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
         return code;
     if (cl.parser.isSet(htmlOption) && cl.parser.isSet(openOption))
@@ -236,7 +209,7 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
                                                          "AAAA-MM-DD, p. ej. 2026-12-01)")
                                               .arg(cl.parser.value(sinceOption)));
     }
-    const QString folder = topicFolder(cl.parser, folderOption, run);
+    const QString folder = topicFolder(cl.parser, carpeta, run);
     if (folder.isEmpty())
         return ExitRefused;
     const QStringList named = cl.parser.positionalArguments();

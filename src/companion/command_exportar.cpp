@@ -1,55 +1,44 @@
 // trasvelo-temario exportar: a topic as CSV, GIFT, Aiken or Moodle XML.
+#include "banks/bank_export.h"
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/question_bank.h"
-#include "companion/safe_write.h"
-#include "companion/topic_check.h"
-#include "topics/regpre.h"
+#include "companion/commands.h"
+#include "platform/safe_write.h"
+#include "topics/topic_file.h"
 
 namespace trasvelo::temario {
 
+using namespace trasvelo::banks;
+
 int exportar(const CommandRun& run) {
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("salida")}, QString(),
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("salida")},
+                                    QStringLiteral("El archivo que se crea."),
                                     QStringLiteral("SALIDA"));
-    const QCommandLineOption separatorOption(QStringLiteral("separador"), QString(),
-                                             QStringLiteral("C"));
-    const QCommandLineOption formatOption(QStringLiteral("formato"), QString(),
-                                          QStringLiteral("F"));
-    const QCommandLineOption joinOption(QStringLiteral("unir-lineas"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("formato"), formatWords(QStringLiteral(" (si no se da)")) + QLatin1Char('.'),
+        QStringLiteral("F"));
+    const QCommandLineOption separatorOption(
+        QStringLiteral("separador"),
+        QStringLiteral("Separador de campos del CSV: «,» (el de siempre), «;» o «tab»."),
+        QStringLiteral("C"));
+    const QCommandLineOption joinOption(
+        QStringLiteral("unir-lineas"),
+        QStringLiteral("Aiken: cambia cada salto de línea por un espacio (Aiken no los "
+                       "admite),\n      y dice en qué preguntas."));
     CommandLine cl(
         QStringLiteral("exportar"),
-        helpText(
-            QStringLiteral("exportar ARCHIVO.pre [-o SALIDA] [--formato F] [--separador C] "
-                           "[--unir-lineas]"),
+        QStringLiteral("exportar ARCHIVO.pre [-o SALIDA] [--formato F] [--separador C] "
+                       "[--unir-lineas]"),
+        QStringLiteral("Escribe las preguntas del temario, en su orden, en uno de estos "
+                       "formatos:\n") +
+            formatsWrittenAs() +
             QStringLiteral(
-                "Escribe las preguntas del temario, en su orden, en uno de estos formatos:\n"
-                "  csv         CSV (RFC 4180, UTF-8 con marca de orden de bytes) con la fila "
-                "de\n              cabecera pregunta,correcta,incorrecta1,incorrecta2; un salto "
-                "de\n              línea queda dentro de la celda entre comillas (el de "
-                "siempre).\n"
-                "  gift        GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\n"
-                "              los caracteres ~ = # { } : escapados y los saltos como \\n.\n"
-                "  aiken       Aiken: las opciones A (la correcta), B y C y «ANSWER: A».\n"
-                "  moodle-xml  Moodle XML: «multichoice» de una sola respuesta, textos en\n"
-                "              plain_text, fracciones 100 y 0.\n"
                 "Quita los espacios de relleno del final de cada campo. Las preguntas se leen\n"
                 "igual al importarlas; si un texto no cabe en el formato (una respuesta en "
                 "blanco,\nun espacio al principio en GIFT o Aiken, un salto de línea en Aiken…), "
                 "no se\nescribe nada y se dice qué pregunta y por qué.\n"
                 "Sin -o, lo escribe en la salida estándar. Nunca sobrescribe un archivo que ya\n"
                 "existe."),
-            {{QStringLiteral("-o, --salida SALIDA"), QStringLiteral("El archivo que se crea.")},
-             {QStringLiteral("--formato F"),
-              QStringLiteral("csv (si no se da), gift, aiken o moodle-xml.")},
-             {QStringLiteral("--separador C"),
-              QStringLiteral("Separador de campos del CSV: «,» (el de siempre), «;» o «tab».")},
-             {QStringLiteral("--unir-lineas"),
-              QStringLiteral("Aiken: cambia cada salto de línea por un espacio (Aiken no los "
-                             "admite),\n      y dice en qué preguntas.")}}));
-    cl.parser.addOption(output);
-    cl.parser.addOption(separatorOption);
-    cl.parser.addOption(formatOption);
-    cl.parser.addOption(joinOption);
+        {output, formatOption, separatorOption, joinOption});
     if (const int code = cl.parse(run, 1, 1); code >= 0)
         return code;
     char separator = ',';
@@ -68,49 +57,17 @@ int exportar(const CommandRun& run) {
         return ExitUsage;
     }
     const QString path = cl.parser.positionalArguments().first();
-    QByteArray topic;
-    if (const QString error = readWholeFile(path, topic); !error.isEmpty()) {
+    TopicFile topic;
+    if (const QString error = TopicFile::read(path, topic); !error.isEmpty()) {
         fail(run.err, QStringLiteral("no se puede leer %1: %2").arg(path, error));
         return ExitRefused;
     }
-    const qint64 wholeRecords = topic.size() / RegPre::RecordLength;
-    const int strayBytes = int(topic.size() % RegPre::RecordLength);
-    const int questions = int(qMin<qint64>(wholeRecords, MaxQuestionsInFile));
-    if (strayBytes > 0)
-        fail(run.err,
-             QStringLiteral("aviso: %1 tiene una cola suelta de %2 bytes, que no se exporta")
-                 .arg(path, QString::number(strayBytes)));
-    if (wholeRecords > MaxQuestionsInFile)
-        fail(run.err,
-             QStringLiteral("aviso: %1 tiene %2; solo se exportan las %3 primeras")
-                 .arg(path, questionCount(wholeRecords), QString::number(MaxQuestionsInFile)));
-    QByteArray bytes;
-    if (format == BankFormat::Csv) {
-        bytes = writeQuestionsCsv(topic, separator);
-    } else {
-        QList<TopicTexts> texts = topicTexts(topic);
-        QList<std::pair<QString, QString>> problems;
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            const QString where =
-                QStringLiteral("%1, pregunta %2").arg(path, QString::number(i + 1));
-            if (joinLines) {
-                bool joined = false;
-                texts[i] = joinedLines(texts.at(i), &joined);
-                if (joined)
-                    write(run.err, QStringLiteral("%1: sus saltos de línea se cambian por espacios "
-                                                  "(--unir-lineas)\n")
-                                       .arg(where));
-            }
-            for (const QString& problem : exportProblems(texts.at(i), format, joinLines))
-                problems.append({where, problem});
-        }
-        if (!problems.isEmpty()) {
-            listProblems(run.err, problems);
-            fail(run.err, QStringLiteral("no se ha escrito nada"));
-            return ExitRefused;
-        }
-        bytes = writeBank(format, texts);
-    }
+    const Export exported = exportTopic(topic, {path, format, {separator}, joinLines});
+    sayNotes(run.out, run.err, exported.notes);
+    if (exported.refused)
+        return ExitRefused;
+    const QByteArray& bytes = exported.bytes;
+    const int questions = exported.questions;
     if (!cl.parser.isSet(output)) {
         run.out.write(bytes);
         return ExitOk;

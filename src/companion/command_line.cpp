@@ -1,5 +1,7 @@
 #include "companion/command_line.h"
 
+#include "banks/bank_format.h"
+
 #include "platform/native_names.h"
 
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 #include <algorithm>
 
 namespace trasvelo::temario {
+
+using namespace trasvelo::banks;
 
 const QString Program = QStringLiteral("trasvelo-temario");
 
@@ -20,19 +24,40 @@ void fail(QIODevice& err, const QString& text) {
     write(err, Program + QStringLiteral(": ") + text + QLatin1Char('\n'));
 }
 
-QString helpText(const QString& usage, const QString& description, QList<OptionHelp> options) {
-    options.append({QStringLiteral("-h, --help"), QStringLiteral("Muestra esta ayuda.")});
-    QString out = QStringLiteral("Uso: ") + Program + QLatin1Char(' ') + usage +
-                  QStringLiteral("\n\n") + description + QStringLiteral("\n\nOpciones:\n");
-    for (const OptionHelp& o : options)
-        out += QStringLiteral("  %1\n      %2\n").arg(o.names, o.text);
-    return out;
+QCommandLineOption folderOption(FolderHolds holds) {
+    return QCommandLineOption(
+        QStringLiteral("carpeta"),
+        holds == FolderHolds::Topics
+            ? QStringLiteral("Carpeta de los temarios (la del programa si no se da).")
+            : QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se "
+                             "da)."),
+        QStringLiteral("DIR"));
 }
 
-CommandLine::CommandLine(const QString& command, const QString& help)
-    : command_(command), help_(help) {
+CommandLine::CommandLine(const QString& command, const QString& usage, const QString& description,
+                         const QList<QCommandLineOption>& options)
+    : command_(command), usage_(usage), description_(description), options_(options) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const QCommandLineOption& o : options_)
+        parser.addOption(o);
     parser.addOption(helpOption_);
+}
+
+QString CommandLine::help() const {
+    QString out = QStringLiteral("Uso: ") + Program + QLatin1Char(' ') + usage_ +
+                  QStringLiteral("\n\n") + description_ + QStringLiteral("\n\nOpciones:\n");
+    QList<QCommandLineOption> listed = options_;
+    listed.append(helpOption_);
+    for (const QCommandLineOption& o : listed) {
+        QStringList names;
+        for (const QString& name : o.names())
+            names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        QString shown = names.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty())
+            shown += QLatin1Char(' ') + o.valueName();
+        out += QStringLiteral("  %1\n      %2\n").arg(shown, o.description());
+    }
+    return out;
 }
 
 int CommandLine::usageError(QIODevice& err, const QString& text) const {
@@ -53,7 +78,7 @@ int CommandLine::parse(const CommandRun& run, int minPositional, int maxPosition
                 : QStringLiteral("opción desconocida de «%1»: %2").arg(command_, unknown.first()));
     }
     if (parser.isSet(helpOption_)) {
-        write(run.out, help_);
+        write(run.out, help());
         return ExitOk;
     }
     const qsizetype n = parser.positionalArguments().size();
@@ -72,6 +97,25 @@ void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& prob
         write(err, QStringLiteral("… y %1 problemas más\n").arg(QString::number(more)));
 }
 
+void sayNotes(QIODevice& out, QIODevice& err, const QList<Note>& notes) {
+    for (const Note& n : notes) {
+        switch (n.kind) {
+        case Note::Notice:
+            fail(err, n.text);
+            break;
+        case Note::Line:
+            write(err, n.text + QLatin1Char('\n'));
+            break;
+        case Note::Problems:
+            listProblems(err, n.problems, n.problemsNotKept);
+            break;
+        case Note::Done:
+            write(out, n.text + QLatin1Char('\n'));
+            break;
+        }
+    }
+}
+
 namespace {
 
 // The separator named on the command line: ',' ';' or "tab"; 0 when it is none of them.
@@ -84,8 +128,6 @@ char separatorFrom(const QString& value) {
         return '\t';
     return 0;
 }
-
-const QString FormatWords = QStringLiteral("csv, gift, aiken o moodle-xml");
 
 QString folderWithSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -107,12 +149,12 @@ bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& 
 }
 
 bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
-                 BankFormat& format) {
+                 banks::BankFormat& format) {
     if (!parser.isSet(option))
         return true;
     if (!formatFromWord(parser.value(option), format)) {
         fail(err, QStringLiteral("formato no válido: «%1» (use %2)")
-                      .arg(parser.value(option), FormatWords));
+                      .arg(parser.value(option), formatWords()));
         return false;
     }
     return true;
@@ -138,10 +180,10 @@ bool numberGiven(const QCommandLineParser& parser, const QCommandLineOption& opt
     return true;
 }
 
-QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& folderOption,
+QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& carpeta,
                     const CommandRun& run) {
-    const QString folder = folderWithSeparator(
-        parser.isSet(folderOption) ? parser.value(folderOption) : run.programFolder());
+    const QString folder =
+        folderWithSeparator(parser.isSet(carpeta) ? parser.value(carpeta) : run.programFolder());
     if (holdsForeignBytes(folder)) {
         fail(run.err, QStringLiteral("el nombre de la carpeta %1 no es UTF-8, y trasvelo-temario "
                                      "solo trabaja en carpetas cuyo nombre lo es; cámbiele el "

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "companion/question_bank.h"
+#include "banks/problem_list.h"
+#include "banks/question_bank.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -39,19 +40,23 @@ void write(QIODevice& to, const QString& text);
 // "trasvelo-temario: text" and a line end, on `err`.
 void fail(QIODevice& err, const QString& text);
 
-struct OptionHelp {
-    QString names;
-    QString text;
-};
+// An option carries its own help: its names, its value's name and its text (a line break
+// and six spaces between the lines of a long one), which a command's help lists as
+// "  --carpeta DIR" and the text on the line below.
 
-// One command's help, in Spanish: usage line, what it does, its options (and -h, --help).
-QString helpText(const QString& usage, const QString& description, QList<OptionHelp> options);
+// What the folder of --carpeta holds for a command: its topics, or its topics and the study
+// journal.
+enum class FolderHolds { Topics, TopicsAndJournal };
+// --carpeta DIR: the folder a command works in, the program's when it is not given.
+QCommandLineOption folderOption(FolderHolds holds);
 
-// A command's parser with the Spanish help option; parse failures and --help are handled
-// by `parse`.
+// A command's parser with the Spanish help option, and its help: the usage line, what it does,
+// and each option with its text, in the order given, -h and --help last. Parse failures and
+// --help are handled by `parse`.
 class CommandLine {
   public:
-    CommandLine(const QString& command, const QString& help);
+    CommandLine(const QString& command, const QString& usage, const QString& description,
+                const QList<QCommandLineOption>& options);
 
     QCommandLineParser parser;
 
@@ -61,10 +66,16 @@ class CommandLine {
     // Says on `err` that the command line is wrong, and where its help is. ExitUsage.
     int usageError(QIODevice& err, const QString& text) const;
 
+    // The command's help, in Spanish.
+    QString help() const;
+
   private:
     QString command_;
-    QString help_;
-    QCommandLineOption helpOption_{{QStringLiteral("h"), QStringLiteral("help")}};
+    QString usage_;
+    QString description_;
+    QList<QCommandLineOption> options_;
+    QCommandLineOption helpOption_{{QStringLiteral("h"), QStringLiteral("help")},
+                                   QStringLiteral("Muestra esta ayuda.")};
 };
 
 // The most problems listed; the rest are counted.
@@ -75,6 +86,10 @@ constexpr int ProblemsListed = 50;
 void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems,
                   int notKept = 0);
 
+// Says what an import or an export says (banks::Note): notices and problems on `err`, what was
+// done on `out`.
+void sayNotes(QIODevice& out, QIODevice& err, const QList<banks::Note>& notes);
+
 // Reads --separador into `separator` when it is given (',' ';' or '\t'); false after saying
 // so when it names no separator.
 bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& option,
@@ -82,7 +97,7 @@ bool separatorGiven(const QCommandLineParser& parser, const QCommandLineOption& 
 
 // Reads --formato into `format` when it is given; false after saying so when it names none.
 bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& option, QIODevice& err,
-                 BankFormat& format);
+                 banks::BankFormat& format);
 
 // Reads a whole number option into `value` when it is given; false after saying so when it
 // is not a number from `minimum` to `maximum`.
@@ -91,7 +106,7 @@ bool numberGiven(const QCommandLineParser& parser, const QCommandLineOption& opt
 
 // The folder of the topics: the one --carpeta names, else the program's, ending in the
 // separator. "" after saying so when it is not a folder.
-QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& folderOption,
+QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& carpeta,
                     const CommandRun& run);
 
 } // namespace trasvelo::temario

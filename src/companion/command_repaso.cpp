@@ -1,32 +1,21 @@
 // trasvelo-temario repaso: today's review, the questions the journal says are due, as the
 // topic "Repaso de hoy".
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
+#include "companion/commands.h"
 #include "companion/desktop_notice.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
-#include "companion/review_plan.h"
-#include "companion/topic_check.h"
 #include "journal/journal_file.h"
+#include "study/calendar.h"
+#include "study/review_plan.h"
 
-#include <QDate>
-#include <QRegularExpression>
+#include <QDateTime>
 
 namespace trasvelo::temario {
-namespace {
 
-// A day as AAAA-MM-DD, in days since 1970-01-01; false when it is none.
-bool dayFrom(const QString& text, qint64& day) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!form.match(text).hasMatch())
-        return false;
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid())
-        return false;
-    day = QDate(1970, 1, 1).daysTo(date);
-    return true;
-}
+using namespace trasvelo::study;
+namespace {
 
 QByteArray topicBytes(const ReviewPlan& plan) {
     QByteArray bytes;
@@ -57,7 +46,7 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
         if (notice)
             notice->append(text.trimmed());
     };
-    QList<NamedTopic> named;
+    QList<TopicFile> named;
     if (!readNamedTopics(topics, folder, run.err, named))
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
 
@@ -118,51 +107,43 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
 } // namespace
 
 int repaso(const CommandRun& run) {
-    const QCommandLineOption maxOption(QStringLiteral("max"), QString(), QStringLiteral("N"));
-    const QCommandLineOption newOption(QStringLiteral("nuevas"), QString(), QStringLiteral("M"));
-    const QCommandLineOption dayOption(QStringLiteral("fecha"), QString(),
+    const QCommandLineOption maxOption(
+        QStringLiteral("max"),
+        QStringLiteral("Como mucho N preguntas para repasar, de 1 a 32767 (20 si no se da)."),
+        QStringLiteral("N"));
+    const QCommandLineOption newOption(
+        QStringLiteral("nuevas"),
+        QStringLiteral("Como mucho M preguntas nuevas de los TEMARIOS (10 si no se da)."),
+        QStringLiteral("M"));
+    const QCommandLineOption dayOption(QStringLiteral("fecha"),
+                                       QStringLiteral("El día para el que se programa (hoy si no "
+                                                      "se da)."),
                                        QStringLiteral("AAAA-MM-DD"));
-    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption openOption(QStringLiteral("abrir"));
+    const QCommandLineOption openOption(
+        QStringLiteral("abrir"),
+        QStringLiteral("Después abre Trasvelo con la sesión de preguntas del repaso (o sin\n"
+                       "      sesión si no hay repaso)."));
+    const QCommandLineOption carpeta = folderOption(FolderHolds::TopicsAndJournal);
     CommandLine cl(
         QStringLiteral("repaso"),
-        helpText(
-            QStringLiteral("repaso [TEMARIO…] [--max N] [--nuevas M] [--fecha AAAA-MM-DD] "
-                           "[--abrir]"),
-            QStringLiteral(
-                "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
-                "según el historial de estudio (las más atrasadas primero) y, al final,\n"
-                "preguntas nunca respondidas de los TEMARIOS nombrados. Con TEMARIOS, las que\n"
-                "toca repasar son también solo las de esos temarios.\n"
-                "Cada pregunta se programa con FSRS a partir de sus respuestas: un fallo es\n"
-                "«otra vez» y un acierto «bien»; mientras una pregunta no se haya acertado en\n"
-                "dos días distintos desde su último fallo, vuelve como mucho a los dos días\n"
-                "(con tres respuestas, un acierto de cada tres puede ser suerte).\n"
-                "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
-                "que ya no está en ningún temario de la carpeta se deja fuera.\n"
-                "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
-                "«Repaso de hoy.pre» solo se reemplaza si es el que escribió trasvelo-temario\n"
-                "y nadie lo ha cambiado; si no hay nada que repasar, no se escribe nada (y se\n"
-                "quita el repaso anterior si sigue como se escribió)."),
-            {{QStringLiteral("--max N"),
-              QStringLiteral(
-                  "Como mucho N preguntas para repasar, de 1 a 32767 (20 si no se da).")},
-             {QStringLiteral("--nuevas M"),
-              QStringLiteral("Como mucho M preguntas nuevas de los TEMARIOS (10 si no se da).")},
-             {QStringLiteral("--fecha AAAA-MM-DD"),
-              QStringLiteral("El día para el que se programa (hoy si no se da).")},
-             {QStringLiteral("--abrir"),
-              QStringLiteral("Después abre Trasvelo con la sesión de preguntas del repaso "
-                             "(o sin\n      sesión si no hay repaso).")},
-             {QStringLiteral("--carpeta DIR"),
-              QStringLiteral("Carpeta de los temarios y del historial (la del programa si no "
-                             "se da).")}}));
-    cl.parser.addOption(maxOption);
-    cl.parser.addOption(newOption);
-    cl.parser.addOption(dayOption);
-    cl.parser.addOption(folderOption);
-    cl.parser.addOption(openOption);
+        QStringLiteral("repaso [TEMARIO…] [--max N] [--nuevas M] [--fecha AAAA-MM-DD] "
+                       "[--abrir]"),
+        QStringLiteral(
+            "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
+            "según el historial de estudio (las más atrasadas primero) y, al final,\n"
+            "preguntas nunca respondidas de los TEMARIOS nombrados. Con TEMARIOS, las que\n"
+            "toca repasar son también solo las de esos temarios.\n"
+            "Cada pregunta se programa con FSRS a partir de sus respuestas: un fallo es\n"
+            "«otra vez» y un acierto «bien»; mientras una pregunta no se haya acertado en\n"
+            "dos días distintos desde su último fallo, vuelve como mucho a los dos días\n"
+            "(con tres respuestas, un acierto de cada tres puede ser suerte).\n"
+            "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
+            "que ya no está en ningún temario de la carpeta se deja fuera.\n"
+            "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
+            "«Repaso de hoy.pre» solo se reemplaza si es el que escribió trasvelo-temario\n"
+            "y nadie lo ha cambiado; si no hay nada que repasar, no se escribe nada (y se\n"
+            "quita el repaso anterior si sigue como se escribió)."),
+        {maxOption, newOption, dayOption, openOption, carpeta});
     if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
         return code;
     ReviewRequest request;
@@ -171,19 +152,25 @@ int repaso(const CommandRun& run) {
     if (!numberGiven(cl.parser, maxOption, 1, MaxQuestionsInFile, run.err, request.maxDue) ||
         !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
         return cl.usageError(run.err, QStringLiteral("número no válido"));
-    request.today = QDate(1970, 1, 1).daysTo(QDate::currentDate());
-    if (cl.parser.isSet(dayOption) && !dayFrom(cl.parser.value(dayOption), request.today))
-        return cl.usageError(run.err, QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
-                                          .arg(cl.parser.value(dayOption)));
+    const QDateTime now = QDateTime::currentDateTime();
+    request.today = localDay(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
+    if (cl.parser.isSet(dayOption)) {
+        const std::optional<qint64> day = dayFrom(cl.parser.value(dayOption));
+        if (!day)
+            return cl.usageError(run.err,
+                                 QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
+                                     .arg(cl.parser.value(dayOption)));
+        request.today = *day;
+    }
     const bool open = cl.parser.isSet(openOption);
-    if (open && cl.parser.isSet(folderOption))
+    if (open && cl.parser.isSet(carpeta))
         return cl.usageError(run.err, QStringLiteral("--abrir no va con --carpeta: Trasvelo "
                                                      "trabaja en su propia carpeta"));
     if (request.maxDue + request.maxNew > MaxQuestionsInFile)
         return cl.usageError(
             run.err,
             QStringLiteral("--max y --nuevas suman más de %1 preguntas").arg(MaxQuestionsInFile));
-    const QString folder = topicFolder(cl.parser, folderOption, run);
+    const QString folder = topicFolder(cl.parser, carpeta, run);
     if (folder.isEmpty())
         return ExitRefused;
     if (!open || !withoutTerminal())

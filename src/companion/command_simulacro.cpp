@@ -1,14 +1,13 @@
 // trasvelo-temario simulacro: a mock exam of questions drawn from several topics, as the
 // topic "Simulacro".
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/exam_score.h"
-#include "companion/mock_exam.h"
+#include "companion/commands.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
-#include "companion/topic_check.h"
 #include "journal/question_identity.h"
-#include "topics/regpre.h"
+#include "study/exam_score.h"
+#include "study/mock_exam.h"
+#include "topics/topic_file.h"
 
 #include <QSet>
 
@@ -16,6 +15,8 @@
 #include <random>
 
 namespace trasvelo::temario {
+
+using namespace trasvelo::study;
 namespace {
 
 // A seed as typed: digits only, at most MaxSeed.
@@ -38,44 +39,36 @@ quint64 freshSeed() {
 } // namespace
 
 int simulacro(const CommandRun& run) {
-    const QCommandLineOption countOption(QStringLiteral("preguntas"), QString(),
+    const QCommandLineOption countOption(QStringLiteral("preguntas"),
+                                         QStringLiteral("Las preguntas del simulacro."),
                                          QStringLiteral("N"));
-    const QCommandLineOption seedOption(QStringLiteral("semilla"), QString(), QStringLiteral("S"));
-    const QCommandLineOption penaltyOption(QStringLiteral("penalizacion"), QString(),
-                                           QStringLiteral("P"));
-    const QCommandLineOption folderOption(QStringLiteral("carpeta"), QString(),
-                                          QStringLiteral("DIR"));
+    const QCommandLineOption seedOption(
+        QStringLiteral("semilla"),
+        QStringLiteral("Repite el sorteo de esa semilla (un número de 0 a %1).").arg(MaxSeed),
+        QStringLiteral("S"));
+    const QCommandLineOption penaltyOption(
+        QStringLiteral("penalizacion"),
+        QStringLiteral("Lo que resta cada fallo, en preguntas: 1/2 si no se da (con tres\n"
+                       "      respuestas, contestar al azar no da nada de media), 1/3, 0, "
+                       "0,25…"),
+        QStringLiteral("P"));
+    const QCommandLineOption carpeta = folderOption(FolderHolds::TopicsAndJournal);
     CommandLine cl(
         QStringLiteral("simulacro"),
-        helpText(
-            QStringLiteral("simulacro TEMARIO… --preguntas N [--semilla S] [--penalizacion P]"),
-            QStringLiteral(
-                "Escribe el temario «Simulacro» con N preguntas sacadas al azar, sin repetir,\n"
-                "de los TEMARIOS, de cada uno en proporción a su número de preguntas (la parte\n"
-                "entera de cada cuota y las preguntas que sobran, una a una, a los restos\n"
-                "mayores), mezcladas; si entre todos tienen N o menos, van todas. La semilla\n"
-                "hace repetible el sorteo y se escribe siempre. Tras la sesión de preguntas\n"
-                "sobre él, «trasvelo-temario estadisticas --simulacro» da la nota: aciertos\n"
-                "menos la penalización por cada fallo, sobre 10, sin bajar de 0; las preguntas\n"
-                "no alcanzadas (Esc) quedan en blanco y no restan.\n"
-                "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
-                "«Simulacro.pre» solo se reemplaza si es el que escribió trasvelo-temario y\n"
-                "nadie lo ha cambiado."),
-            {{QStringLiteral("--preguntas N"), QStringLiteral("Las preguntas del simulacro.")},
-             {QStringLiteral("--semilla S"),
-              QStringLiteral("Repite el sorteo de esa semilla (un número de 0 a %1).")
-                  .arg(MaxSeed)},
-             {QStringLiteral("--penalizacion P"),
-              QStringLiteral("Lo que resta cada fallo, en preguntas: 1/2 si no se da (con tres\n"
-                             "      respuestas, contestar al azar no da nada de media), 1/3, "
-                             "0, 0,25…")},
-             {QStringLiteral("--carpeta DIR"),
-              QStringLiteral("Carpeta de los temarios y del historial (la del programa si no "
-                             "se da).")}}));
-    cl.parser.addOption(countOption);
-    cl.parser.addOption(seedOption);
-    cl.parser.addOption(penaltyOption);
-    cl.parser.addOption(folderOption);
+        QStringLiteral("simulacro TEMARIO… --preguntas N [--semilla S] [--penalizacion P]"),
+        QStringLiteral(
+            "Escribe el temario «Simulacro» con N preguntas sacadas al azar, sin repetir,\n"
+            "de los TEMARIOS, de cada uno en proporción a su número de preguntas (la parte\n"
+            "entera de cada cuota y las preguntas que sobran, una a una, a los restos\n"
+            "mayores), mezcladas; si entre todos tienen N o menos, van todas. La semilla\n"
+            "hace repetible el sorteo y se escribe siempre. Tras la sesión de preguntas\n"
+            "sobre él, «trasvelo-temario estadisticas --simulacro» da la nota: aciertos\n"
+            "menos la penalización por cada fallo, sobre 10, sin bajar de 0; las preguntas\n"
+            "no alcanzadas (Esc) quedan en blanco y no restan.\n"
+            "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
+            "«Simulacro.pre» solo se reemplaza si es el que escribió trasvelo-temario y\n"
+            "nadie lo ha cambiado."),
+        {countOption, seedOption, penaltyOption, carpeta});
     if (const int code = cl.parse(run, 1, INT_MAX); code >= 0)
         return code;
     if (!cl.parser.isSet(countOption))
@@ -98,10 +91,10 @@ int simulacro(const CommandRun& run) {
         return cl.usageError(run.err, QStringLiteral("--penalizacion pide una fracción de 0 a "
                                                      "1, como 1/2, 1/3, 0 o 0,25, no «%1»")
                                           .arg(cl.parser.value(penaltyOption)));
-    const QString folder = topicFolder(cl.parser, folderOption, run);
+    const QString folder = topicFolder(cl.parser, carpeta, run);
     if (folder.isEmpty())
         return ExitRefused;
-    QList<NamedTopic> named;
+    QList<TopicFile> named;
     if (!readNamedTopics(cl.parser.positionalArguments(), folder, run.err, named))
         return ExitRefused;
 
@@ -112,10 +105,9 @@ int simulacro(const CommandRun& run) {
     QSet<QuestionIdentity> seen;
     std::vector<int> sizes;
     for (qsizetype t = 0; t < named.size(); ++t) {
-        const NamedTopic& topic = named.at(t);
+        const TopicFile& topic = named.at(t);
         for (int i = 0; i < topic.count(); ++i) {
-            const QuestionIdentity q = questionIdentity(
-                topic.records.mid(qsizetype(i) * RegPre::RecordLength, RegPre::RecordLength));
+            const QuestionIdentity q = questionIdentity(topic.record(i));
             if (seen.contains(q))
                 continue;
             seen.insert(q);
@@ -141,12 +133,12 @@ int simulacro(const CommandRun& run) {
     QByteArray bytes;
     std::vector<int> fromTopic(named.size());
     for (size_t i = 0; i < picks.size(); ++i) {
-        const NamedTopic& topic = named.at(picks[i].topic);
+        const TopicFile& topic = named.at(picks[i].topic);
         const int record = distinct[size_t(picks[i].topic)][size_t(picks[i].question)];
-        bytes += topic.records.mid(qsizetype(record) * RegPre::RecordLength, RegPre::RecordLength);
+        bytes += topic.record(record);
         exam.questions.push_back({int(i + 1),
                                   identities[size_t(picks[i].topic)][size_t(picks[i].question)],
-                                  topic.fileName, record + 1});
+                                  topic.fileName(), record + 1});
         ++fromTopic[size_t(picks[i].topic)];
     }
     QString written;
@@ -156,7 +148,7 @@ int simulacro(const CommandRun& run) {
     QStringList parts;
     for (qsizetype t = 0; t < named.size(); ++t)
         parts.append(QStringLiteral("%1 de %2")
-                         .arg(QString::number(fromTopic[size_t(t)]), named.at(t).fileName));
+                         .arg(QString::number(fromTopic[size_t(t)]), named.at(t).fileName()));
     write(run.out, QStringLiteral("%1: %2: %3\n")
                        .arg(written, questionCount(qsizetype(picks.size())),
                             parts.join(QStringLiteral(", "))));

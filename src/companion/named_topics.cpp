@@ -1,19 +1,11 @@
 #include "companion/named_topics.h"
 
 #include "companion/command_line.h"
-#include "companion/csv_questions.h"
-#include "companion/safe_write.h"
-#include "companion/topic_check.h"
 #include "platform/posix_file_system.h"
-#include "topics/regpre.h"
 
 #include <QFileInfo>
 
 namespace trasvelo::temario {
-
-int NamedTopic::count() const {
-    return int(records.size() / RegPre::RecordLength);
-}
 
 QString findNamedTopic(const QString& argument, const QString& folder, QString& path,
                        bool* inFolder) {
@@ -41,40 +33,34 @@ QString findNamedTopic(const QString& argument, const QString& folder, QString& 
 }
 
 bool readNamedTopics(const QStringList& arguments, const QString& folder, QIODevice& err,
-                     QList<NamedTopic>& out) {
+                     QList<TopicFile>& out) {
     for (const QString& argument : arguments) {
-        NamedTopic topic;
+        QString path;
         bool inFolder = false;
-        if (const QString why = findNamedTopic(argument, folder, topic.path, &inFolder);
-            !why.isEmpty()) {
+        if (const QString why = findNamedTopic(argument, folder, path, &inFolder); !why.isEmpty()) {
             fail(err, why);
             return false;
         }
-        QByteArray bytes;
-        if (const QString error = readWholeFile(topic.path, bytes); !error.isEmpty()) {
-            fail(err, QStringLiteral("no se puede leer %1: %2").arg(topic.path, error));
+        TopicFile topic;
+        if (const QString error = TopicFile::read(path, topic); !error.isEmpty()) {
+            fail(err, QStringLiteral("no se puede leer %1: %2").arg(path, error));
             return false;
         }
-        if (const qint64 stray = bytes.size() % RegPre::RecordLength; stray != 0) {
+        if (topic.strayBytes() != 0) {
             if (!inFolder) {
                 fail(err, QStringLiteral("%1 no es un temario: su longitud, %2 bytes, no es la de "
                                          "un número entero de preguntas de %3 bytes")
-                              .arg(topic.path, QString::number(bytes.size()),
+                              .arg(path, QString::number(topic.length()),
                                    QString::number(RegPre::RecordLength)));
                 return false;
             }
             fail(err, QStringLiteral("aviso: %1 tiene una cola suelta de %2 bytes, que no se usa")
-                          .arg(topic.path, QString::number(stray)));
+                          .arg(path, QString::number(topic.strayBytes())));
         }
-        if (bytes.size() / RegPre::RecordLength > MaxQuestionsInFile)
+        if (topic.beyondCount())
             fail(err, QStringLiteral("aviso: %1 tiene %2; solo se usan las %3 primeras")
-                          .arg(topic.path, questionCount(bytes.size() / RegPre::RecordLength),
+                          .arg(path, questionCount(topic.wholeRecords()),
                                QString::number(MaxQuestionsInFile)));
-        const qint64 records =
-            qMin<qint64>(bytes.size() / RegPre::RecordLength, MaxQuestionsInFile);
-        bytes.truncate(qsizetype(records) * RegPre::RecordLength);
-        topic.records = bytes;
-        topic.fileName = QFileInfo(topic.path).fileName();
         out.append(topic);
     }
     return true;

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QByteArray>
+#include "topics/topic_file.h"
+
 #include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace trasvelo::temario {
-
-// A topic named on the command line of `repaso` or `simulacro`, read.
-struct NamedTopic {
-    QString path;       // the file
-    QString fileName;   // without folder, as reports and the journal name it
-    QByteArray records; // its whole records, at most MaxQuestionsInFile
-    int count() const;
-};
 
 // Finds the topic a TEMARIO argument names: a name without "/" is a topic of `folder` (with
 // or without ".pre", letter case ignored, as the main window finds a topic) and, when the
@@ -28,6 +21,6 @@ QString findNamedTopic(const QString& argument, const QString& folder, QString& 
 // also a file outside the folder whose length is no whole number of questions, which is no
 // topic; a topic of the folder with a stray tail is read without it, and that is said.
 bool readNamedTopics(const QStringList& arguments, const QString& folder, QIODevice& err,
-                     QList<NamedTopic>& out);
+                     QList<TopicFile>& out);
 
 } // namespace trasvelo::temario

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "companion/safe_write.h"
 #include "journal/written_topics.h"
+#include "platform/safe_write.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,21 +1,12 @@
 // The commands of trasvelo-temario and the general help made from them.
 #include "companion/temario_commands.h"
 
-#include "companion/command_estadisticas.h"
 #include "companion/command_line.h"
+#include "companion/commands.h"
 #include "companion/standard_streams.h"
-#include "help/version.h"
+#include "resources/version.h"
 
 namespace trasvelo::temario {
-
-// Each command is a file of its own (command_<name>.cpp) that defines the function its
-// entry names; a new command joins with its file and one entry in Commands.
-int comprobar(const CommandRun& run);
-int exportar(const CommandRun& run);
-int importar(const CommandRun& run);
-int listar(const CommandRun& run);
-int repaso(const CommandRun& run);
-int simulacro(const CommandRun& run);
 
 namespace {
 
@@ -26,7 +17,8 @@ struct Command {
     int (*run)(const CommandRun&);
 };
 
-// In the order the general help lists them.
+// In the order the general help lists them. A new command joins with its file, its function
+// in commands.h and one entry here.
 const Command Commands[] = {
     {"comprobar", "comprobar ARCHIVO.pre…", "informa de los problemas de cada temario", comprobar},
     {"exportar", "exportar ARCHIVO.pre", "escribe las preguntas como CSV, GIFT, Aiken o Moodle XML",

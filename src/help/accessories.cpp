@@ -1,7 +1,7 @@
 #include "help/accessories.h"
 
-#include "help/version.h"
 #include "resources/catalogue.h"
+#include "resources/version.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -25,87 +25,24 @@ namespace trasvelo {
 
 namespace {
 
-// The tables of the current version. Times are UTC milliseconds since 1970 with the local
-// offset of that moment in minutes east of UTC; a question is its identity
-// (journal/question_identity.h); kinds, answers and ends are the numbers of StudyKind,
-// ChosenAnswer and SessionEnd.
-constexpr char CreateTables[] = R"sql(
-CREATE TABLE topics(
-  id INTEGER PRIMARY KEY,
-  file_name TEXT NOT NULL UNIQUE);
-CREATE TABLE sessions(
-  id INTEGER PRIMARY KEY,
-  kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
-  topic INTEGER NOT NULL,
-  started_ms INTEGER NOT NULL,
-  utc_offset_min INTEGER NOT NULL,
-  ended_ms INTEGER,
-  end_reason INTEGER CHECK (end_reason IN (1, 2)));
-CREATE TABLE answers(
-  id INTEGER PRIMARY KEY,
-  time_ms INTEGER NOT NULL,
-  utc_offset_min INTEGER NOT NULL,
-  session INTEGER NOT NULL,
-  kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
-  topic INTEGER NOT NULL,
-  record INTEGER NOT NULL,
-  question INTEGER NOT NULL,
-  chosen INTEGER NOT NULL CHECK (chosen IN (0, 1, 2)),
-  position INTEGER NOT NULL CHECK (position BETWEEN 1 AND 3),
-  answer_ms INTEGER NOT NULL);
-CREATE INDEX answers_by_question ON answers(question, time_ms);
-CREATE INDEX answers_by_session ON answers(session);
-CREATE TABLE identity_changes(
-  id INTEGER PRIMARY KEY,
-  time_ms INTEGER NOT NULL,
-  utc_offset_min INTEGER NOT NULL,
-  topic INTEGER NOT NULL,
-  record INTEGER NOT NULL,
-  old_question INTEGER NOT NULL,
-  new_question INTEGER NOT NULL);
-CREATE TABLE gaps(
-  id INTEGER PRIMARY KEY,
-  from_ms INTEGER,
-  to_ms INTEGER NOT NULL,
-  utc_offset_min INTEGER NOT NULL,
-  reason TEXT NOT NULL);
-)sql";
+// The layout is written once, as a row of steps: a new journal is made at version 1 and
+// taken through every step after it, as an older journal is taken through those after its
+// own, so that the two are always the same (test_journal compares them). A new version is one
+// step more at the end of Steps, and JournalSchemaVersion one more.
+//
+// Times are UTC milliseconds since 1970 with the local offset of that moment in minutes east
+// of UTC; a question is its identity (journal/question_identity.h); kinds, answers and ends
+// are the numbers of StudyKind, ChosenAnswer and SessionEnd.
 
-// Version 3: the topics that trasvelo-temario writes (today's review, a mock exam), so that it
-// replaces only a file that is still the one it wrote, and a mock exam's questions, seed and
-// penalty for its score. Kinds are the numbers of WrittenTopicKind; the hash is the SHA-256
-// of the whole file, in hexadecimal.
-constexpr char CreateWrittenTopics[] = R"sql(
-CREATE TABLE written_topics(
-  id INTEGER PRIMARY KEY,
-  kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
-  file_name TEXT NOT NULL,
-  written_ms INTEGER NOT NULL,
-  utc_offset_min INTEGER NOT NULL,
-  sha256 TEXT NOT NULL,
-  seed INTEGER,
-  penalty_numerator INTEGER,
-  penalty_denominator INTEGER);
-CREATE INDEX written_topics_by_name ON written_topics(file_name COLLATE NOCASE);
-CREATE TABLE written_questions(
-  written INTEGER NOT NULL,
-  record INTEGER NOT NULL,
-  question INTEGER NOT NULL,
-  source_file TEXT NOT NULL,
-  source_record INTEGER NOT NULL,
-  PRIMARY KEY (written, record)) WITHOUT ROWID;
-)sql";
-
-// Version 4: which -wal file is the journal's own (journal/wal_file.h): the journal's own
-// random number, and the salts of the -wal file it is written through, recorded in that file
-// (recordWalGeneration).
-constexpr char CreateWalGeneration[] = R"sql(
-CREATE TABLE wal_generation(
-  id INTEGER PRIMARY KEY CHECK (id = 1),
-  journal INTEGER NOT NULL,
-  salt1 INTEGER NOT NULL,
-  salt2 INTEGER NOT NULL);
-INSERT INTO wal_generation VALUES (1, random() & 9223372036854775807, 0, 0);
+// Version 1, the first layout: the topic's file name in every row of sessions and answers.
+constexpr char CreateVersion1[] = R"sql(
+CREATE TABLE sessions(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, topic TEXT NOT NULL,
+  started_ms INTEGER NOT NULL, utc_offset_min INTEGER NOT NULL, ended_ms INTEGER,
+  end_reason INTEGER);
+CREATE TABLE answers(id INTEGER PRIMARY KEY, time_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL, session INTEGER NOT NULL, kind INTEGER NOT NULL,
+  topic TEXT NOT NULL, record INTEGER NOT NULL, question INTEGER NOT NULL,
+  chosen INTEGER NOT NULL, position INTEGER NOT NULL, answer_ms INTEGER NOT NULL);
 )sql";
 
 // Version 1 to 2: the topic's file name moves from every row of sessions and answers into
@@ -169,15 +106,67 @@ CREATE TABLE gaps(
   reason TEXT NOT NULL);
 )sql";
 
+// Version 3: the topics that trasvelo-temario writes (today's review, a mock exam), so that it
+// replaces only a file that is still the one it wrote, and a mock exam's questions, seed and
+// penalty for its score. Kinds are the numbers of WrittenTopicKind; the hash is the SHA-256
+// of the whole file, in hexadecimal.
+constexpr char CreateWrittenTopics[] = R"sql(
+CREATE TABLE written_topics(
+  id INTEGER PRIMARY KEY,
+  kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
+  file_name TEXT NOT NULL,
+  written_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  seed INTEGER,
+  penalty_numerator INTEGER,
+  penalty_denominator INTEGER);
+CREATE INDEX written_topics_by_name ON written_topics(file_name COLLATE NOCASE);
+CREATE TABLE written_questions(
+  written INTEGER NOT NULL,
+  record INTEGER NOT NULL,
+  question INTEGER NOT NULL,
+  source_file TEXT NOT NULL,
+  source_record INTEGER NOT NULL,
+  PRIMARY KEY (written, record)) WITHOUT ROWID;
+)sql";
+
+// Version 4: which -wal file is the journal's own (journal/wal_file.h): the journal's own
+// random number, and the salts of the -wal file it is written through, recorded in that file
+// (recordWalGeneration).
+constexpr char CreateWalGeneration[] = R"sql(
+CREATE TABLE wal_generation(
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  journal INTEGER NOT NULL,
+  salt1 INTEGER NOT NULL,
+  salt2 INTEGER NOT NULL);
+INSERT INTO wal_generation VALUES (1, random() & 9223372036854775807, 0, 0);
+)sql";
+
+// One step of the layout: what brings a journal of the version before it to its own, run in
+// the transaction of the opening, and the tables it makes that the version before lacks.
+struct SchemaStep {
+    int (*upgrade)(SqliteDatabase& db);
+    std::initializer_list<const char*> newTables;
+};
+
+// Every step after version 1, in order: the first makes version 2.
+const SchemaStep Steps[] = {
+    {[](SqliteDatabase& db) { return db.exec(MigrateFrom1); },
+     {"topics", "identity_changes", "gaps"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateWrittenTopics); },
+     {"written_topics", "written_questions"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateWalGeneration); }, {"wal_generation"}},
+};
+static_assert(1 + std::size(Steps) == JournalSchemaVersion,
+              "a new version of the journal is one step more");
+
 // The tables each version has; a journal that lacks one is not whole.
 std::set<std::string> tablesOf(int version) {
-    if (version == 1)
-        return {"sessions", "answers"};
-    std::set<std::string> tables = {"topics", "sessions", "answers", "identity_changes", "gaps"};
-    if (version >= 3)
-        tables.insert({"written_topics", "written_questions"});
-    if (version >= 4)
-        tables.insert("wal_generation");
+    std::set<std::string> tables = {"sessions", "answers"};
+    for (int v = 2; v <= version; ++v)
+        for (const char* t : Steps[v - 2].newTables)
+            tables.insert(t);
     return tables;
 }
 
@@ -246,23 +235,6 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to) {
     return ::unlink(from.constData());
 }
 
-// Runs `sql` in one immediate transaction; rolls back on a failure, keeping SQLite's words
-// for it in `error`.
-int inTransaction(SqliteDatabase& db, const char* sql, QString& error) {
-    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
-        error = db.errorText();
-        return rc;
-    }
-    int rc = db.exec(sql);
-    if (rc == SQLITE_OK)
-        rc = db.exec("COMMIT");
-    if (rc != SQLITE_OK) {
-        error = db.errorText();
-        db.exec("ROLLBACK");
-    }
-    return rc;
-}
-
 // A failure of a transaction, with the words SQLite gave before the rollback.
 JournalOpening transactionFailure(SqliteDatabase& db, int code, const QString& error) {
     JournalOpening o = stepFailure(db, code);
@@ -273,6 +245,28 @@ JournalOpening transactionFailure(SqliteDatabase& db, int code, const QString& e
 QByteArray versionStamp(int version) {
     return QByteArray("PRAGMA application_id = ") + QByteArray::number(JournalApplicationId) +
            ";\nPRAGMA user_version = " + QByteArray::number(version) + ";\n";
+}
+
+// Brings the journal from `version` (0 for a new, empty one, which is made at version 1 first)
+// to JournalSchemaVersion in one immediate transaction, every step in order; rolls back on a
+// failure, keeping SQLite's words for it in `error`.
+int upgrade(SqliteDatabase& db, int version, QString& error) {
+    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        error = db.errorText();
+        return rc;
+    }
+    int rc = version == 0 ? db.exec(CreateVersion1) : SQLITE_OK;
+    for (int v = qMax(version, 1) + 1; rc == SQLITE_OK && v <= JournalSchemaVersion; ++v)
+        rc = Steps[v - 2].upgrade(db);
+    if (rc == SQLITE_OK)
+        rc = db.exec(versionStamp(JournalSchemaVersion).constData());
+    if (rc == SQLITE_OK)
+        rc = db.exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        error = db.errorText();
+        db.exec("ROLLBACK");
+    }
+    return rc;
 }
 
 // Whether a file is there, and its size.
@@ -526,10 +520,8 @@ JournalOpening openJournalFile(SqliteDatabase& db, const QString& path, JournalA
             db.close();
             return o;
         }
-        const QByteArray sql = versionStamp(JournalSchemaVersion) + CreateTables +
-                               CreateWrittenTopics + CreateWalGeneration;
         QString error;
-        if ((rc = inTransaction(db, sql.constData(), error)) != SQLITE_OK)
+        if ((rc = upgrade(db, 0, error)) != SQLITE_OK)
             return transactionFailure(db, rc, error);
         o.created = true;
         o.version = JournalSchemaVersion;
@@ -557,16 +549,8 @@ JournalOpening openJournalFile(SqliteDatabase& db, const QString& path, JournalA
         if (version < 1)
             return notAJournal(db, QStringLiteral("versión %1 desconocida").arg(version));
         // Each step from the file's version on, all in one transaction.
-        QByteArray sql;
-        if (version < 2)
-            sql += MigrateFrom1;
-        if (version < 3)
-            sql += CreateWrittenTopics;
-        if (version < 4)
-            sql += CreateWalGeneration;
-        sql += versionStamp(JournalSchemaVersion);
         QString error;
-        if ((rc = inTransaction(db, sql.constData(), error)) != SQLITE_OK)
+        if ((rc = upgrade(db, int(version), error)) != SQLITE_OK)
             return transactionFailure(db, rc, error);
         o.migratedFrom = int(version);
         o.version = JournalSchemaVersion;

@@ -12,11 +12,12 @@ constexpr int IdentityBytes = 2 * RegPre::FieldLength; // the question and the r
 
 } // namespace
 
-QuestionIdentity questionIdentity(const QByteArray& record) {
-    QByteArray bytes = record.left(IdentityBytes);
-    if (bytes.size() < IdentityBytes)
-        bytes.append(IdentityBytes - bytes.size(), ' ');
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+QuestionIdentity questionIdentity(QByteArrayView record) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(record.first(qMin<qsizetype>(record.size(), IdentityBytes)));
+    if (record.size() < IdentityBytes)
+        hash.addData(QByteArray(IdentityBytes - record.size(), ' '));
+    const QByteArray digest = hash.result();
     quint64 value = 0;
     for (int i = 0; i < 8; ++i)
         value = (value << 8) | quint8(digest.at(i));

@@ -3,6 +3,7 @@
 #include "topics/regpre.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 namespace trasvelo {
@@ -19,7 +20,7 @@ using QuestionIdentity = qint64;
 
 // The identity of a record of a topic file (at least its first 1200 bytes; bytes missing
 // at the end count as the spaces a read gives them).
-QuestionIdentity questionIdentity(const QByteArray& record);
+QuestionIdentity questionIdentity(QByteArrayView record);
 // The identity of a record as the record buffer holds it.
 QuestionIdentity questionIdentity(const RegPre& reg);
 

@@ -4,6 +4,7 @@ list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/native_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pending_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/write_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/safe_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real_services.cpp

@@ -144,8 +144,7 @@ std::optional<FitEvaluation> evaluateFit(const StudentAnswers& student,
         fitted.push_back(evaluation.foldFits.back().parameters);
         fittedWithoutGuess.push_back(evaluation.foldFitsWithoutGuess.back().parameters);
     }
-    const std::vector<FsrsParameters> defaults(std::size_t(split.folds()),
-                                               temario::Fsrs::DefaultParameters);
+    const std::vector<FsrsParameters> defaults(std::size_t(split.folds()), Fsrs::DefaultParameters);
     evaluation.defaults =
         scoreTestAnswers(student, split, testRecall(student, split, defaults), settings.guess);
     evaluation.fitted =

@@ -79,12 +79,11 @@ FsrsMemoryWalk::State FsrsMemoryWalk::nextState(const State& last, double days, 
             std::clamp(mean, MinimumDifficulty, MaximumDifficulty)};
 }
 
-temario::MemoryState FsrsMemoryWalk::start(bool right) const {
+MemoryState FsrsMemoryWalk::start(bool right) const {
     return firstState(right ? Good : Again);
 }
 
-temario::MemoryState FsrsMemoryWalk::advance(const temario::MemoryState& memory, double days,
-                                             bool right) const {
+MemoryState FsrsMemoryWalk::advance(const MemoryState& memory, double days, bool right) const {
     return nextState(memory, days, right ? Good : Again, nullptr);
 }
 

@@ -15,10 +15,10 @@ constexpr double MinimumStability = 0.001;
 constexpr double MaximumStability = 36500;
 constexpr double MinimumDifficulty = 1;
 constexpr double MaximumDifficulty = 10;
-// The scheduler's floor of a first answer's stability (companion/fsrs).
+// The scheduler's floor of a first answer's stability (study/fsrs).
 constexpr double MinimumFirstStability = 0.1;
 
-// FSRS-6 as the review's scheduler runs it (companion/fsrs: two grades, a wrong answer
+// FSRS-6 as the review's scheduler runs it (study/fsrs: two grades, a wrong answer
 // "Again" and a right one "Good", the same-day formula for an answer on the day of the one
 // before, the same clamps), without its rounding to eight decimals, so that every value is a
 // smooth function of the parameters where its branch holds, and with those derivatives: the
@@ -35,8 +35,8 @@ class FsrsMemoryWalk {
 
     // The memory after a question's first answer, and after a later one `days` after the one
     // before.
-    temario::MemoryState start(bool right) const;
-    temario::MemoryState advance(const temario::MemoryState& memory, double days, bool right) const;
+    MemoryState start(bool right) const;
+    MemoryState advance(const MemoryState& memory, double days, bool right) const;
 
     // The retrievability before each answer of `answers` (NaN before one not predicted),
     // into `recall`, which takes the size of `answers`.
@@ -68,7 +68,7 @@ class FsrsMemoryWalk {
     };
 
   private:
-    using State = temario::MemoryState;
+    using State = MemoryState;
     State firstState(int grade) const;
     // The memory after an answer; `recall` takes R before it.
     State nextState(const State& last, double days, int grade, Step* step,

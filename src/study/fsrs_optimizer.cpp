@@ -193,7 +193,7 @@ class Descent {
 
 FsrsFit FsrsOptimizer::fit(const StudentAnswers& student) const {
     FsrsFit fit;
-    fit.parameters = temario::Fsrs::DefaultParameters;
+    fit.parameters = Fsrs::DefaultParameters;
     const TrainingSet set = makeTrainingSet(student);
     fit.answers = set.predictions;
     if (set.predictions < settings_.minimumForInitialStabilities)

@@ -21,7 +21,7 @@ struct SmoothedPoint {
 // The log loss of the smoothed shares under stability s, and the pull towards the default.
 double firstIntervalLoss(const std::vector<SmoothedPoint>& points, double s, double defaultS,
                          double guess) {
-    static const FsrsMemoryWalk defaults(temario::Fsrs::DefaultParameters);
+    static const FsrsMemoryWalk defaults(Fsrs::DefaultParameters);
     double loss = 0;
     for (const SmoothedPoint& point : points) {
         const double p = rightChance(defaults.retrievability(point.days, s), guess);
@@ -71,8 +71,7 @@ std::optional<InitialStabilities> fitInitialStabilities(const std::vector<FirstI
             continue;
         std::sort(points.begin(), points.end(),
                   [](const SmoothedPoint& a, const SmoothedPoint& b) { return a.days < b.days; });
-        found[grade - 1] =
-            searchStability(points, temario::Fsrs::DefaultParameters[grade - 1], guess);
+        found[grade - 1] = searchStability(points, Fsrs::DefaultParameters[grade - 1], guess);
     }
     if (std::none_of(found.begin(), found.end(), [](const auto& s) { return s.has_value(); }))
         return std::nullopt;
@@ -96,7 +95,7 @@ std::array<double, 4> smoothAndFill(std::array<std::optional<double>, 4> found,
                 found[small] = found[big];
         }
     }
-    const temario::Fsrs::Parameters& defaults = temario::Fsrs::DefaultParameters;
+    const Fsrs::Parameters& defaults = Fsrs::DefaultParameters;
     std::array<double, 4> s{};
     const int present =
         int(std::count_if(found.begin(), found.end(), [](const auto& v) { return v.has_value(); }));

@@ -1,8 +1,19 @@
-# The study library (trasvelo_study): the mathematics of the student's memory, without Qt's
-# widgets, the journal or the command line: FSRS fitted to the student's answers, its
-# evaluation, and synthetic students for tests and benchmarks. It uses the scheduler's
-# formulas (companion/fsrs, library trasvelo_fsrs) until they move here.
+# The study library (trasvelo_study): the study's reckoning, without widgets or the command
+# line. The scheduler FSRS and a question's schedule, today's review from the journal, the
+# study report's figures with its text and its page, mock exams and their scores; and the fit
+# of FSRS to a student's answers with its evaluation and synthetic students.
 list(APPEND TRASVELO_STUDY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fsrs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/review_schedule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/review_plan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mock_exam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exam_score.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exam_scores.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/study_figures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/study_report_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/study_report_html.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exam_report_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/study_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_memory_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_bounds.cpp

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "companion/fsrs.h"
+#include "study/fsrs.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace trasvelo::study {
 
-using FsrsParameters = temario::Fsrs::Parameters;
+using FsrsParameters = Fsrs::Parameters;
 
 // One answer to a question, as the fit and the evaluation read it.
 struct StudyAnswer {

@@ -49,14 +49,14 @@ std::size_t StudyRandom::below(std::size_t n) {
 
 namespace {
 
-// The review's rule for guesses (companion/review_schedule): until a question has been
+// The review's rule for guesses (study/review_schedule): until a question has been
 // answered right on two different days since its last wrong answer, it waits at most 2 days.
 constexpr int GuessInterval = 2;
 
 struct SimulatedQuestion {
     bool introduced = false;
-    temario::MemoryState truth;                    // the student's memory
-    std::optional<temario::MemoryState> scheduled; // the scheduler's view of it
+    MemoryState truth;                    // the student's memory
+    std::optional<MemoryState> scheduled; // the scheduler's view of it
     int lastDay = 0;
     int dueDay = 0;
     int rightDays = 0;
@@ -71,14 +71,14 @@ SyntheticStudent makeSyntheticStudent(const SyntheticStudentProfile& profile) {
     SyntheticStudent student;
     student.guess = profile.guess;
     for (std::size_t i = 0; i < student.trueParameters.size(); ++i) {
-        student.trueParameters[i] = temario::Fsrs::DefaultParameters[i] *
-                                    std::exp(profile.parameterSpread * random.normal());
+        student.trueParameters[i] =
+            Fsrs::DefaultParameters[i] * std::exp(profile.parameterSpread * random.normal());
     }
     if (profile.parameters)
         student.trueParameters = *profile.parameters;
     clipToBounds(student.trueParameters);
     const FsrsMemoryWalk memory(student.trueParameters);
-    const temario::Fsrs scheduler;
+    const Fsrs scheduler;
 
     std::vector<SimulatedQuestion> questions(std::size_t(profile.questions));
     student.answers.resize(questions.size());

@@ -2,21 +2,20 @@
 # Checks that the program's includes run one way, from the bottom up:
 #
 #   platform      the services and their real implementations (includes nothing of ours)
-#   resources     the message catalogue, colours, pictures
+#   resources     the message catalogue, colours, pictures, the version
 #   topics        topic records and files, the placement of a record's answers
-#   window  journal  study   the main window (a form) and what every activity shares with it;
-#                     beside it, the study journal, which knows no window, and the study
-#                     library (the mathematics of the student's memory), which knows neither
+#   window  journal   the main window (a form) and what every activity shares with it;
+#                     beside it, the study journal, which knows no window
+#   banks  study      beside each other, the question banks and the study's reckoning
+#                     (the scheduler, the review, the report, mock exams) on the journal
 #   session  authoring  maintenance  help      the activities, side by side
 #   app (with main.cpp)  companion             the programs
 #
 # A file may include its own folder and any folder of a lower layer; never one of a higher
 # layer, and never another folder of its own layer (an activity never includes another
-# activity, so the main window's controllers meet only in app/). A folder of src/ that is in
-# no layer fails too, so that a new one is given its place here.
-#
-# One exception, until the scheduler's formulas move into the study library: study/ may
-# include companion/fsrs.h (and nothing else of companion/).
+# activity, so the main window's controllers meet only in app/). Nothing includes window/
+# but the activities and the program (app/). A folder of src/ that is in no layer fails too,
+# so that a new one is given its place here.
 #
 # Usage: include_direction.sh SRC_DIR. Exit 0 when every include keeps the direction,
 # 1 (with one line per wrong include) when not, 2 on a wrong call.
@@ -39,10 +38,12 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     awk -v folders="$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')" '
     BEGIN {
         layer["platform"] = 0; layer["resources"] = 1; layer["topics"] = 2; layer["window"] = 3
-        layer["journal"] = 3; layer["study"] = 3
-        allowed["study companion/fsrs.h"] = 1
-        layer["session"] = 4; layer["authoring"] = 4; layer["maintenance"] = 4; layer["help"] = 4
-        layer["app"] = 5; layer["companion"] = 5
+        layer["journal"] = 3; layer["banks"] = 4; layer["study"] = 4
+        layer["session"] = 5; layer["authoring"] = 5; layer["maintenance"] = 5; layer["help"] = 5
+        layer["app"] = 6; layer["companion"] = 6
+        # The form is known to the activities and the program alone.
+        windowUsers["session"] = 1; windowUsers["authoring"] = 1; windowUsers["maintenance"] = 1
+        windowUsers["help"] = 1; windowUsers["app"] = 1
         n = split(folders, list, " ")
         for (i = 1; i <= n; ++i) isFolder[list[i]] = 1
         problems = 0
@@ -68,17 +69,18 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         if (!slash) next # a file of the same folder, or a system header
         to = substr(target, 1, slash - 1)
         if (!(to in isFolder) || to == folder) next # a library header (Qt, libcsv, ...)
-        if ((folder " " target) in allowed) next
         if (!(to in layer))
             report(rel ": includes " target ", of \x27" to "\x27, which is in no layer of this check")
         else if (layer[to] > layer[folder])
             report(rel ": includes " target ": " folder "/ lies below " to "/")
         else if (layer[to] == layer[folder])
             report(rel ": includes " target ": " folder "/ and " to "/ are side by side")
+        else if (to == "window" && !(folder in windowUsers))
+            report(rel ": includes " target ": only the activities and the program know the form")
     }
     END {
         if (problems > 0) {
-            print problems " include(s) against the direction resources, platform, topics, window and journal and study, activities, programs"
+            print problems " include(s) against the direction platform, resources, topics, window and journal, banks and study, activities, programs"
             exit 1
         }
         print "every include keeps the direction"

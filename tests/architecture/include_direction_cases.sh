@@ -12,7 +12,7 @@ failures=0
 case_() {
     local file=$1 line=$2 want=$3 tree
     tree=$(mktemp -d "$work/tree.XXXX")
-    for d in resources platform topics window journal study session authoring maintenance help app companion; do
+    for d in resources platform topics window journal banks study session authoring maintenance help app companion; do
         mkdir -p "$tree/$d"
         printf '#pragma once\n' >"$tree/$d/some.h"
     done
@@ -55,18 +55,45 @@ case_ topics/modarch.cpp '#include "journal/question_identity.h"' fail
 # Neither program includes the other.
 case_ companion/main_temario.cpp '#include "app/program.h"' fail
 case_ app/program.cpp '#include "companion/some.h"' fail
-# The study library knows no journal, window, activity or program, save the scheduler's
-# formulas until they move into it; neither the journal nor the window knows it.
-case_ study/fsrs_optimizer.cpp '#include "journal/journal_reader.h"' fail
+# The study library knows no window, activity or program; neither the journal nor the window
+# knows it.
 case_ study/fsrs_optimizer.h '#include "companion/review_plan.h"' fail
 case_ study/fsrs_optimizer.cpp '#include "app/program.h"' fail
 case_ study/fsrs_optimizer.cpp '#include "session/session_controller.h"' fail
 case_ journal/journal_reader.cpp '#include "study/fsrs_optimizer.h"' fail
 case_ window/frm_pr.cpp '#include "study/fsrs_optimizer.h"' fail
-case_ study/study_answers.h '#include "companion/fsrs.h"' pass
+case_ study/study_answers.h '#include "companion/fsrs.h"' fail
+case_ study/fsrs_optimizer.cpp '#include "journal/journal_reader.h"' pass
 case_ study/fsrs_optimizer.cpp '#include "topics/cp1252.h"' pass
 case_ companion/command_ajustar.cpp '#include "study/fsrs_optimizer.h"' pass
 case_ session/session_controller.cpp '#include "study/fsrs_optimizer.h"' pass
+# The bank library and the study library, beside each other below the activities and the
+# programs: neither includes the other, nor anything of the programs or of the form.
+case_ banks/question_bank.cpp '#include "study/some.h"' fail
+case_ study/review_plan.h '#include "banks/topic_check.h"' fail
+case_ banks/csv_questions.cpp '#include "companion/command_line.h"' fail
+case_ study/review_plan.cpp '#include "companion/named_topics.h"' fail
+case_ banks/bank_import.cpp '#include "authoring/some.h"' fail
+case_ study/study_figures.cpp '#include "session/some.h"' fail
+case_ banks/html_text.cpp '#include "app/program.h"' fail
+case_ banks/gift_questions.cpp '#include "window/frm_pr.h"' fail
+case_ study/study_report_html.cpp '#include "window/some.h"' fail
+case_ banks/csv_questions.cpp '#include "topics/topic_file.h"' pass
+case_ banks/csv_questions.cpp '#include "resources/catalogue.h"' pass
+case_ study/review_plan.cpp '#include "journal/journal_reader.h"' pass
+case_ study/review_plan.h '#include "topics/topic_file.h"' pass
+case_ companion/command_importar.cpp '#include "banks/bank_import.h"' pass
+case_ companion/command_repaso.cpp '#include "study/review_plan.h"' pass
+case_ authoring/some.cpp '#include "banks/bank_import.h"' pass
+# Nothing below the companion includes it.
+case_ session/session_controller.cpp '#include "companion/some.h"' fail
+case_ platform/safe_write.cpp '#include "companion/command_line.h"' fail
+case_ topics/topic_file.cpp '#include "companion/named_topics.h"' fail
+# Only the activities and the program know the form: not the companion, nor the libraries.
+case_ companion/command_listar.cpp '#include "window/frm_pr.h"' fail
+case_ journal/study_journal.cpp '#include "window/some.h"' fail
+case_ app/wiring.cpp '#include "window/frm_pr.h"' pass
+case_ maintenance/print_sheet.h '#include "window/some.h"' pass
 # A folder of src/ outside every layer.
 case_ extras/thing.cpp '#include "topics/regpre.h"' fail
 case_ extras/thing.h '#pragma once' fail
@@ -83,7 +110,7 @@ case_ window/frm_pr.cpp '#include "topics/modarch.h"' pass
 case_ resources/pictures.cpp '#include "platform/services.h"' pass
 case_ app/program.cpp '#include "maintenance/some.h"' pass
 case_ main.cpp '#include "app/program.h"' pass
-case_ companion/csv_questions.cpp '#include "authoring/some.h"' pass
+case_ companion/command_importar.cpp '#include "authoring/some.h"' pass
 case_ help/help_controller.cpp '#include "help/some.h"' pass
 case_ window/frm_pr.cpp '#include <QMainWindow>' pass
 case_ session/frm_mb.cpp '#include "frm_mb.h"' pass

@@ -2,6 +2,7 @@
 #include "authoring_support.h"
 
 #include "platform/file_system.h"
+#include "topics/topic_file.h"
 
 #include <QApplication>
 #include <QFile>

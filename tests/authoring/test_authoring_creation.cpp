@@ -3,6 +3,7 @@
 
 #include "authoring/frm_imp_box.h"
 #include "topics/topic_list.h"
+#include "topics/topic_names.h"
 
 #include <QLineEdit>
 #include <QListWidget>

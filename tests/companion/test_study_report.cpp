@@ -5,11 +5,11 @@
 #include "harness.h"
 #include "temario_run.h"
 
-#include "companion/command_estadisticas.h"
-#include "companion/study_report.h"
+#include "companion/commands.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/study_journal.h"
+#include "study/study_report.h"
 #include "topics/regpre.h"
 
 #include <QBuffer>
@@ -547,7 +547,7 @@ void TestStudyReport::commandLine_data() {
            "estadisticas --help» explica la orden.\n";
     QTest::newRow("a topic that is not there")
         << QStringList{"Geografia"} << 1
-        << "trasvelo-temario: no existe el temario Geografia.pre en CARPETA/\n";
+        << "trasvelo-temario: no hay ningún temario «Geografia» en CARPETA/\n";
 }
 
 void TestStudyReport::commandLine() {

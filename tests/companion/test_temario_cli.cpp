@@ -2,7 +2,7 @@
 #include "harness.h"
 #include "temario_run.h"
 
-#include "help/version.h"
+#include "resources/version.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 

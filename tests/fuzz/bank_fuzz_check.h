@@ -4,12 +4,13 @@
 // the export and import of each format that its texts fit.
 #pragma once
 
-#include "companion/question_bank.h"
+#include "banks/bank_format.h"
+#include "banks/question_bank.h"
 #include "topics/regpre.h"
 
 #include <cstdlib>
 
-namespace trasvelo::temario::fuzz {
+namespace trasvelo::banks::fuzz {
 
 inline void checkNotes(const QList<LineNote>& notes, int lines) {
     for (const LineNote& n : notes) {
@@ -58,7 +59,7 @@ inline void checkBank(const QByteArray& bytes, BankFormat format) {
             continue;
         cameBack = true;
         // Each format that every question fits gives the same records back.
-        const QList<TopicTexts> texts = topicTexts(all);
+        const QList<TopicTexts> texts = TopicFile(all).allTexts();
         for (BankFormat f : {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {
             bool fits = true;
             for (const TopicTexts& q : texts)
@@ -74,4 +75,4 @@ inline void checkBank(const QByteArray& bytes, BankFormat format) {
     }
 }
 
-} // namespace trasvelo::temario::fuzz
+} // namespace trasvelo::banks::fuzz

@@ -1,14 +1,14 @@
 // Fuzz target: any bytes as a CSV file to import, with the separator chosen by the reader and
 // with ';' named. What is accepted must be whole records that export and import again to
 // the same records; what is refused must name a line of the input and a column of a row.
-#include "companion/csv_questions.h"
+#include "banks/csv_questions.h"
 #include "topics/regpre.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 using namespace trasvelo;
-using namespace trasvelo::temario;
+using namespace trasvelo::banks;
 
 namespace {
 
@@ -43,7 +43,8 @@ void check(const QByteArray& csv, char separator) {
     if (first.records.size() != qsizetype(first.count) * RegPre::RecordLength)
         std::abort();
     // The export's CSV always tells its separator apart, and starts with its header.
-    const CsvQuestions again = readQuestionsCsv(writeQuestionsCsv(first.records));
+    const CsvQuestions again =
+        readQuestionsCsv(writeQuestionsCsv(TopicFile(first.records).allTexts()));
     if (!again.sound() || again.records != first.records || !again.header || again.separator != ',')
         std::abort();
 }

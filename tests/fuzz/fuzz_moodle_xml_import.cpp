@@ -3,11 +3,11 @@
 // line at either end, no space at the end of a line. Text without markup keeps every word,
 // a "<" that opens no element included, behind an image or a line break too.
 #include "bank_fuzz_check.h"
-#include "companion/html_text.h"
+#include "banks/html_text.h"
 
 #include <cstdint>
 
-using namespace trasvelo::temario;
+using namespace trasvelo::banks;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // page and the CSV export must take them; every whole record must read and write back to
 // the same bytes; and a topic the program could have written must come back byte for byte
 // through export and import.
-#include "companion/csv_questions.h"
-#include "companion/topic_check.h"
+#include "banks/csv_questions.h"
+#include "banks/topic_check.h"
 #include "topics/cp1252.h"
 #include "topics/regpre.h"
 
@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 using namespace trasvelo;
-using namespace trasvelo::temario;
+using namespace trasvelo::banks;
 
 namespace {
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     const QByteArray whole = bytes.left(qsizetype(report.questions) * RegPre::RecordLength);
-    const CsvQuestions back = readQuestionsCsv(writeQuestionsCsv(bytes));
+    const CsvQuestions back = readQuestionsCsv(writeQuestionsCsv(TopicFile(bytes).allTexts()));
     if (writableByProgram(whole) && (!back.problems.isEmpty() || back.records != whole))
         std::abort();
     return 0;

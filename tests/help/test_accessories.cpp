@@ -4,9 +4,9 @@
 #include "harness.h"
 
 #include "help/accessories.h"
-#include "help/version.h"
 #include "platform/real_services.h"
 #include "resources/catalogue.h"
+#include "resources/version.h"
 #include "window/text_box.h"
 
 #include <QAction>

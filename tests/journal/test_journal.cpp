@@ -280,6 +280,7 @@ class TestJournal : public QObject {
     void editingRecordsTheIdentityChange();
     void theHistoryFollowsAnEditedQuestion();
     void olderJournalIsMigrated();
+    void aNewJournalHasTheLayoutOfAMigratedOne();
     void failureNeverTouchesTheSession_data();
     void failureNeverTouchesTheSession();
     void aSetAsideNameIsNeverReused();
@@ -706,6 +707,30 @@ void TestJournal::olderJournalIsMigrated() {
     QCOMPARE(reader.answersTo(22, answers), SQLITE_DONE);
     QCOMPARE(int(answers.size()), 2);
     QCOMPARE(answers[1].kind, StudyKind::Repetition);
+}
+
+void TestJournal::aNewJournalHasTheLayoutOfAMigratedOne() {
+    // The layout is written once: a journal made now and one of the first layout migrated are
+    // the same, table for table, index for index, and of the same version.
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("nuevo.sqlite"));
+    const QString migrated = dir.filePath(QStringLiteral("viejo.sqlite"));
+    writeVersion1(migrated);
+    for (const QString& path : {made, migrated}) {
+        SqliteDatabase db;
+        QCOMPARE(int(openJournal(db, path, JournalAccess::Record, 1000).state),
+                 int(JournalOpening::Ready));
+    }
+    const char Layout[] = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
+    QCOMPARE(sqlRows(made, Layout), sqlRows(migrated, Layout));
+    QCOMPARE(sqlRows(made, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+             QStringList({"answers", "gaps", "identity_changes", "sessions", "topics",
+                          "wal_generation", "written_questions", "written_topics"}));
+    for (const QString& path : {made, migrated}) {
+        QCOMPARE(sqlNumber(path, "PRAGMA user_version"), qint64(JournalSchemaVersion));
+        QCOMPARE(sqlNumber(path, "PRAGMA application_id"), JournalApplicationId);
+        QCOMPARE(sqlRows(path, "PRAGMA integrity_check"), QStringList{"ok"});
+    }
 }
 
 void TestJournal::failureNeverTouchesTheSession_data() {

@@ -33,7 +33,7 @@ inline SyntheticStudentProfile eightMonths(std::uint64_t seed, double guess) {
 // A memory weaker than the defaults suppose: first stabilities halved, slower growth after a
 // right answer, a steeper forgetting curve.
 inline FsrsParameters weakMemory() {
-    FsrsParameters w = temario::Fsrs::DefaultParameters;
+    FsrsParameters w = Fsrs::DefaultParameters;
     for (int i = 0; i < 4; ++i)
         w[i] *= 0.5;
     w[8] -= 0.5;

@@ -24,12 +24,12 @@ namespace {
 FsrsParameters drawnParameters(StudyRandom& random, double spread) {
     // A tenth of the way back to the defaults keeps each one off the ends of its bounds, where
     // a clamp of the model would make the loss's slope one-sided.
-    FsrsParameters w = temario::Fsrs::DefaultParameters;
+    FsrsParameters w = Fsrs::DefaultParameters;
     for (double& v : w)
         v *= std::exp(spread * random.normal());
     clipToBounds(w);
     for (std::size_t i = 0; i < w.size(); ++i)
-        w[i] = 0.9 * w[i] + 0.1 * temario::Fsrs::DefaultParameters[i];
+        w[i] = 0.9 * w[i] + 0.1 * Fsrs::DefaultParameters[i];
     for (int i = 0; i < 4; ++i)
         w[i] = std::max(w[i], 0.15);
     return w;
@@ -80,12 +80,12 @@ void TestFsrsFit::theModelIsTheSchedulersFsrs() {
     StudyRandom random(7);
     for (int round = 0; round < 30; ++round) {
         const FsrsParameters w =
-            round == 0 ? temario::Fsrs::DefaultParameters : drawnParameters(random, 0.3);
-        const temario::Fsrs scheduler(w);
+            round == 0 ? Fsrs::DefaultParameters : drawnParameters(random, 0.3);
+        const Fsrs scheduler(w);
         const FsrsMemoryWalk walk(w);
         const AnswerHistory answers = drawnHistory(random, 20);
-        std::optional<temario::MemoryState> expected;
-        temario::MemoryState actual{};
+        std::optional<MemoryState> expected;
+        MemoryState actual{};
         for (std::size_t i = 0; i < answers.size(); ++i) {
             expected = scheduler.next(expected, answers[i].days, answers[i].right);
             actual = i == 0 ? walk.start(answers[i].right)
@@ -149,7 +149,7 @@ void TestFsrsFit::theGradientIsTheLossSlope() {
 
 void TestFsrsFit::theBoundsAreFsrsRss() {
     // fsrs-rs's own case for its clipper (parameter_clipper.rs), the rest at their defaults.
-    FsrsParameters w = temario::Fsrs::DefaultParameters;
+    FsrsParameters w = Fsrs::DefaultParameters;
     const double in[9] = {0.0, -1000.0, 1000.0, 0.0, 1000.0, -1000.0, 1.0, 0.25, -0.1};
     const double out[9] = {0.001, 0.001, 100.0, 0.001, 10.0, 0.001, 1.0, 0.25, 0.0};
     std::copy(std::begin(in), std::end(in), w.begin());
@@ -157,10 +157,10 @@ void TestFsrsFit::theBoundsAreFsrsRss() {
     for (int i = 0; i < 9; ++i)
         QCOMPARE(w[i], out[i]);
     // The defaults lie within the bounds; the same-day and decay bounds at their ends.
-    FsrsParameters defaults = temario::Fsrs::DefaultParameters;
+    FsrsParameters defaults = Fsrs::DefaultParameters;
     clipToBounds(defaults);
-    QVERIFY(defaults == temario::Fsrs::DefaultParameters);
-    FsrsParameters ends = temario::Fsrs::DefaultParameters;
+    QVERIFY(defaults == Fsrs::DefaultParameters);
+    FsrsParameters ends = Fsrs::DefaultParameters;
     ends[17] = ends[18] = 9;
     ends[19] = 0;
     ends[20] = 0.01;
@@ -197,7 +197,7 @@ void TestFsrsFit::firstStabilitiesFollowFsrsRs() {
 void TestFsrsFit::aGuessRaisesTheChanceAtEveryInterval() {
     // Shares of right answers made exactly by a stability of 4 days and guesses among three:
     // the guess-aware search finds 4, FSRS alone takes the guesses for memory.
-    const FsrsMemoryWalk defaults(temario::Fsrs::DefaultParameters);
+    const FsrsMemoryWalk defaults(Fsrs::DefaultParameters);
     std::vector<FirstInterval> intervals;
     for (int days : {1, 3, 7, 15, 30}) {
         const double p = rightChance(defaults.retrievability(days, 4.0), ThreeAnswerGuess);
@@ -260,18 +260,18 @@ void TestFsrsFit::fewAnswersKeepTheDefaults() {
     const FsrsFit few = optimizer.fit(regularStudent(25, 3, "10101110111"));
     QCOMPARE(few.answers, std::size_t(250));
     QCOMPARE(int(few.stage), int(FitStage::Defaults));
-    QVERIFY(few.parameters == temario::Fsrs::DefaultParameters);
+    QVERIFY(few.parameters == Fsrs::DefaultParameters);
 
     const FsrsFit enough = optimizer.fit(regularStudent(26, 3, "10101110111"));
     QCOMPARE(enough.answers, std::size_t(260));
     QCOMPARE(int(enough.stage), int(FitStage::AllParameters));
-    QVERIFY(enough.parameters != temario::Fsrs::DefaultParameters);
+    QVERIFY(enough.parameters != Fsrs::DefaultParameters);
 
     const FsrsFit firsts = optimizer.fit(regularStudent(400, 3, "11"));
     QCOMPARE(int(firsts.stage), int(FitStage::InitialStabilities));
     QVERIFY(std::equal(firsts.parameters.begin() + 4, firsts.parameters.end(),
-                       temario::Fsrs::DefaultParameters.begin() + 4));
-    QVERIFY(firsts.parameters[2] != temario::Fsrs::DefaultParameters[2]);
+                       Fsrs::DefaultParameters.begin() + 4));
+    QVERIFY(firsts.parameters[2] != Fsrs::DefaultParameters[2]);
 }
 
 void TestFsrsFit::theFitDoesNotDependOnTheThreads() {

@@ -221,7 +221,7 @@ void TestFsrsFitAgainstFsrsRs::theFitFindsTheMemoryThatMadeTheAnswers() {
             fitted.push_back(f.parameters);
         const double gap = recallGap(s, split, fitted);
         const double defaultsGap = recallGap(
-            s, split, std::vector<FsrsParameters>(fitted.size(), temario::Fsrs::DefaultParameters));
+            s, split, std::vector<FsrsParameters>(fitted.size(), Fsrs::DefaultParameters));
         const double rsGap = recallGap(s, split, s.rsFolds);
         qInfo("%s: mean |R - R of the true parameters| on the test answers: fitted %.4f, "
               "defaults %.4f, fsrs-rs %.4f",

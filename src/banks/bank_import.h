@@ -1,0 +1,56 @@
+#pragma once
+
+#include "banks/problem_list.h"
+#include "banks/question_bank.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace trasvelo::banks {
+
+// An import of a CSV file or a question bank into a topic: planned first, every question
+// checked and everything it says said, with nothing written; then written, as a new topic
+// (or one per category), or added to the topic of that name. The words are those of
+// trasvelo-temario importar, whose options they name.
+
+struct ImportRequest {
+    QString input;    // the file, as the notes name it
+    QByteArray bytes; // its bytes
+    BankFormat format = BankFormat::Csv;
+    char separator = 0;  // CSV: ',' ';' or '\t' as named, or 0 to find it
+    BankOptions options; // GIFT, Aiken and Moodle XML
+    QString name;        // the topic's, by the rule of a topic's name; "" for none
+    bool adding = false; // to the topic of that name when it exists
+    QString folder;      // of the topics, ending in the separator
+};
+
+// A topic an import writes.
+struct NewTopic {
+    QString name; // by the rule of a topic's name
+    QByteArray records;
+    int count = 0;
+};
+
+struct ImportPlan {
+    QList<Note> notes;      // what the reading says, in order
+    QList<NewTopic> topics; // what is written; none when the import is refused
+    bool refused() const { return topics.isEmpty(); }
+};
+
+// Reads the file as its format and plans the topics it gives. A CSV file gives one topic;
+// a bank gives one, or with options.byCategory a new one per category, named by the
+// category's last part (madeTopicName), none of which may exist in the folder.
+ImportPlan planImport(const ImportRequest& request);
+
+// Writes the planned topics into the folder, each a new file written whole, or the records
+// added in place to the topic of that name (with `adding`, up to MaxPreguntas in all); when
+// one of several new topics cannot be written, those already written are removed again.
+// What it says is added to `notes`; false when nothing was written.
+bool writeImport(const ImportRequest& request, const ImportPlan& plan, QList<Note>& notes);
+
+// Why an import without adding does not write the topic `name` of `folder`: it exists, and is
+// never replaced. "" when there is none of that name (letter case ignored).
+QString existingTopicRefusal(const QString& folder, const QString& name);
+
+} // namespace trasvelo::banks

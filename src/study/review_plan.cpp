@@ -1,0 +1,424 @@
+#include "study/review_plan.h"
+
+#include "journal/journal_reader.h"
+#include "platform/posix_file_system.h"
+#include "study/calendar.h"
+#include "study/review_schedule.h"
+#include "topics/topic_list.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+namespace trasvelo::study {
+namespace {
+
+// One answer as the review reads it from the journal, in 16 bytes: a million of them are
+// sorted by question, so that each question's answers come together, in the order given,
+// without a lookup per answer.
+struct PackedAnswer {
+    QuestionIdentity question = 0; // its identity now
+    qint32 order = 0;              // its place in its share of the journal
+    qint32 dayAndRight = 0;        // the student's calendar day × 2, + 1 when right
+
+    qint64 day() const { return dayAndRight >> 1; }
+    bool right() const { return dayAndRight & 1; }
+};
+
+// A question due on the day of the review.
+struct DueQuestion {
+    QuestionIdentity question = 0;
+    qint64 overdueDays = 0;
+    double retrievability = 0;
+};
+
+// Where a question's texts are: a topic of the folder, or one named on the command line.
+struct Place {
+    QString path;
+    QString fileName;
+    int record = 0; // from 1
+};
+
+// The topics to take texts from. The place a question was answered last is tried first,
+// one record read; only when it is not there any more (edited, moved, its topic renamed)
+// is every topic read, once, into an index of identities.
+class TopicSources {
+  public:
+    TopicSources(const QString& folder, const QList<TopicFile>& named,
+                 const QHash<QString, QStringList>& ownHashes)
+        : folder_(folder), named_(named), ownHashes_(ownHashes) {}
+
+    // The record of `question`, tried first at `hintFile` (of the folder), record `hintRecord`.
+    bool find(QuestionIdentity question, const QString& hintFile, int hintRecord, Place& place,
+              QByteArray& record) {
+        if (!hintFile.isEmpty() && hintRecord > 0 && !isOwnName(hintFile)) {
+            const QString path = folder_ + hintFile;
+            if (records_.read(path, hintRecord, record) && questionIdentity(record) == question) {
+                place = {path, hintFile, hintRecord};
+                return true;
+            }
+        }
+        buildIndex();
+        const auto it = index_.constFind(question);
+        if (it == index_.constEnd())
+            return false;
+        place = *it;
+        return records_.read(place.path, place.record, record);
+    }
+
+  private:
+    bool isOwnName(const QString& fileName) const {
+        return ownHashes_.contains(fileName.toLower());
+    }
+
+    // A topic the companion wrote and nobody changed holds copies only.
+    bool isOwnCopy(const QString& fileName, const QByteArray& bytes) const {
+        const auto it = ownHashes_.constFind(fileName.toLower());
+        return it != ownHashes_.constEnd() && it->contains(writtenTopicHash(bytes));
+    }
+
+    void indexRecords(const TopicFile& topic) {
+        for (int i = 0; i < topic.count(); ++i) {
+            const QuestionIdentity q = questionIdentity(topic.record(i));
+            if (!index_.contains(q))
+                index_.insert(q, {topic.path(), topic.fileName(), i + 1});
+        }
+    }
+
+    void buildIndex() {
+        if (indexed_)
+            return;
+        indexed_ = true;
+        PosixFileSystem files;
+        for (const QString& name : topicFileNames(files, folder_)) {
+            TopicFile topic;
+            if (!TopicFile::read(folder_ + name, topic).isEmpty())
+                continue;
+            if (isOwnName(name) && isOwnCopy(name, topic.bytes()))
+                continue;
+            indexRecords(topic);
+        }
+        for (const TopicFile& t : named_)
+            indexRecords(t);
+    }
+
+    const QString& folder_;
+    const QList<TopicFile>& named_;
+    const QHash<QString, QStringList>& ownHashes_;
+    RecordReader records_;
+    QHash<QuestionIdentity, Place> index_;
+    bool indexed_ = false;
+};
+
+// What the review reads of the journal besides the answers.
+struct JournalFacts {
+    QHash<qint64, QString> topicNames;
+    std::vector<JournalIdentityChange> changes;
+    QSet<qint64> ownTopicIds; // the topics of the companion's own files
+};
+
+// One share of the answers, read by a reader of its own: packed, and split in two by the top
+// bit of the question's identity, so the two halves are sorted and scheduled side by side.
+struct AnswerShare {
+    std::array<std::vector<PackedAnswer>, 2> halves;
+    qint32 count = 0;
+    int rc = SQLITE_DONE;
+    int systemError = 0;
+    QString error;
+};
+
+void readShare(JournalReader& reader, qint64 afterId, qint64 upToId, qint64 today,
+               const JournalFacts& facts, AnswerShare& share) {
+    const IdentityResolver resolver(facts.changes);
+    for (auto& half : share.halves)
+        half.reserve(size_t((upToId - afterId) / 2 + (upToId - afterId) / 16 + 16));
+    share.rc = reader.forEachAnswerBrief(afterId, upToId, [&](const JournalAnswer& a) {
+        const qint64 day = localDay(a.timeMs, a.utcOffsetMinutes);
+        if (day > today)
+            return; // after the day scheduled for
+        PackedAnswer p;
+        p.question = resolver.empty() ? a.question : resolver.current(a.question, a.timeMs);
+        p.order = share.count++;
+        p.dayAndRight = qint32(day * 2 + (a.right() ? 1 : 0));
+        share.halves[size_t(p.question >> 62) & 1].push_back(p);
+    });
+    if (share.rc != SQLITE_DONE) {
+        share.error = reader.errorText();
+        share.systemError = reader.systemError();
+    }
+}
+
+// One half of the answers sorted by question, each question's answers in their order: the
+// first share's, then the second's (whose places follow the first's `firstCount`). They are
+// counted into buckets by the top bits of the identity (a hash, so the buckets are even and
+// small) and moved there in order, then each bucket is sorted in place.
+std::vector<PackedAnswer> sortByQuestion(std::vector<PackedAnswer>& first,
+                                         std::vector<PackedAnswer>& second, qint32 firstCount) {
+    constexpr int Bits = 16;
+    constexpr int Shift = 62 - Bits; // below the bit that chose the half
+    const auto bucket = [](const PackedAnswer& a) {
+        return size_t(a.question >> Shift) & ((size_t(1) << Bits) - 1);
+    };
+    std::vector<quint32> starts((size_t(1) << Bits) + 1, 0);
+    for (const auto* part : {&first, &second})
+        for (const PackedAnswer& a : *part)
+            ++starts[bucket(a) + 1];
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<PackedAnswer> sorted(first.size() + second.size());
+    std::vector<quint32> next(starts.begin(), starts.end() - 1);
+    for (const PackedAnswer& a : first)
+        sorted[next[bucket(a)]++] = a;
+    for (PackedAnswer a : second) {
+        a.order += firstCount;
+        sorted[next[bucket(a)]++] = a;
+    }
+    first = {};
+    second = {};
+    const auto byQuestion = [](const PackedAnswer& a, const PackedAnswer& b) {
+        return a.question != b.question ? a.question < b.question : a.order < b.order;
+    };
+    for (size_t b = 0; b + 1 < starts.size(); ++b)
+        std::sort(sorted.begin() + starts[b], sorted.begin() + starts[b + 1], byQuestion);
+    return sorted;
+}
+
+// Schedules each question of answers sorted by question: those answered (in order), and
+// those due.
+void scheduleSorted(const std::vector<PackedAnswer>& answers, qint64 today, const Fsrs& fsrs,
+                    std::vector<QuestionIdentity>& answered, std::vector<DueQuestion>& due) {
+    for (size_t i = 0; i < answers.size();) {
+        const QuestionIdentity question = answers[i].question;
+        QuestionHistory history;
+        for (; i < answers.size() && answers[i].question == question; ++i)
+            history.add(fsrs, {answers[i].day(), answers[i].right()});
+        answered.push_back(question);
+        const QuestionSchedule s = history.schedule(fsrs);
+        if (s.dueDay <= today)
+            due.push_back({question, today - s.dueDay,
+                           fsrs.retrievability(double(today - s.lastDay), s.memory.stability)});
+    }
+}
+
+// The journal's side of the review: every question answered by the day asked for (its
+// identity now), and those due that day. The journal is read by two readers, each its half
+// of the answers, on two threads, and its questions are scheduled in two halves, on two
+// threads: a journal of a million answers takes half the time on two cores.
+class JournalSchedule {
+  public:
+    // "" or why the journal cannot be read. `plan` gets the hashes of the companion's own
+    // topics.
+    QString read(const QString& folder, const ReviewRequest& request, const Fsrs& fsrs,
+                 ReviewPlan& plan);
+
+    bool answered(QuestionIdentity question) const {
+        return std::binary_search(answered_.begin(), answered_.end(), question);
+    }
+    std::vector<DueQuestion>& due() { return due_; }
+    // Where the question was answered last, outside the companion's own topics, or what
+    // editing last made it from: the topic's file name and the record. "" when the journal
+    // does not say.
+    QString lastPlace(QuestionIdentity question, int& record);
+
+  private:
+    QString readAnswers(qint64 lastId, qint64 today, std::array<AnswerShare, 2>& shares);
+
+    QString path_;
+    JournalReader reader_;
+    bool open_ = false;
+    JournalFacts facts_;
+    std::vector<QuestionIdentity> answered_; // in order
+    std::vector<DueQuestion> due_;
+};
+
+QString JournalSchedule::read(const QString& folder, const ReviewRequest& request, const Fsrs& fsrs,
+                              ReviewPlan& plan) {
+    path_ = folder + JournalFileName;
+    const JournalOpening opening = reader_.open(path_);
+    if (opening.state == JournalOpening::Missing)
+        return {}; // nothing answered yet
+    if (opening.state != JournalOpening::Ready)
+        return journalFailureReason(opening, reader_.busyTimeout());
+    open_ = true;
+    std::vector<WrittenTopic> written;
+    qint64 lastId = 0;
+    int rc = reader_.beginRead();
+    if (rc == SQLITE_OK)
+        rc = reader_.lastAnswerId(lastId);
+    if (rc == SQLITE_OK)
+        rc = reader_.topicNames(facts_.topicNames);
+    if (rc == SQLITE_DONE)
+        rc = reader_.identityChanges(facts_.changes);
+    if (rc == SQLITE_DONE)
+        rc = reader_.writtenTopics(WrittenTopicKind::Review, written);
+    if (rc == SQLITE_DONE)
+        rc = reader_.writtenTopics(WrittenTopicKind::MockExam, written);
+    if (rc != SQLITE_DONE) {
+        const QString error = reader_.errorText();
+        reader_.endRead();
+        return journalFailureReason(rc, reader_.systemError(), error, reader_.busyTimeout());
+    }
+    for (const WrittenTopic& t : written)
+        plan.ownHashes[t.fileName.toLower()].append(t.sha256);
+    for (auto it = facts_.topicNames.cbegin(); it != facts_.topicNames.cend(); ++it)
+        if (plan.ownHashes.contains(it.value().toLower()))
+            facts_.ownTopicIds.insert(it.key());
+
+    std::array<AnswerShare, 2> shares;
+    const QString error = readAnswers(lastId, request.today, shares);
+    reader_.endRead();
+    if (!error.isEmpty())
+        return error;
+
+    // Each half of the questions, the second share's answers after the first's.
+    std::array<std::vector<QuestionIdentity>, 2> answeredHalves;
+    std::array<std::vector<DueQuestion>, 2> dueHalves;
+    const auto half = [&](size_t h) {
+        const std::vector<PackedAnswer> sorted =
+            sortByQuestion(shares[0].halves[h], shares[1].halves[h], shares[0].count);
+        scheduleSorted(sorted, request.today, fsrs, answeredHalves[h], dueHalves[h]);
+    };
+    std::thread second(half, size_t(1));
+    half(0);
+    second.join();
+    // The identities of the first half are all below those of the second.
+    answered_ = std::move(answeredHalves[0]);
+    answered_.insert(answered_.end(), answeredHalves[1].begin(), answeredHalves[1].end());
+    due_ = std::move(dueHalves[0]);
+    due_.insert(due_.end(), dueHalves[1].begin(), dueHalves[1].end());
+    return {};
+}
+
+QString JournalSchedule::readAnswers(qint64 lastId, qint64 today,
+                                     std::array<AnswerShare, 2>& shares) {
+    // The second reader begins after the first, so it sees every answer up to lastId: the
+    // answers of a journal are only ever added. A short journal is shared too: a second
+    // reader costs a millisecond, and the one way of reading is the one tested.
+    const qint64 middle = lastId / 2;
+    std::thread second;
+    if (middle < lastId) { // none when there is no answer
+        second = std::thread([&] {
+            JournalReader other;
+            const JournalOpening o = other.open(path_, reader_.busyTimeout());
+            if (o.state != JournalOpening::Ready) {
+                shares[1].rc = o.code ? o.code : SQLITE_ERROR;
+                shares[1].systemError = o.systemError;
+                shares[1].error = o.detail;
+                return;
+            }
+            if (const int rc = other.beginRead(); rc != SQLITE_OK) {
+                shares[1].rc = rc;
+                shares[1].error = other.errorText();
+                return;
+            }
+            readShare(other, middle, lastId, today, facts_, shares[1]);
+            other.endRead();
+        });
+    }
+    readShare(reader_, 0, middle, today, facts_, shares[0]);
+    if (second.joinable())
+        second.join();
+    for (const AnswerShare& share : shares)
+        if (share.rc != SQLITE_DONE)
+            return journalFailureReason(share.rc, share.systemError, share.error,
+                                        reader_.busyTimeout());
+    return {};
+}
+
+QString JournalSchedule::lastPlace(QuestionIdentity question, int& record) {
+    qint64 when = -1;
+    qint64 topic = 0;
+    std::vector<JournalAnswer> answers;
+    if (open_ && reader_.answersTo(question, answers) == SQLITE_DONE) {
+        for (auto it = answers.rbegin(); it != answers.rend(); ++it) {
+            if (!facts_.ownTopicIds.contains(it->topic)) {
+                when = it->timeMs;
+                topic = it->topic;
+                record = it->record;
+                break;
+            }
+        }
+    }
+    // A question edited since its last answer is where the edit left it.
+    for (const JournalIdentityChange& c : facts_.changes) {
+        if (c.after == question && c.timeMs >= when && !facts_.ownTopicIds.contains(c.topic)) {
+            when = c.timeMs;
+            topic = c.topic;
+            record = c.record;
+        }
+    }
+    return facts_.topicNames.value(topic);
+}
+
+} // namespace
+
+QString planReview(const QString& folder, const QList<TopicFile>& named,
+                   const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan) {
+    plan = ReviewPlan();
+    JournalSchedule journal;
+    if (const QString error = journal.read(folder, request, fsrs, plan); !error.isEmpty())
+        return error;
+    std::vector<DueQuestion>& due = journal.due();
+    // A student reviewing the topics named, before their exam, wants theirs alone.
+    if (!named.isEmpty()) {
+        QSet<QuestionIdentity> ofNamed;
+        for (const TopicFile& t : named)
+            for (int i = 0; i < t.count(); ++i)
+                ofNamed.insert(questionIdentity(t.record(i)));
+        due.erase(
+            std::remove_if(due.begin(), due.end(),
+                           [&](const DueQuestion& d) { return !ofNamed.contains(d.question); }),
+            due.end());
+    }
+    plan.dueToday = int(due.size());
+    std::sort(due.begin(), due.end(), [](const DueQuestion& a, const DueQuestion& b) {
+        if (a.overdueDays != b.overdueDays)
+            return a.overdueDays > b.overdueDays;
+        if (a.retrievability != b.retrievability)
+            return a.retrievability < b.retrievability;
+        return a.question < b.question;
+    });
+
+    TopicSources sources(folder, named, plan.ownHashes);
+    QSet<QuestionIdentity> chosen;
+    for (const DueQuestion& d : due) {
+        if (plan.dueChosen >= request.maxDue)
+            break;
+        int hintRecord = 0;
+        const QString hint = journal.lastPlace(d.question, hintRecord);
+        Place place;
+        ReviewQuestion q;
+        if (!sources.find(d.question, hint, hintRecord, place, q.record)) {
+            ++plan.missing;
+            if (!hint.isEmpty() && !plan.missingFrom.contains(hint))
+                plan.missingFrom.append(hint);
+            continue;
+        }
+        q.question = d.question;
+        q.sourceFile = place.fileName;
+        q.sourceRecord = place.record;
+        q.overdueDays = d.overdueDays;
+        plan.questions.push_back(q);
+        chosen.insert(d.question);
+        ++plan.dueChosen;
+    }
+
+    for (const TopicFile& t : named) {
+        for (int i = 0; i < t.count() && plan.newChosen < request.maxNew; ++i) {
+            const QuestionIdentity q = questionIdentity(t.record(i));
+            if (journal.answered(q) || chosen.contains(q))
+                continue;
+            plan.questions.push_back({q, t.record(i).toByteArray(), t.fileName(), i + 1, true, 0});
+            chosen.insert(q);
+            ++plan.newChosen;
+        }
+    }
+    return {};
+}
+
+} // namespace trasvelo::study

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "journal/journal_reader.h"
+#include "journal/question_identity.h"
+#include "study/exam_scores.h"
+#include "topics/topic_file.h"
+
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace trasvelo::study {
+
+// The figures of the study report (trasvelo-temario estadisticas), from the study journal and
+// the topics as they are now. An answer counts for a topic when its question, followed
+// through the changes of identity that editing recorded, is a question of the topic now:
+// a topic renamed or a question copied keeps its history. Days are the student's calendar
+// days, in the time zone each answer was given in; weeks start on Monday.
+
+// Right answers out of answers.
+struct Share {
+    int right = 0;
+    int answers = 0;
+    void add(bool isRight) {
+        ++answers;
+        right += isRight ? 1 : 0;
+    }
+};
+
+struct TopicFigures {
+    QString name; // its file name
+    int questions = 0;
+    int answeredEver = 0;  // of its questions, those with at least one answer
+    int newQuestions = 0;  // never answered
+    int rightLastTime = 0; // answered, and right the last time
+    int wrongLastTime = 0; // answered, and wrong the last time
+    Share overall;
+    Share last7Days;            // today and the 6 days before
+    Share last30Days;           // today and the 29 days before
+    qint64 medianAnswerMs = -1; // -1: no answers
+    std::optional<qint64> lastDay;
+    std::vector<Share> weeks; // the chart's weeks, oldest first
+};
+
+// A question of the report's most failed.
+struct FailedQuestion {
+    QString topic;
+    int record = 0;
+    QString text; // its question text, without the fill
+    int failed = 0;
+    int answered = 0;
+};
+
+struct StudyFigures {
+    qint64 today = 0;               // the report's day
+    std::optional<qint64> sinceDay; // --desde
+    int answers = 0;
+    int right = 0;
+    int answersElsewhere = 0; // to questions that are in no topic of the report now
+    int daysStudied = 0;
+    int streak = 0; // days in a row up to today (or up to yesterday, not yet today)
+    int longestStreak = 0;
+    QList<TopicFigures> topics;
+    QList<FailedQuestion> mostFailed;
+    std::map<qint64, int> answersPerDay; // the days with answers
+    qint64 firstChartDay = 0;            // the Monday the charts start on
+    int chartWeeks = 0;                  // weeks of the charts, up to today's
+    std::vector<JournalGap> gaps;
+    std::vector<ExamScores> exams; // the mock exams, for the page's chart of their scores
+};
+
+// How many of the most failed questions the report lists.
+constexpr int MostFailedListed = 20;
+// The weeks of the charts: the last year, up to and with the current week.
+constexpr int ChartWeeks = 53;
+
+struct FiguresRequest {
+    QList<TopicFile> topics;  // the report's, by their file names
+    bool topicsNamed = false; // only answers to their questions count
+    qint64 nowUtcMs = 0;
+    int nowOffsetMinutes = 0;
+    std::optional<qint64> sinceDay;
+};
+
+// Reads the journal (already open; nullptr when there is none yet) and makes the figures.
+// SQLITE_DONE, or SQLite's code of a failure to read.
+int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFigures& out);
+
+// The median of the times (for an even count, the mean of the two middle ones, rounded
+// down); -1 for none.
+qint64 medianOf(std::vector<qint64>& times);
+
+} // namespace trasvelo::study

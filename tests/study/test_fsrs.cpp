@@ -1,0 +1,137 @@
+// The review scheduler against an independent implementation: fsrs/vectors.json holds the
+// stability, difficulty and next interval that ts-fsrs gives after each answer of a table of
+// answer histories (fsrs/make_vectors.mjs made it; the version is in the file).
+#include "study/calendar.h"
+#include "study/fsrs.h"
+#include "study/review_schedule.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cmath>
+
+using namespace trasvelo::study;
+
+// An answer history as (day, right) pairs.
+using History = QList<QPair<int, bool>>;
+
+class TestFsrs : public QObject {
+    Q_OBJECT
+  private slots:
+    void theParametersAreTheReferencesDefaults();
+    void memoryStatesAgreeWithTheReference_data();
+    void memoryStatesAgreeWithTheReference();
+    void aGuessNeverSendsAQuestionFarOut_data();
+    void aGuessNeverSendsAQuestionFarOut();
+    void daysAreTheStudentsOwn();
+
+  private:
+    QJsonObject vectors() const;
+};
+
+QJsonObject TestFsrs::vectors() const {
+    QFile file(QStringLiteral(TRASVELO_FSRS_VECTORS));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", TRASVELO_FSRS_VECTORS);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void TestFsrs::theParametersAreTheReferencesDefaults() {
+    const QJsonArray w = vectors().value(QStringLiteral("parameters")).toArray();
+    QCOMPARE(w.size(), qsizetype(Fsrs::DefaultParameters.size()));
+    for (qsizetype i = 0; i < w.size(); ++i)
+        QCOMPARE(Fsrs::DefaultParameters[size_t(i)], w.at(i).toDouble());
+}
+
+void TestFsrs::memoryStatesAgreeWithTheReference_data() {
+    QTest::addColumn<QJsonArray>("steps");
+    const QJsonArray cases = vectors().value(QStringLiteral("cases")).toArray();
+    QVERIFY(cases.size() > 40);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QJsonArray steps = cases.at(i).toObject().value(QStringLiteral("steps")).toArray();
+        QTest::newRow(qPrintable(QStringLiteral("history %1").arg(i + 1))) << steps;
+    }
+}
+
+void TestFsrs::memoryStatesAgreeWithTheReference() {
+    QFETCH(QJsonArray, steps);
+    const Fsrs scheduler;
+    std::optional<MemoryState> state;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QJsonObject step = steps.at(i).toObject();
+        state = scheduler.next(state, step.value(QStringLiteral("days")).toDouble(),
+                               step.value(QStringLiteral("right")).toBool());
+        const double stability = step.value(QStringLiteral("stability")).toDouble();
+        const double difficulty = step.value(QStringLiteral("difficulty")).toDouble();
+        const QByteArray where = "answer " + QByteArray::number(i + 1);
+        QVERIFY2(std::abs(state->stability - stability) <= 1e-6,
+                 where + ": stability " + QByteArray::number(state->stability, 'g', 12) +
+                     ", expected " + QByteArray::number(stability, 'g', 12));
+        QVERIFY2(std::abs(state->difficulty - difficulty) <= 1e-6,
+                 where + ": difficulty " + QByteArray::number(state->difficulty, 'g', 12) +
+                     ", expected " + QByteArray::number(difficulty, 'g', 12));
+        QCOMPARE(scheduler.nextInterval(state->stability),
+                 step.value(QStringLiteral("interval")).toInt());
+    }
+}
+
+// Histories as (day, right) pairs; `fsrsInterval` is what FSRS alone gives after the last
+// answer, `interval` what the schedule gives.
+void TestFsrs::aGuessNeverSendsAQuestionFarOut_data() {
+    QTest::addColumn<History>("history");
+    QTest::addColumn<int>("fsrsInterval");
+    QTest::addColumn<int>("interval");
+    using H = History;
+    QTest::newRow("right once") << H{{0, true}} << 2 << 2;
+    QTest::newRow("wrong, then right once long after: luck until seen again")
+        << H{{0, false}, {40, true}} << 5 << 2;
+    QTest::newRow("right twice on one day is still one day")
+        << H{{0, false}, {30, true}, {30, true}} << 5 << 2;
+    QTest::newRow("right on two days is knowledge") << H{{0, true}, {2, true}} << 11 << 11;
+    QTest::newRow("a wrong answer starts the count again")
+        << H{{0, true}, {2, true}, {12, false}, {60, true}} << 15 << 2;
+    QTest::newRow("and two right days after it end the wait")
+        << H{{0, true}, {2, true}, {12, false}, {13, true}, {16, true}} << 8 << 8;
+}
+
+void TestFsrs::aGuessNeverSendsAQuestionFarOut() {
+    QFETCH(History, history);
+    QFETCH(int, fsrsInterval);
+    QFETCH(int, interval);
+    const Fsrs fsrs;
+    std::vector<DayAnswer> answers;
+    std::optional<MemoryState> memory;
+    int previous = history.first().first;
+    for (const auto& [day, right] : history) {
+        answers.push_back({qint64(day), right});
+        memory = fsrs.next(memory, day - previous, right);
+        previous = day;
+    }
+    QCOMPARE(fsrs.nextInterval(memory->stability), fsrsInterval);
+    const QuestionSchedule s = scheduleQuestion(fsrs, answers);
+    QCOMPARE(s.interval, interval);
+    QCOMPARE(s.lastDay, qint64(history.last().first));
+    QCOMPARE(s.dueDay, s.lastDay + interval);
+    QCOMPARE(s.memory.stability, memory->stability);
+}
+
+// A day is the student's calendar day where the answer was given: 23:30 in Madrid in
+// winter is still that day, though it is 22:30 in UTC, and 00:30 the next.
+void TestFsrs::daysAreTheStudentsOwn() {
+    const qint64 midnight =
+        QDateTime(QDate(2026, 12, 17), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const qint64 day = midnight / 86400000;
+    QCOMPARE(localDay(midnight - 30 * 60000, 60), day);
+    QCOMPARE(localDay(midnight + 23 * 3600000 + 30 * 60000, 60), day + 1);
+    QCOMPARE(localDay(midnight + 30 * 60000, -60), day - 1);
+    QCOMPARE(localDay(0, 0), 0);
+    QCOMPARE(localDay(-1, 0), -1);
+}
+
+QTEST_GUILESS_MAIN(TestFsrs)
+#include "test_fsrs.moc"
