@@ -7,8 +7,12 @@
 #   window  journal   the main window (a form) and what every activity shares with it;
 #                     beside it, the study journal, which knows no window
 #   session  authoring  maintenance  help      the activities, side by side
+#   study                                      beside them, the study's reckoning (no widgets)
 #   app (with main.cpp)  companion             the programs
+#   study_window                               beside them, the study window's widgets
 #
+# Until the study library takes the mock exams over from the companion, study/ may include
+# the two companion headers of the mock exam's draw and score, and those alone.
 # A file may include its own folder and any folder of a lower layer; never one of a higher
 # layer, and never another folder of its own layer (an activity never includes another
 # activity, so the main window's controllers meet only in app/). A folder of src/ that is in
@@ -38,6 +42,9 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         layer["journal"] = 3
         layer["session"] = 4; layer["authoring"] = 4; layer["maintenance"] = 4; layer["help"] = 4
         layer["app"] = 5; layer["companion"] = 5
+        layer["study"] = 4
+        layer["study_window"] = 5
+        borrowed["study companion/mock_exam.h"] = 1; borrowed["study companion/exam_score.h"] = 1
         n = split(folders, list, " ")
         for (i = 1; i <= n; ++i) isFolder[list[i]] = 1
         problems = 0
@@ -63,6 +70,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         if (!slash) next # a file of the same folder, or a system header
         to = substr(target, 1, slash - 1)
         if (!(to in isFolder) || to == folder) next # a library header (Qt, libcsv, ...)
+        if ((folder " " target) in borrowed) next
         if (!(to in layer))
             report(rel ": includes " target ", of \x27" to "\x27, which is in no layer of this check")
         else if (layer[to] > layer[folder])

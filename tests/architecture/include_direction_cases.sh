@@ -12,7 +12,8 @@ failures=0
 case_() {
     local file=$1 line=$2 want=$3 tree
     tree=$(mktemp -d "$work/tree.XXXX")
-    for d in resources platform topics window journal session authoring maintenance help app companion; do
+    for d in resources platform topics window journal session authoring maintenance help app companion \
+        study study_window; do
         mkdir -p "$tree/$d"
         printf '#pragma once\n' >"$tree/$d/some.h"
     done
@@ -55,6 +56,21 @@ case_ topics/modarch.cpp '#include "journal/question_identity.h"' fail
 # Neither program includes the other.
 case_ companion/main_temario.cpp '#include "app/program.h"' fail
 case_ app/program.cpp '#include "companion/some.h"' fail
+# The study library knows no widgets and no program but the mock exam's two companion
+# headers, which it will take over; nothing but a program knows the study window.
+case_ study/exam_sitting.cpp '#include "companion/command_line.h"' fail
+case_ study/exam_sitting.h '#include "app/program.h"' fail
+case_ study/exam_sitting.cpp '#include "study_window/some.h"' fail
+case_ study/exam_sitting.cpp '#include "session/some.h"' fail
+case_ session/some.cpp '#include "study/exam_sitting.h"' fail
+case_ window/frm_pr.cpp '#include "study_window/some.h"' fail
+case_ companion/main_temario.cpp '#include "study_window/some.h"' fail
+case_ study_window/some.cpp '#include "companion/mock_exam.h"' fail
+case_ study_window/some.cpp '#include "app/program.h"' fail
+case_ study/exam_paper.cpp '#include "companion/mock_exam.h"' pass
+case_ study/exam_sitting.h '#include "companion/exam_score.h"' pass
+case_ study/exam_sitting.h '#include "journal/journal_clock.h"' pass
+case_ study_window/some.cpp '#include "study/exam_sitting.h"' pass
 # A folder of src/ outside every layer.
 case_ extras/thing.cpp '#include "topics/regpre.h"' fail
 case_ extras/thing.h '#pragma once' fail
