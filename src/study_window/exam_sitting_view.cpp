@@ -93,7 +93,6 @@ void ExamSittingView::buildSitting() {
     auto* clockCaption = new QLabel(QStringLiteral("Tiempo:"), sittingPage_);
     clock_ = new QLabel(sittingPage_);
     clock_->setFont(bold);
-    clock_->setAccessibleName(QStringLiteral("Tiempo restante"));
     clockCaption->setBuddy(clock_);
     handIn_ = button(QStringLiteral("&Entregar…"),
                      QStringLiteral("Entrega el examen; antes pregunta una vez"), sittingPage_);
@@ -416,6 +415,9 @@ void ExamSittingView::showClock() {
     const QString text = clockText(sitting_.remainingMs());
     if (text != shownClock_) {
         clock_->setText(text);
+        // A label gives a screen reader only its name: the time goes in it, in words.
+        clock_->setAccessibleName(
+            QStringLiteral("Tiempo restante: %1").arg(durationWords(sitting_.remainingMs(), true)));
         shownClock_ = text;
     }
 }

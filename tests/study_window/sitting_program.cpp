@@ -23,9 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QShortcut>
 #include <QTextStream>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
@@ -137,12 +137,10 @@ int main(int argc, char* argv[]) {
     MemorySittingRecorder recorder;
     ExamSitting sitting(std::move(paper), clock, recorder);
 
-    QWidget window;
+    QMainWindow window;
     window.setWindowTitle(QStringLiteral("Simulacro - Trasvelo"));
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new ExamSittingView(sitting, &window);
-    layout->addWidget(view);
+    window.setCentralWidget(view);
     QObject::connect(view, &ExamSittingView::corrected, [&sitting] {
         const ExamCorrection& c = *sitting.correction();
         std::printf("Nota: %s (aciertos %d, fallos %d, en blanco %d)\n",

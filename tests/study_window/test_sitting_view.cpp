@@ -362,8 +362,13 @@ void TestSittingView::namesForTheScreenReader() {
     s.press(Qt::Key_F3);
     QVERIFY(accessible(v.answer(2))->state().checked);
     QVERIFY(accessible(v.answer(2))->state().focused);
-    QCOMPARE(accessible(v.clock())->text(QAccessible::Name), QStringLiteral("Tiempo restante"));
+    QCOMPARE(accessible(v.clock())->text(QAccessible::Name),
+             QStringLiteral("Tiempo restante: 6 minutos"));
     QCOMPARE(v.clock()->text(), QStringLiteral("6:00"));
+    s.clock.advance(61'500);
+    v.tick();
+    QCOMPARE(accessible(v.clock())->text(QAccessible::Name),
+             QStringLiteral("Tiempo restante: 4 minutos y 59 segundos"));
     QAccessibleInterface* sheet = accessible(v.sheet());
     QCOMPARE(sheet->role(), QAccessible::List);
     QCOMPARE(sheet->text(QAccessible::Name), QStringLiteral("Hoja de respuestas"));
@@ -373,14 +378,14 @@ void TestSittingView::namesForTheScreenReader() {
     s.press(Qt::Key_T);
     QAccessibleInterface* n = accessible(v.notice()->words());
     QCOMPARE(n->role(), QAccessible::Notification);
-    QCOMPARE(n->text(QAccessible::Name), QStringLiteral("Quedan 6 minutos."));
+    QCOMPARE(n->text(QAccessible::Name), QStringLiteral("Quedan 4 minutos y 59 segundos."));
     QVERIFY(v.notice()->words()->isVisible());
     // A second announcement is a new notification, so that it is said again.
     QLabel* first = v.notice()->words();
     s.clock.advance(30'000);
     s.press(Qt::Key_T);
     QVERIFY(v.notice()->words() != first);
-    QCOMPARE(v.notice()->text(), QStringLiteral("Quedan 5 minutos y 30 segundos."));
+    QCOMPARE(v.notice()->text(), QStringLiteral("Quedan 4 minutos y 29 segundos."));
     QCOMPARE(v.notice()->findChildren<QLabel*>().size(), 1);
 }
 
