@@ -1,5 +1,7 @@
 #include "study_window/answer_button.h"
 
+#include "study_window/question_text.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -33,6 +35,7 @@ void AnswerButton::setWords(const QString& words) {
     if (words == words_)
         return;
     words_ = words;
+    measured_.clear();
     updateGeometry();
     update();
 }
@@ -88,12 +91,9 @@ void AnswerButton::paintEvent(QPaintEvent*) {
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(words, WordsFlags, words_);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(0, 0, -1, -1);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    p.end();
+    if (hasFocus())
+        drawFocus(*this);
 }
 
 } // namespace trasvelo::study

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QRadioButton>
 
 namespace trasvelo::study {
@@ -29,6 +31,9 @@ class AnswerButton : public QRadioButton {
     QRect indicatorRect() const;
     QRect wordsRect(int width) const;
     QString words_;
+    // The heights for the widths a layout asks about (its own, the size hints'), each worked
+    // out once for the words.
+    mutable QList<QPair<int, int>> measured_;
 };
 
 } // namespace trasvelo::study

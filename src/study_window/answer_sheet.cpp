@@ -111,6 +111,12 @@ AnswerSheet::AnswerSheet(QWidget* parent) : QListView(parent) {
             [this](const QModelIndex& i) { emit questionChosen(i.row()); });
 }
 
+void AnswerSheet::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                              const QList<int>& roles) {
+    // What QListView adds to the item view's own handling is a repaint of the whole list.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void AnswerSheet::fitBoxesTo(int questions) {
     const QFontMetrics fm(font());
     const QString widest =

@@ -33,6 +33,10 @@ class AnswerSheet : public QListView {
   public:
     explicit AnswerSheet(QWidget* parent = nullptr);
     void keyboardSearch(const QString&) override {}
+    // A box that changed is drawn again, and only that box: the list view would draw all of
+    // those on screen (hundreds, in a long exam) for each answer.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = {}) override;
     // Boxes wide enough for the numbers of an exam of `questions`.
     void fitBoxesTo(int questions);
 

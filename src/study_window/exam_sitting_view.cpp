@@ -3,9 +3,11 @@
 #include "study/exam_sitting.h"
 #include "study_window/answer_button.h"
 #include "study_window/answer_sheet.h"
+#include "study_window/question_text.h"
 #include "study_window/screen_reader_notice.h"
 #include "study_window/sitting_texts.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -54,6 +56,15 @@ ExamSittingView::ExamSittingView(ExamSitting& sitting, QWidget* parent)
     buildSitting();
     buildCorrection();
     addKeys();
+
+    // The style draws the focus of buttons and lists only in a window whose focus last moved
+    // by Tab; here the keyboard is the way in, so it is always drawn.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now) && !window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            now->update();
+        }
+    });
 
     timer_ = new QTimer(this);
     timer_->setInterval(TickMs);
@@ -124,16 +135,8 @@ void ExamSittingView::buildSitting() {
     questionArea_->setFocusPolicy(Qt::NoFocus);
     auto* paper = new QWidget(questionArea_);
     auto* column = new QVBoxLayout(paper);
-    questionText_ = new QLabel(paper);
-    questionText_->setWordWrap(true);
-    questionText_->setTextFormat(Qt::PlainText);
-    questionText_->setFocusPolicy(Qt::StrongFocus);
+    questionText_ = new QuestionText(paper);
     questionText_->setAccessibleDescription(QuestionHelp);
-    questionText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // The focus drawn on the question, which has no frame of its own.
-    questionText_->setStyleSheet(
-        QStringLiteral("QLabel { border: 2px solid transparent; padding: 2px; }"
-                       "QLabel:focus { border: 2px dotted palette(highlight); }"));
     column->addWidget(questionText_);
     for (int p = 1; p <= 3; ++p) {
         auto* a = new AnswerButton(paper);
@@ -202,11 +205,7 @@ void ExamSittingView::buildSitting() {
 void ExamSittingView::buildCorrection() {
     correctionView_ = new QWidget(pages_);
     auto* layout = new QVBoxLayout(correctionView_);
-    correctionSummary_ = new QLabel(correctionView_);
-    correctionSummary_->setWordWrap(true);
-    correctionSummary_->setTextFormat(Qt::PlainText);
-    correctionSummary_->setFocusPolicy(Qt::StrongFocus);
-    correctionSummary_->setStyleSheet(questionText_->styleSheet());
+    correctionSummary_ = new QuestionText(correctionView_);
     correctionPage_ = new QTextBrowser(correctionView_);
     correctionPage_->setAccessibleName(QStringLiteral("Corrección pregunta a pregunta"));
     correctionPage_->setOpenLinks(false);

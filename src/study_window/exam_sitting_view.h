@@ -1,5 +1,7 @@
 #pragma once
 
+#include "study_window/question_text.h"
+
 #include <QWidget>
 
 #include <array>
@@ -116,7 +118,7 @@ class ExamSittingView : public QWidget {
     QPushButton* confirmHandIn_ = nullptr;
     QPushButton* keepSitting_ = nullptr;
     QScrollArea* questionArea_ = nullptr;
-    QLabel* questionText_ = nullptr;
+    QuestionText* questionText_ = nullptr;
     std::array<AnswerButton*, 3> answers_{};
     AnswerSheet* sheet_ = nullptr;
     QPushButton* previous_ = nullptr;
@@ -125,7 +127,7 @@ class ExamSittingView : public QWidget {
     QPushButton* flag_ = nullptr;
 
     QWidget* correctionView_ = nullptr;
-    QLabel* correctionSummary_ = nullptr;
+    QuestionText* correctionSummary_ = nullptr;
     QTextBrowser* correctionPage_ = nullptr;
 };
 

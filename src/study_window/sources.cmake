@@ -4,6 +4,7 @@ list(APPEND TRASVELO_STUDY_WINDOW_SOURCES
   # The mock exam's sitting on screen.
   ${CMAKE_CURRENT_LIST_DIR}/sitting_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_reader_notice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/question_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/answer_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/answer_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_sitting_view.cpp

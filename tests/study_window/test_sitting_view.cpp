@@ -334,6 +334,15 @@ void TestSittingView::tabVisitsTheSitting() {
                                                        : f->accessibleName().section(':', 0, 0));
         s.press(Qt::Key_Tab);
     }
+    // The focus is drawn on the question and on an answer, which the style would not draw
+    // before a Tab.
+    for (QWidget* w :
+         {static_cast<QWidget*>(v.questionText()), static_cast<QWidget*>(v.answer(1))}) {
+        w->setFocus();
+        const QImage focused = w->grab().toImage();
+        v.sheet()->setFocus();
+        QVERIFY(w->grab().toImage() != focused);
+    }
     // "Anterior" is not there on the first question; the answers are one stop, the one
     // chosen, as radio buttons are (the arrows go from one to the next).
     QCOMPARE(visited, (QStringList{"Pregunta 1 de 3", "A", "Siguiente (AvPág)",
