@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -313,6 +314,12 @@ void TestSittingView::sheetGoesToAnyQuestion() {
     s.press(Qt::Key_2);
     QCOMPARE(s.sitting->chosen(2), 2);
     QCOMPARE(s.sitting->current(), 2);
+    // Nor does any other number or letter search it: the cursor stays.
+    v.sheet()->setFocus();
+    const QModelIndex cursor = v.sheet()->currentIndex();
+    s.press(Qt::Key_9);
+    s.press(Qt::Key_D);
+    QCOMPARE(v.sheet()->currentIndex(), cursor);
     const QRect box = v.sheet()->visualRect(m->index(10, 0));
     QTest::mouseClick(v.sheet()->viewport(), Qt::LeftButton, {}, box.center());
     QCOMPARE(s.sitting->current(), 10);
@@ -389,11 +396,13 @@ void TestSittingView::namesForTheScreenReader() {
     QCOMPARE(n->role(), QAccessible::Notification);
     QCOMPARE(n->text(QAccessible::Name), QStringLiteral("Quedan 4 minutos y 59 segundos."));
     QVERIFY(v.notice()->words()->isVisible());
-    // A second announcement is a new notification, so that it is said again.
-    QLabel* first = v.notice()->words();
+    // A second announcement is a new notification, so that it is said again; the first is
+    // gone, not hidden.
+    QPointer<QLabel> first = v.notice()->words();
     s.clock.advance(30'000);
     s.press(Qt::Key_T);
-    QVERIFY(v.notice()->words() != first);
+    QVERIFY(first.isNull());
+    QVERIFY(v.notice()->words() && v.notice()->words()->isVisible());
     QCOMPARE(v.notice()->text(), QStringLiteral("Quedan 4 minutos y 29 segundos."));
     QCOMPARE(v.notice()->findChildren<QLabel*>().size(), 1);
 }
