@@ -39,8 +39,6 @@ class ExamSittingView : public QWidget {
 
     explicit ExamSittingView(ExamSitting& sitting, QWidget* parent = nullptr);
 
-    ExamSitting& sitting() { return sitting_; }
-
     // Its parts, for the tests and the bench.
     QLabel* questionText() const { return questionText_; }
     AnswerButton* answer(int position) const { return answers_[size_t(position - 1)]; }
@@ -49,12 +47,10 @@ class ExamSittingView : public QWidget {
     ScreenReaderNotice* notice() const { return notice_; }
     QPushButton* handInButton() const { return handIn_; }
     QFrame* handInBar() const { return handInBar_; }
-    QPushButton* confirmHandInButton() const { return confirmHandIn_; }
     QPushButton* keepSittingButton() const { return keepSitting_; }
     QPushButton* blankButton() const { return blank_; }
     QPushButton* flagButton() const { return flag_; }
     QPushButton* goOnButton() const { return goOn_; }
-    QPushButton* asItStandsButton() const { return asItStands_; }
     QLabel* correctionSummary() const { return correctionSummary_; }
     QTextBrowser* correctionPage() const { return correctionPage_; }
     QStackedWidget* pages() const { return pages_; }

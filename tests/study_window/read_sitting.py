@@ -214,26 +214,24 @@ def whole_exam(program, folder, reader):
                 reader.hear("answer %s chosen" % right,
                             lambda h: h[0] == "focus" and h[1] == "radio button"
                             and h[2].startswith(right + ":"), since)
-                tally["right"] += 1
-                sat.append((topic, record, "right"))
+                verdict = "right"
             elif number == 2:
                 # Answered, then cleared: a blank, said as one.
                 press(reader, [digit[wrong], "Delete"])
                 reader.hear("the blank", lambda h: h == ("notice", "notification",
                                                           "Pregunta 2 en blanco."), since)
-                tally["blank"] += 1
-                sat.append((topic, record, "blank"))
+                verdict = "blank"
             elif number == 3:
                 # The right one by its F key, and flagged.
                 press(reader, [fkey[right], "m"])
                 reader.hear("the flag", lambda h: h == ("notice", "notification",
                                                          "Pregunta 3 marcada."), since)
-                tally["right"] += 1
-                sat.append((topic, record, "right"))
+                verdict = "right"
             else:
                 press(reader, [digit[wrong]])
-                tally["wrong"] += 1
-                sat.append((topic, record, "wrong"))
+                verdict = "wrong"
+            tally[verdict] += 1
+            sat.append((topic, record, verdict))
             if number == 3:
                 # To the fourth by the sheet: Alt+H, the arrows, Intro.
                 since = reader.mark()
