@@ -42,11 +42,15 @@ void QuestionText::paintEvent(QPaintEvent* event) {
 
 void drawFocus(QWidget& widget) {
     // Drawn whatever moved the focus there (the style draws it only after a Tab), in the
-    // colour of a selection, so that a keyboard user always sees it.
+    // colour of a selection, so that a keyboard user always sees it: a frame of two pixels,
+    // filled rather than stroked, which is quicker to draw.
     QPainter p(&widget);
-    p.setPen(QPen(widget.palette().color(QPalette::Highlight), 2, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(widget.rect().adjusted(1, 1, -1, -1));
+    const QColor c = widget.palette().color(QPalette::Highlight);
+    const QRect r = widget.rect();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 2), c);
+    p.fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), c);
+    p.fillRect(QRect(r.left(), r.top(), 2, r.height()), c);
+    p.fillRect(QRect(r.right() - 1, r.top(), 2, r.height()), c);
 }
 
 } // namespace trasvelo::study
