@@ -4,14 +4,10 @@
 #include "companion/commands.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
-#include "journal/question_identity.h"
 #include "study/exam_score.h"
 #include "study/mock_exam.h"
 #include "topics/topic_file.h"
 
-#include <QSet>
-
-#include <numeric>
 #include <random>
 
 namespace trasvelo::temario {
@@ -98,32 +94,13 @@ int simulacro(const CommandRun& run) {
     if (!readNamedTopics(cl.parser.positionalArguments(), folder, run.err, named))
         return ExitRefused;
 
-    // Each topic's questions, a question that is in two of them (or twice in one) once, where
-    // it comes first: the records by their place.
-    std::vector<std::vector<int>> distinct(size_t(named.size()));
-    std::vector<std::vector<QuestionIdentity>> identities(size_t(named.size()));
-    QSet<QuestionIdentity> seen;
-    std::vector<int> sizes;
-    for (qsizetype t = 0; t < named.size(); ++t) {
-        const TopicFile& topic = named.at(t);
-        for (int i = 0; i < topic.count(); ++i) {
-            const QuestionIdentity q = questionIdentity(topic.record(i));
-            if (seen.contains(q))
-                continue;
-            seen.insert(q);
-            distinct[size_t(t)].push_back(i);
-            identities[size_t(t)].push_back(q);
-        }
-        sizes.push_back(int(distinct[size_t(t)].size()));
-    }
-    const int available = std::accumulate(sizes.begin(), sizes.end(), 0);
-    if (available == 0) {
+    const MockExamDraw draw = drawMockExam(named, count, seed);
+    if (draw.available == 0) {
         fail(run.err, QStringLiteral("los temarios nombrados no tienen preguntas; no se ha "
                                      "escrito nada"));
         return ExitRefused;
     }
 
-    const std::vector<ExamPick> picks = drawExam(sizes, count, seed);
     WrittenTopic exam;
     exam.kind = WrittenTopicKind::MockExam;
     exam.fileName = MockExamTopicFile;
@@ -132,14 +109,12 @@ int simulacro(const CommandRun& run) {
     exam.penaltyDenominator = penalty.denominator;
     QByteArray bytes;
     std::vector<int> fromTopic(named.size());
-    for (size_t i = 0; i < picks.size(); ++i) {
-        const TopicFile& topic = named.at(picks[i].topic);
-        const int record = distinct[size_t(picks[i].topic)][size_t(picks[i].question)];
-        bytes += topic.record(record);
-        exam.questions.push_back({int(i + 1),
-                                  identities[size_t(picks[i].topic)][size_t(picks[i].question)],
-                                  topic.fileName(), record + 1});
-        ++fromTopic[size_t(picks[i].topic)];
+    for (size_t i = 0; i < draw.questions.size(); ++i) {
+        const DrawnQuestion& q = draw.questions[i];
+        const TopicFile& topic = named.at(q.topic);
+        bytes += topic.record(q.record);
+        exam.questions.push_back({int(i + 1), q.identity, topic.fileName(), q.record + 1});
+        ++fromTopic[size_t(q.topic)];
     }
     QString written;
     if (const int code = writeOwnTopic(folder, exam, bytes, run.err, &written); code != ExitOk)
@@ -150,12 +125,11 @@ int simulacro(const CommandRun& run) {
         parts.append(QStringLiteral("%1 de %2")
                          .arg(QString::number(fromTopic[size_t(t)]), named.at(t).fileName()));
     write(run.out, QStringLiteral("%1: %2: %3\n")
-                       .arg(written, questionCount(qsizetype(picks.size())),
+                       .arg(written, questionCount(qsizetype(draw.questions.size())),
                             parts.join(QStringLiteral(", "))));
-    if (count > available)
-        write(
-            run.out,
-            QStringLiteral("Los temarios tienen %1 y van todas.\n").arg(questionCount(available)));
+    if (count > draw.available)
+        write(run.out, QStringLiteral("Los temarios tienen %1 y van todas.\n")
+                           .arg(questionCount(draw.available)));
     write(run.out, QStringLiteral("Semilla %1 (--semilla %1 repite este sorteo); penalización "
                                   "%2 por fallo.\n")
                        .arg(QString::number(seed), penaltyText(penalty)));

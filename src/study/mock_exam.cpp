@@ -1,5 +1,7 @@
 #include "study/mock_exam.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -57,6 +59,29 @@ std::vector<ExamPick> drawExam(const std::vector<int>& sizes, int n, quint64 see
     for (size_t i = exam.size(); i > 1; --i)
         std::swap(exam[i - 1], exam[size_t(draw.below(i))]);
     return exam;
+}
+
+MockExamDraw drawMockExam(const QList<TopicFile>& topics, int n, quint64 seed) {
+    // Each topic's questions by their place, a question seen before left out.
+    std::vector<std::vector<DrawnQuestion>> distinct(size_t(topics.size()));
+    std::vector<int> sizes;
+    QSet<QuestionIdentity> seen;
+    MockExamDraw out;
+    for (qsizetype t = 0; t < topics.size(); ++t) {
+        const TopicFile& topic = topics.at(t);
+        for (int i = 0; i < topic.count(); ++i) {
+            const QuestionIdentity q = questionIdentity(topic.record(i));
+            if (seen.contains(q))
+                continue;
+            seen.insert(q);
+            distinct[size_t(t)].push_back({int(t), i, q});
+        }
+        sizes.push_back(int(distinct[size_t(t)].size()));
+        out.available += sizes.back();
+    }
+    for (const ExamPick& pick : drawExam(sizes, n, seed))
+        out.questions.push_back(distinct[size_t(pick.topic)][size_t(pick.question)]);
+    return out;
 }
 
 } // namespace trasvelo::study

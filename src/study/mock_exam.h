@@ -1,5 +1,9 @@
 #pragma once
 
+#include "journal/question_identity.h"
+#include "topics/topic_file.h"
+
+#include <QList>
 #include <QtGlobal>
 
 #include <random>
@@ -38,5 +42,22 @@ struct ExamPick {
 // A mock exam of `n` questions from topics of these sizes: shareOut's number from each,
 // drawn without repetition, then all of them mixed. The same seed gives the same exam.
 std::vector<ExamPick> drawExam(const std::vector<int>& sizes, int n, quint64 seed);
+
+// One question of a mock exam drawn from topic files: its topic (a place in the list), its
+// record there (from 0) and its identity.
+struct DrawnQuestion {
+    int topic = 0;
+    int record = 0;
+    QuestionIdentity identity = 0;
+};
+
+// A mock exam of `n` questions from these topics, as `simulacro` writes it and the study
+// window sits it: a question that two topics hold (or one topic twice) counts once, where it
+// comes first; then drawExam over the sizes left. `available` is the questions there were.
+struct MockExamDraw {
+    std::vector<DrawnQuestion> questions;
+    int available = 0;
+};
+MockExamDraw drawMockExam(const QList<TopicFile>& topics, int n, quint64 seed);
 
 } // namespace trasvelo::study

@@ -23,4 +23,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_optimizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_evaluation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/synthetic_student.cpp
+  # A mock exam sat as the real one: its paper, and the sitting with its clock and correction.
+  ${CMAKE_CURRENT_LIST_DIR}/exam_paper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exam_sitting.cpp
 )

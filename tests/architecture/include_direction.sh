@@ -9,8 +9,12 @@
 #   banks  study      beside each other, the question banks and the study's reckoning
 #                     (the scheduler, the review, the report, mock exams) on the journal
 #   session  authoring  maintenance  help      the activities, side by side
+#   study                                      beside them, the study's reckoning (no widgets)
 #   app (with main.cpp)  companion             the programs
+#   study_window                               beside them, the study window's widgets
 #
+# Until the study library takes the mock exams over from the companion, study/ may include
+# the two companion headers of the mock exam's draw and score, and those alone.
 # A file may include its own folder and any folder of a lower layer; never one of a higher
 # layer, and never another folder of its own layer (an activity never includes another
 # activity, so the main window's controllers meet only in app/). Nothing includes window/
@@ -44,6 +48,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         # The form is known to the activities and the program alone.
         windowUsers["session"] = 1; windowUsers["authoring"] = 1; windowUsers["maintenance"] = 1
         windowUsers["help"] = 1; windowUsers["app"] = 1
+        layer["study_window"] = 6
         n = split(folders, list, " ")
         for (i = 1; i <= n; ++i) isFolder[list[i]] = 1
         problems = 0
@@ -69,6 +74,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         if (!slash) next # a file of the same folder, or a system header
         to = substr(target, 1, slash - 1)
         if (!(to in isFolder) || to == folder) next # a library header (Qt, libcsv, ...)
+        if ((folder " " target) in borrowed) next
         if (!(to in layer))
             report(rel ": includes " target ", of \x27" to "\x27, which is in no layer of this check")
         else if (layer[to] > layer[folder])

@@ -12,7 +12,8 @@ failures=0
 case_() {
     local file=$1 line=$2 want=$3 tree
     tree=$(mktemp -d "$work/tree.XXXX")
-    for d in resources platform topics window journal banks study session authoring maintenance help app companion; do
+    for d in resources platform topics window journal banks study session authoring maintenance help app companion \
+        study_window; do
         mkdir -p "$tree/$d"
         printf '#pragma once\n' >"$tree/$d/some.h"
     done
@@ -94,6 +95,16 @@ case_ companion/command_listar.cpp '#include "window/frm_pr.h"' fail
 case_ journal/study_journal.cpp '#include "window/some.h"' fail
 case_ app/wiring.cpp '#include "window/frm_pr.h"' pass
 case_ maintenance/print_sheet.h '#include "window/some.h"' pass
+# Nothing but a program knows the study window, and it knows no other program.
+case_ study/exam_sitting.cpp '#include "study_window/some.h"' fail
+case_ session/some.cpp '#include "study_window/some.h"' fail
+case_ window/frm_pr.cpp '#include "study_window/some.h"' fail
+case_ companion/main_temario.cpp '#include "study_window/some.h"' fail
+case_ study_window/some.cpp '#include "companion/some.h"' fail
+case_ study_window/some.cpp '#include "app/program.h"' fail
+case_ study_window/some.cpp '#include "window/frm_pr.h"' fail
+case_ study_window/some.cpp '#include "study/exam_sitting.h"' pass
+case_ study_window/some.cpp '#include "banks/bank_import.h"' pass
 # A folder of src/ outside every layer.
 case_ extras/thing.cpp '#include "topics/regpre.h"' fail
 case_ extras/thing.h '#pragma once' fail
