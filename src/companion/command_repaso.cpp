@@ -153,7 +153,7 @@ int repaso(const CommandRun& run) {
         !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
         return cl.usageError(run.err, QStringLiteral("número no válido"));
     const QDateTime now = QDateTime::currentDateTime();
-    request.today = localDay(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
+    request.today = studyDay(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
     if (cl.parser.isSet(dayOption)) {
         const std::optional<qint64> day = dayFrom(cl.parser.value(dayOption));
         if (!day)

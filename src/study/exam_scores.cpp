@@ -56,7 +56,7 @@ int examScores(JournalReader& reader, std::optional<qint64> sinceDay,
                 s.startedMs >= until ||
                 topicNames.value(s.topic).compare(exam.fileName, Qt::CaseInsensitive) != 0)
                 continue;
-            if (sinceDay && localDay(s.startedMs, s.utcOffsetMinutes) < *sinceDay)
+            if (sinceDay && studyDay(s.startedMs, s.utcOffsetMinutes) < *sinceDay)
                 continue;
             std::vector<JournalAnswer> answers;
             if ((rc = reader.answersOfSession(s.id, answers)) != SQLITE_DONE)

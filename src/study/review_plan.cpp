@@ -138,7 +138,7 @@ void readShare(JournalReader& reader, qint64 afterId, qint64 upToId, qint64 toda
     for (auto& half : share.halves)
         half.reserve(size_t((upToId - afterId) / 2 + (upToId - afterId) / 16 + 16));
     share.rc = reader.forEachAnswerBrief(afterId, upToId, [&](const JournalAnswer& a) {
-        const qint64 day = localDay(a.timeMs, a.utcOffsetMinutes);
+        const qint64 day = studyDay(a.timeMs, a.utcOffsetMinutes);
         if (day > today)
             return; // after the day scheduled for
         PackedAnswer p;

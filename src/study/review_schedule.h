@@ -10,8 +10,9 @@
 
 namespace trasvelo::study {
 
-// One answer to a question as the review schedule reads it: the student's own calendar day
-// (days since 1970-01-01 in the time zone the answer was given in) and whether it was right.
+// One answer to a question as the review schedule reads it: its study day (study/calendar:
+// days since 1970-01-01, each beginning at 4:00 in the time zone the answer was given in) and
+// whether it was right.
 struct DayAnswer {
     qint64 day = 0;
     bool right = false;
@@ -49,7 +50,7 @@ class QuestionHistory {
 
 // The schedule of a question from its answers in the order given (at least one): each answer
 // updates its memory by FSRS, a wrong answer as "Again" and a right one as "Good", the days
-// between answers counted by calendar day (answers on the same day take FSRS's same-day
+// between answers counted by study day (answers on the same day take FSRS's same-day
 // formula). Until the question has been answered right on two different days since its last
 // wrong answer, its interval is at most GuessInterval days, however far FSRS would put it: a
 // single right answer, which a guess gives one time in three, never sends a question far out.

@@ -78,7 +78,7 @@ int readJournal(JournalReader& journal, const FiguresRequest& request, Questions
     rc = journal.forEachAnswer(
         sinceMs,
         [&](const JournalAnswer& a) {
-            const qint64 day = localDay(a.timeMs, a.utcOffsetMinutes);
+            const qint64 day = studyDay(a.timeMs, a.utcOffsetMinutes);
             if (request.sinceDay && day < *request.sinceDay)
                 return;
             const bool right = a.right();
@@ -205,7 +205,7 @@ qint64 medianOf(std::vector<qint64>& times) {
 
 int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFigures& out) {
     out = StudyFigures();
-    out.today = localDay(request.nowUtcMs, request.nowOffsetMinutes);
+    out.today = studyDay(request.nowUtcMs, request.nowOffsetMinutes);
     out.sinceDay = request.sinceDay;
     out.firstChartDay = mondayOf(out.today) - 7 * (ChartWeeks - 1);
     out.chartWeeks = ChartWeeks;

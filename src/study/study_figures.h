@@ -17,8 +17,9 @@ namespace trasvelo::study {
 // The figures of the study report (trasvelo-temario estadisticas), from the study journal and
 // the topics as they are now. An answer counts for a topic when its question, followed
 // through the changes of identity that editing recorded, is a question of the topic now:
-// a topic renamed or a question copied keeps its history. Days are the student's calendar
-// days, in the time zone each answer was given in; weeks start on Monday.
+// a topic renamed or a question copied keeps its history. Days are the student's study
+// days (study/calendar: from 4:00 to 4:00), in the time zone each answer was given in;
+// weeks start on Monday.
 
 // Right answers out of answers.
 struct Share {

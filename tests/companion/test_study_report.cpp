@@ -306,6 +306,8 @@ class TestStudyReport : public QObject {
     void companionsTopicsCountForTheirSources();
     void theLastDaysEndSevenAndThirtyDaysBack();
     void sinceTakesTheStudentsDay();
+    void aStudyDayEndsAtFour_data();
+    void aStudyDayEndsAtFour();
     void aSittingCountsForItsExamAlone();
     void theLongestStreakAndAHole();
 };
@@ -700,22 +702,58 @@ void TestStudyReport::theLastDaysEndSevenAndThirtyDaysBack() {
     QCOMPARE(block.value(3), QStringLiteral("aciertos en los últimos 30 días: 67 % (2 de 3)"));
 }
 
-// --desde is the student's day: an answer at 00:30 in Madrid (23:30 UTC the day before) is of
-// that day; one at 23:30 in Madrid the day before is not.
+// --desde is the student's study day, from 4:00 in Madrid: an answer at 04:30 on that date
+// (03:30 UTC) is of that day; one at 03:30 on that date is of the day before.
 void TestStudyReport::sinceTakesTheStudentsDay() {
     ProgramFolder folder;
     folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
     const QuestionIdentity q = identityOf(historia(1));
-    constexpr qint64 Dec17At0030 = Dec17At09 - 8 * 3600000 - 1800000;
+    constexpr qint64 Dec17At0430 = Dec17At09 - 4 * 3600000 - 1800000;
     {
         Answers a(folder);
-        a.add(Dec17At0030 - 3600000, QStringLiteral("Historia.pre"), 1, q, false);
-        a.add(Dec17At0030, QStringLiteral("Historia.pre"), 1, q, true);
+        a.add(Dec17At0430 - 3600000, QStringLiteral("Historia.pre"), 1, q, false);
+        a.add(Dec17At0430, QStringLiteral("Historia.pre"), 1, q, true);
     }
     const Report r = report(folder, {QStringLiteral("--desde"), QStringLiteral("2026-12-17")});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QStringLiteral("Respuestas: 1, acertadas: 100 % (1 de 1)\n")),
              qPrintable(r.out));
+}
+
+// A study day ends at 4:00: answers at 23:58 and 00:02 are one day of study, at 03:59 and
+// 04:00 two, for the days studied and the streak alike (the report made at 18:00 on the 17th).
+void TestStudyReport::aStudyDayEndsAtFour_data() {
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("streak");
+    constexpr qint64 Dec17At0000 = Dec17At09 - 9 * 3600000;
+    constexpr qint64 Minute = 60000;
+    QTest::newRow("23:58 and 00:02")
+        << Dec17At0000 - 2 * Minute << Dec17At0000 + 2 * Minute << "Días de estudio: 1"
+        << "Racha: 1 día (la más larga: 1 día)";
+    QTest::newRow("03:59 and 04:00")
+        << Dec17At0000 + 239 * Minute << Dec17At0000 + 240 * Minute << "Días de estudio: 2"
+        << "Racha: 2 días seguidos (la más larga: 2 días)";
+}
+
+void TestStudyReport::aStudyDayEndsAtFour() {
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(QString, days);
+    QFETCH(QString, streak);
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    const QuestionIdentity q = identityOf(historia(1));
+    {
+        Answers a(folder);
+        a.add(first, QStringLiteral("Historia.pre"), 1, q, true);
+        a.add(second, QStringLiteral("Historia.pre"), 1, q, true);
+    }
+    const Report r = report(folder, {});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(days + QLatin1Char('\n')), qPrintable(r.out));
+    QVERIFY2(r.out.contains(streak + QLatin1Char('\n')), qPrintable(r.out));
 }
 
 // Two mock exams of the same question written in turn, one sitting after the second: it is
