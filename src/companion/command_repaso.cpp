@@ -3,14 +3,23 @@
 #include "companion/command_line.h"
 #include "companion/commands.h"
 #include "companion/desktop_notice.h"
+#include "companion/journal_fit.h"
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
+#include "journal/journal_check.h"
 #include "journal/journal_file.h"
+#include "journal/journal_reader.h"
 #include "study/calendar.h"
+#include "study/fit_report.h"
 #include "study/review_plan.h"
+#include "study/student_parameters.h"
 
 #include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <optional>
 
 namespace trasvelo::temario {
 
@@ -50,13 +59,46 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
     if (!readNamedTopics(topics, folder, run.err, named))
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
 
-    ReviewPlan plan;
-    const Fsrs fsrs;
-    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty()) {
+    const auto unreadable = [&](const QString& why) {
         fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
-                          .arg(folder + JournalFileName, error));
+                          .arg(folder + JournalFileName, why));
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+    };
+    // The parameters the schedule uses, fitted again first when the journal has grown; the
+    // check that the journal is whole, for the writes, runs meanwhile.
+    StudentParameters parameters;
+    std::optional<JournalCheck> check;
+    JournalReader journal;
+    const JournalOpening opening = journal.open(folder + JournalFileName);
+    if (opening.state != JournalOpening::Ready && opening.state != JournalOpening::Missing)
+        return unreadable(journalFailureReason(opening, journal.busyTimeout()));
+    if (opening.state == JournalOpening::Ready) {
+        check.emplace(folder + JournalFileName, journal.busyTimeout());
+        bool refit = false;
+        int rc = studentParameters(&journal, parameters);
+        if (rc == SQLITE_DONE)
+            rc = refitNow(folder, journal, parameters.fit, refit);
+        if (rc != SQLITE_DONE)
+            return unreadable(journalFailureReason(rc, journal.systemError(), journal.errorText(),
+                                                   journal.busyTimeout()));
+        FsrsFitRecord fit;
+        if (refit) {
+            if (const int code = fitAndRecord(folder, journal, *check, true, fit, run.err);
+                code != ExitOk)
+                return open ? startTrasvelo(run.err, {}, code) : code;
+            write(run.out, QStringLiteral("FSRS se ajusta de nuevo a sus respuestas (el "
+                                          "historial ha crecido desde el último ajuste): %1\n")
+                               .arg(fitOutcomeText(fit)));
+            if ((rc = studentParameters(&journal, parameters)) != SQLITE_DONE)
+                return unreadable(journalFailureReason(rc, journal.systemError(),
+                                                       journal.errorText(), journal.busyTimeout()));
+        }
     }
+
+    ReviewPlan plan;
+    const Fsrs fsrs(parameters.parameters);
+    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty())
+        return unreadable(error);
     if (plan.missing > 0) {
         const bool one = plan.missing == 1;
         fail(run.err, QStringLiteral("%1 que %2 hoy ya no %3 en ningún temario de la carpeta y "
@@ -88,7 +130,8 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
         topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
     }
     QString written;
-    if (const int code = writeOwnTopic(folder, topic, topicBytes(plan), run.err, &written);
+    if (const int code = writeOwnTopic(folder, topic, topicBytes(plan), run.err, &written,
+                                       check ? &*check : nullptr);
         code != ExitOk)
         return open ? startTrasvelo(run.err, {}, code) : code;
     write(run.out,

@@ -9,6 +9,7 @@ namespace trasvelo::temario {
 // The commands of trasvelo-temario, one function each, in a file of its own
 // (command_<name>.cpp); temario_commands.cpp lists them in its table, which the general help
 // is made from and runTemario runs them by.
+int ajustar(const CommandRun& run);
 int comprobar(const CommandRun& run);
 int exportar(const CommandRun& run);
 int importar(const CommandRun& run);

@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace trasvelo {
+class JournalCheck;
+class SqliteDatabase;
+} // namespace trasvelo
+
 namespace trasvelo::temario {
 
 // The topics trasvelo-temario writes into the user's folder, today's review and the mock
@@ -43,12 +48,26 @@ OwnTopicFile lookAtOwnTopic(const QString& folder, const QString& fileName,
 // the file name.
 QString notOursReason();
 
+// Opens the journal of `folder` on `db` to write into it, and only when it is whole: SQLite's
+// quick check finds nothing (`check`, begun earlier beside the command's reading; without
+// one, checked here), before the opening writes a thing. A damaged journal keeps its bytes
+// for the program to set aside. Returns ExitOk with `db` open, or ExitRefused after saying
+// why on `err` ("no se ha escrito nada").
+int openJournalToWrite(const QString& folder, JournalCheck* check, SqliteDatabase& db,
+                       QIODevice& err);
+
 // Writes the companion's topic `topic.fileName` of `folder` under the rule above, and
 // records it (with `topic`'s questions and draw) in the journal of the folder first, so a
-// later run knows it. Returns ExitOk, or ExitRefused after saying why on `err`; nothing is
-// written then. `written` gets the name written under.
+// later run knows it, once the journal is found whole (openJournalToWrite). Returns ExitOk,
+// or ExitRefused after saying why on `err`; nothing is written then. `written` gets the name
+// written under.
 int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
-                  QIODevice& err, QString* written);
+                  QIODevice& err, QString* written, JournalCheck* check = nullptr);
+
+// Whether Trasvelo, running, has a session (or repetition) open on any topic, by its lock and
+// the journal open on `db`, as for the companion's own topics below. SQLITE_DONE or a
+// failure's code.
+int programInSession(SqliteDatabase& db, bool& open);
 
 // Removes the companion's topic `fileName` of `folder` when it is still the one it wrote.
 // Returns the name removed; "" when there was none of its own (a file the user made or

@@ -35,6 +35,7 @@ const Command Commands[] = {
      "escribe «Repaso de hoy» con las preguntas que toca\nrepasar hoy según el historial", repaso},
     {"simulacro", "simulacro TEMARIO… --preguntas N",
      "escribe «Simulacro», un examen de N preguntas al\nazar de los temarios", simulacro},
+    {"ajustar", "ajustar", "ajusta el programador del repaso a sus respuestas", ajustar},
 };
 
 // Where the summaries of the general help begin.

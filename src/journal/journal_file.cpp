@@ -143,6 +143,34 @@ CREATE TABLE wal_generation(
 INSERT INTO wal_generation VALUES (1, random() & 9223372036854775807, 0, 0);
 )sql";
 
+// Version 5: the parameters of FSRS fitted to the student (journal/fsrs_fits.h), one row a
+// fit, the latest the one the schedule uses: when (its moment, and whether repaso made it by
+// itself), on which answers (up to the answer of id last_answer, how many, and how many
+// learned from), how far it went (stage: 0 the defaults kept, 1 the first four, 2 all 21),
+// the chance of a guess it took, FSRS-6's 21 parameters as decimal numbers separated by
+// spaces, and its evaluation on the test_answers newest answers (the log loss and RMSE(bins)
+// of the defaults, of the fit, and of a fit without the guess; NULL when too few to split).
+constexpr char CreateFsrsFits[] = R"sql(
+CREATE TABLE fsrs_fits(
+  id INTEGER PRIMARY KEY,
+  fitted_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL,
+  automatic INTEGER NOT NULL CHECK (automatic IN (0, 1)),
+  last_answer INTEGER NOT NULL,
+  answers INTEGER NOT NULL,
+  learned INTEGER NOT NULL,
+  stage INTEGER NOT NULL CHECK (stage IN (0, 1, 2)),
+  guess REAL NOT NULL,
+  parameters TEXT NOT NULL,
+  test_answers INTEGER NOT NULL,
+  defaults_log_loss REAL,
+  defaults_rmse_bins REAL,
+  fitted_log_loss REAL,
+  fitted_rmse_bins REAL,
+  unguessed_log_loss REAL,
+  unguessed_rmse_bins REAL);
+)sql";
+
 // One step of the layout: what brings a journal of the version before it to its own, run in
 // the transaction of the opening, and the tables it makes that the version before lacks.
 struct SchemaStep {
@@ -157,6 +185,7 @@ const SchemaStep Steps[] = {
     {[](SqliteDatabase& db) { return db.exec(CreateWrittenTopics); },
      {"written_topics", "written_questions"}},
     {[](SqliteDatabase& db) { return db.exec(CreateWalGeneration); }, {"wal_generation"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateFsrsFits); }, {"fsrs_fits"}},
 };
 static_assert(1 + std::size(Steps) == JournalSchemaVersion,
               "a new version of the journal is one step more");

@@ -186,6 +186,10 @@ int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic
     return trasvelo::writtenTopics(db_, kind, out);
 }
 
+int JournalReader::latestFsrsFit(std::optional<FsrsFitRecord>& out) {
+    return trasvelo::latestFsrsFit(db_, out);
+}
+
 int quickCheck(SqliteDatabase& db, QString& damage) {
     damage.clear();
     SqliteStatement s;
@@ -217,6 +221,20 @@ int unendedSessionOn(SqliteDatabase& db, const QString& fileName, qint64 sinceMs
         return rc;
     s.bind(1, sinceMs);
     s.bind(2, fileName);
+    const int rc = s.step();
+    open = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+}
+
+int unendedSession(SqliteDatabase& db, qint64 sinceMs, bool& open) {
+    open = false;
+    SqliteStatement s;
+    if (const int rc = db.prepare("SELECT 1 FROM sessions WHERE ended_ms IS NULL AND "
+                                  "started_ms >= ?1 LIMIT 1",
+                                  s);
+        rc != SQLITE_OK)
+        return rc;
+    s.bind(1, sinceMs);
     const int rc = s.step();
     open = rc == SQLITE_ROW;
     return rc == SQLITE_ROW ? SQLITE_DONE : rc;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
@@ -100,6 +101,8 @@ class JournalReader {
     // The topics trasvelo-temario wrote, of one kind, with their questions
     // (journal/written_topics.h).
     int writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out);
+    // The latest fit of FSRS to the student (journal/fsrs_fits.h).
+    int latestFsrsFit(std::optional<FsrsFitRecord>& out);
 
     QString errorText() const { return db_.errorText(); }
     int systemError() const { return db_.systemError(); }
@@ -121,6 +124,8 @@ int quickCheck(SqliteDatabase& db, QString& damage);
 // at or after `sinceMs` (UTC) has no end recorded: `open` gets the answer. SQLITE_DONE or a
 // failure's code.
 int unendedSessionOn(SqliteDatabase& db, const QString& fileName, qint64 sinceMs, bool& open);
+// The same for a session or repetition on any topic.
+int unendedSession(SqliteDatabase& db, qint64 sinceMs, bool& open);
 
 // Follows a question through the changes of identity that editing recorded: the identity it
 // has now, from the identity an answer at a given time recorded. A change counts for the

@@ -23,6 +23,10 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_optimizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_evaluation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/synthetic_student.cpp
+  # The fit of the student's own journal, and the parameters the schedule uses now.
+  ${CMAKE_CURRENT_LIST_DIR}/student_fit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/student_parameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fit_report_text.cpp
   # A mock exam sat as the real one: its paper, and the sitting with its clock and correction.
   ${CMAKE_CURRENT_LIST_DIR}/exam_paper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_sitting.cpp

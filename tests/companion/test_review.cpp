@@ -10,6 +10,7 @@
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
 #include "journal/study_journal.h"
+#include "journal/wal_file.h"
 #include "topics/regpre.h"
 
 #include <QDir>
@@ -728,11 +729,13 @@ void TestReview::aDamagedJournalIsNeverWritten_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("repaso") << QStringList{"repaso", "--fecha", TodayText};
     QTest::newRow("simulacro") << QStringList{"simulacro", "Historia", "--preguntas", "3"};
+    QTest::newRow("ajustar") << QStringList{"ajustar"};
 }
 
-// A journal with its second page zeroed (the topics' table) is damaged: neither command
-// writes its topic nor anything into the journal, whose bytes the program sets aside as they
-// are; both say so and exit with 1.
+// A journal with its second page zeroed (the index of the answers by question, which the
+// review reads only to find where a question was answered last) is damaged: no command writes
+// its topic nor anything into the journal or its -wal file, whose bytes the program sets
+// aside as they are; each says so and exits with 1.
 void TestReview::aDamagedJournalIsNeverWritten() {
     QFETCH(QStringList, arguments);
     ProgramFolder folder;
@@ -761,6 +764,8 @@ void TestReview::aDamagedJournalIsNeverWritten() {
     QVERIFY(!folder.exists(Review));
     QVERIFY(!folder.exists(Exam));
     QCOMPARE(folder.readBytes(JournalFileName), before);
+    // Nor into its -wal file, which the next opening would read into it.
+    QVERIFY(!readWalHeader(walPathOf(folder.file(JournalFileName))).hasFrames);
 }
 
 void TestReview::openFromTheLauncherSaysItInANotification_data() {
