@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "temario_run.h"
 
+#include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
@@ -210,6 +211,8 @@ class TestReview : public QObject {
     void reviewTakesTheDueQuestionsMostOverdueFirst_data();
     void reviewTakesTheDueQuestionsMostOverdueFirst();
     void theReviewSessionsAnswersUpdateTheSameQuestions();
+    void reviewSchedulesByTheFittedParameters_data();
+    void reviewSchedulesByTheFittedParameters();
     void ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions_data();
     void ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions();
     void nothingDueRemovesOnlyTheCompanionsOwnReview_data();
@@ -297,6 +300,47 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst() {
     }
     QCOMPARE(folder.readBytes(QStringLiteral("Historia.pre")),
              topicOf(QStringLiteral("Historia"), 8));
+}
+
+// The review schedules by the parameters of the journal's latest fit when it fitted some:
+// with a first stability of half a day after a right answer, H4 and C1, right yesterday, are
+// due today (1 day out), where the defaults (2.3 days) put them tomorrow. A fit that kept the
+// defaults (too few answers) leaves them, whatever its row holds.
+void TestReview::reviewSchedulesByTheFittedParameters_data() {
+    QTest::addColumn<int>("stage"); // -1: no fit
+    QTest::addColumn<bool>("dueYesterdays");
+    QTest::newRow("never fitted") << -1 << false;
+    QTest::newRow("fitted") << 2 << true;
+    QTest::newRow("the first four fitted") << 1 << true;
+    QTest::newRow("too few answers: the defaults kept") << 0 << false;
+}
+
+void TestReview::reviewSchedulesByTheFittedParameters() {
+    QFETCH(int, stage);
+    QFETCH(bool, dueYesterdays);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    if (stage >= 0) {
+        SqliteDatabase db;
+        QCOMPARE(
+            int(openJournal(db, folder.file(JournalFileName), JournalAccess::Record, 5000).state),
+            int(JournalOpening::Ready));
+        FsrsFitRecord fit;
+        fit.fittedMs = Today - DayMs;
+        fit.utcOffsetMinutes = Madrid;
+        fit.answers = 16;
+        fit.stage = stage;
+        fit.parameters = {0.212,  1.2931, 0.5,    8.2956, 6.4133, 0.8334, 3.0194,
+                          0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
+                          1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+        QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
+    }
+    const TemarioRun run = repaso(folder, {QStringLiteral("--max"), QStringLiteral("100")});
+    QCOMPARE(run.code, 0);
+    const QStringList review = questionsOf(folder.readBytes(Review));
+    QCOMPARE(review.contains(QStringLiteral("Historia 4")), dueYesterdays);
+    QCOMPARE(review.contains(QStringLiteral("Ciencia 1")), dueYesterdays);
+    QVERIFY(review.contains(QStringLiteral("Historia 2"))); // due under both
 }
 
 // The review's questions keep their identity: a session on the review records answers that
