@@ -60,8 +60,7 @@ QString fitEvaluationText(const FsrsFitRecord& fit, const QString& indent) {
                scoreText(score.rmseBins).rightJustified(13) + QLatin1Char('\n');
     };
     return indent +
-           QStringLiteral("Evaluación sobre las %1 respuestas más recientes, cada parte con "
-                          "un ajuste a las anteriores a ella (menos es mejor):\n")
+           QStringLiteral("Evaluación con las %1 respuestas más recientes (menos es mejor):\n")
                .arg(fit.testAnswers) +
            indent + QString(34, QLatin1Char(' ')) + QStringLiteral("pérdida log.  RMSE (bins)\n") +
            row(QStringLiteral("parámetros por defecto"), fit.defaults) +

@@ -217,6 +217,8 @@ int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFig
         if (const int rc = readJournal(*journal, request, questions, out); rc != SQLITE_DONE)
             return rc;
     }
+    if (const int rc = studentParameters(journal, out.parameters); rc != SQLITE_DONE)
+        return rc;
     lastAnswers(questions, topicQuestions, out);
     daysAndStreaks(out);
     mostFailed(request, questions, out);

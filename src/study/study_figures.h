@@ -3,6 +3,7 @@
 #include "journal/journal_reader.h"
 #include "journal/question_identity.h"
 #include "study/exam_scores.h"
+#include "study/student_parameters.h"
 #include "topics/topic_file.h"
 
 #include <QList>
@@ -71,6 +72,8 @@ struct StudyFigures {
     int chartWeeks = 0;                  // weeks of the charts, up to today's
     std::vector<JournalGap> gaps;
     std::vector<ExamScores> exams; // the mock exams, for the page's chart of their scores
+    // The FSRS parameters the schedule uses, and the fit they come from with its evaluation.
+    StudentParameters parameters;
 };
 
 // How many of the most failed questions the report lists.

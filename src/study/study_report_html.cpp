@@ -1,6 +1,7 @@
 // The study report as one self-contained page: polyglot HTML (well-formed XHTML that a
 // browser reads as HTML), its style inline, no script, no link to anything; each chart an
 // inline SVG with a table of the same numbers under it for a screen reader.
+#include "study/fit_report.h"
 #include "study/study_report.h"
 
 #include <QDate>
@@ -466,6 +467,36 @@ void mostFailed(Page& p, const StudyFigures& f) {
     p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
+// --- The FSRS parameters the schedule uses, and the evaluation of their fit ---------------
+
+void fitEvaluation(Page& p, const StudyFigures& f) {
+    const std::optional<FsrsFitRecord>& fit = f.parameters.fit;
+    p.line(QStringLiteral("<section><h2>Parámetros de FSRS</h2><p>%1</p>")
+               .arg(escaped(parametersInUseText(fit))));
+    if (!fit || fit->testAnswers == 0) {
+        if (fit)
+            p.line(QStringLiteral("<p>Aún hay muy pocas respuestas para evaluar el ajuste.</p>"));
+        p.line(QStringLiteral("</section>"));
+        return;
+    }
+    p.line(QStringLiteral("<div class=\"tabla\"><table id=\"ajuste\"><caption>Evaluación "
+                          "con las %1 respuestas más recientes, cada parte con un ajuste a las "
+                          "anteriores a ella (menos es mejor)</caption>")
+               .arg(fit->testAnswers) +
+           headerRow({QStringLiteral("Parámetros"), QStringLiteral("Pérdida logarítmica"),
+                      QStringLiteral("RMSE (bins)")}) +
+           QStringLiteral("<tbody>"));
+    const auto row = [&p](const QString& name, const FitScore& score) {
+        p.line(QStringLiteral("<tr><th scope=\"row\">%1</th>%2%3</tr>")
+                   .arg(escaped(name), cell(scoreText(score.logLoss), true),
+                        cell(scoreText(score.rmseBins), true)));
+    };
+    row(QStringLiteral("por defecto"), fit->defaults);
+    row(QStringLiteral("ajustados"), fit->fitted);
+    row(QStringLiteral("ajustados sin contar el azar"), fit->fittedWithoutGuess);
+    p.line(QStringLiteral("</tbody></table></div></section>"));
+}
+
 // --- The scores of the mock exams, a point per session ------------------------------------
 
 void mockExams(Page& p, const StudyFigures& f) {
@@ -597,6 +628,8 @@ QByteArray reportHtml(const StudyFigures& f, const ReportHeading& heading) {
     mostFailed(p, f);
     if (!f.exams.empty())
         mockExams(p, f);
+    if (f.answers > 0)
+        fitEvaluation(p, f);
     p.line(QStringLiteral("</body>"));
     p.line(QStringLiteral("</html>"));
     return p.html().toUtf8();

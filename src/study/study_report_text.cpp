@@ -1,5 +1,6 @@
 // The study report as the terminal shows it, and the words and numbers both forms share.
 #include "study/calendar.h"
+#include "study/fit_report.h"
 #include "study/study_report.h"
 #include "topics/field_text.h"
 #include "topics/regpre.h"
@@ -118,6 +119,10 @@ QString reportText(const StudyFigures& f, const ReportHeading& heading) {
                             QString::number(q.record), plural(q.failed, "fallo", "fallos"),
                             plural(q.answered, "respuesta", "respuestas"));
     }
+
+    out += QLatin1Char('\n') + parametersInUseText(f.parameters.fit) + QLatin1Char('\n');
+    if (f.parameters.fit)
+        out += fitEvaluationText(*f.parameters.fit, QStringLiteral("  "));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "temario_run.h"
 
 #include "companion/commands.h"
+#include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/study_journal.h"
@@ -67,6 +68,26 @@ QuestionIdentity identityOf(const Question& q) {
     RegPre r;
     r.set(q[0], q[1], q[2], q[3]);
     return questionIdentity(r);
+}
+
+// A fit of all 21 parameters to 3200 answers, recorded at 10:30 on 16 dic 2026.
+FsrsFitRecord aFit() {
+    FsrsFitRecord fit;
+    fit.fittedMs = Dec16At17 - 6 * 3600000 - 1800000;
+    fit.utcOffsetMinutes = Madrid;
+    fit.lastAnswer = 3200;
+    fit.answers = 3200;
+    fit.learned = 2100;
+    fit.stage = 2;
+    fit.guess = 1.0 / 3.0;
+    fit.parameters = {0.3,    1.2931, 2.5,    8.2956, 6.4133, 0.8334, 3.0194,
+                      0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
+                      1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+    fit.testAnswers = 1750;
+    fit.defaults = {0.37291, 0.03752};
+    fit.fitted = {0.37263, 0.03598};
+    fit.fittedWithoutGuess = {0.37334, 0.04061};
+    return fit;
 }
 
 // A student over four days, through the program's own journal: Historia.pre, once called
@@ -143,6 +164,9 @@ void writeStudy(ProgramFolder& folder) {
                          .toUtf8()
                          .constData()),
              SQLITE_OK);
+    // A fit of FSRS, as ajustar records one: the report says it and its evaluation.
+    FsrsFitRecord fit = aFit();
+    QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
 }
 
 struct Report {
@@ -306,6 +330,8 @@ class TestStudyReport : public QObject {
     void companionsTopicsCountForTheirSources();
     void theLastDaysEndSevenAndThirtyDaysBack();
     void sinceTakesTheStudentsDay();
+    void theReportSaysWhichParametersTheScheduleUses_data();
+    void theReportSaysWhichParametersTheScheduleUses();
     void aStudyDayEndsAtFour_data();
     void aStudyDayEndsAtFour();
     void aSittingCountsForItsExamAlone();
@@ -398,6 +424,20 @@ void TestStudyReport::pageIsValidAndAgreesWithTheTerminal() {
         const QStringList c = row.split(QLatin1Char('|'));
         QVERIFY2(text.out.contains(QStringLiteral("%1. %2 (%3, pregunta %4): %5 fallo")
                                        .arg(c[0].rightJustified(4), c[1], c[2], c[3], c[4])),
+                 qPrintable(row));
+    }
+
+    // The fit and its evaluation, as the terminal says them.
+    QVERIFY(text.out.contains(QStringLiteral("\nParámetros de FSRS: ajustados el 16 dic 2026, "
+                                             "10:30 a 3200 respuestas (los 21).\n")));
+    const QStringList fitRows = page.tables.value(QStringLiteral("ajuste"));
+    QCOMPARE(fitRows, QStringList({"Parámetros|Pérdida logarítmica|RMSE (bins)",
+                                   "por defecto|0,3729|0,0375", "ajustados|0,3726|0,0360",
+                                   "ajustados sin contar el azar|0,3733|0,0406"}));
+    for (const QString& row : fitRows.mid(2)) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        QVERIFY2(text.out.contains(QRegularExpression(
+                     QStringLiteral("\n    %1 +%2 +%3\n").arg(c[0], c[1], c[2]))),
                  qPrintable(row));
     }
 
@@ -718,6 +758,62 @@ void TestStudyReport::sinceTakesTheStudentsDay() {
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QStringLiteral("Respuestas: 1, acertadas: 100 % (1 de 1)\n")),
              qPrintable(r.out));
+}
+
+// The report's line on FSRS's parameters: never fitted; fitted on too few answers (the
+// defaults kept, and nothing to evaluate); fitted by repaso itself.
+void TestStudyReport::theReportSaysWhichParametersTheScheduleUses_data() {
+    QTest::addColumn<int>("stage"); // -1: no fit
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("never fitted")
+        << -1 << false
+        << "\nParámetros de FSRS: los de por defecto, sin ajustar todavía («trasvelo-temario "
+           "ajustar» los ajusta a sus respuestas).\n";
+    QTest::newRow("too few answers")
+        << 0 << false
+        << "\nParámetros de FSRS: los de por defecto; el último ajuste, el 16 dic 2026, 10:30, "
+           "tenía 90 respuestas de las que aprender (hacen falta 256).\n  Aún hay muy pocas "
+           "respuestas para evaluar el ajuste.\n";
+    QTest::newRow("by repaso, the first four")
+        << 1 << true
+        << "\nParámetros de FSRS: ajustados el 16 dic 2026, 10:30 por «trasvelo-temario repaso» "
+           "a 300 respuestas (solo las estabilidades iniciales).\n  Aún hay muy pocas respuestas "
+           "para evaluar el ajuste.\n";
+}
+
+void TestStudyReport::theReportSaysWhichParametersTheScheduleUses() {
+    QFETCH(int, stage);
+    QFETCH(bool, automatic);
+    QFETCH(QString, said);
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    {
+        Answers a(folder);
+        a.add(Dec17At12, QStringLiteral("Historia.pre"), 1, identityOf(historia(1)), true);
+    }
+    if (stage >= 0) {
+        SqliteDatabase db;
+        QCOMPARE(
+            int(openJournal(db, folder.file(JournalFileName), JournalAccess::Record, 1000).state),
+            int(JournalOpening::Ready));
+        FsrsFitRecord fit = aFit();
+        fit.stage = stage;
+        fit.automatic = automatic;
+        fit.answers = 300;
+        fit.learned = 90;
+        fit.testAnswers = 0;
+        QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
+    }
+    const Report r = report(folder, {});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.endsWith(said), qPrintable(r.out));
+    const Report page =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(page.code, 0);
+    QVERIFY(QString::fromUtf8(folder.readBytes(QStringLiteral("informe.html")))
+                .contains(QStringLiteral("<h2>Parámetros de FSRS</h2><p>%1</p>")
+                              .arg(said.section(QLatin1Char('\n'), 1, 1))));
 }
 
 // A study day ends at 4:00: answers at 23:58 and 00:02 are one day of study, at 03:59 and
