@@ -143,7 +143,7 @@ void TestStudentFit::ajustarKeepsTheFitAndItsEvaluationInTheJournal() {
                                 .arg(s.answerCount)
                                 .arg(expected.answers)),
              qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("Evaluación sobre las %1 respuestas más recientes")
+    QVERIFY2(out.contains(QStringLiteral("Evaluación con las %1 respuestas más recientes")
                               .arg(fit.testAnswers)),
              qPrintable(out));
     QVERIFY2(out.contains(QRegularExpression(
