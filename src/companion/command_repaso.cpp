@@ -140,7 +140,8 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
     if (plan.dueToday > plan.dueChosen + plan.missing) {
         if (notice) // the review's own line, for what follows it
             notice->append(QStringLiteral("%1: %2").arg(written, contents(plan)));
-        say(QStringLiteral("Hoy tocan %1; van las %2 más atrasadas (--max cambia cuántas).\n")
+        say(QStringLiteral("Hoy tocan %1; van las %2 a las que más sirve repasar hoy (--max "
+                           "cambia cuántas).\n")
                 .arg(plan.dueToday)
                 .arg(plan.dueChosen));
     }
@@ -173,13 +174,19 @@ int repaso(const CommandRun& run) {
                        "[--abrir]"),
         QStringLiteral(
             "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
-            "según el historial de estudio (las más atrasadas primero) y, al final,\n"
-            "preguntas nunca respondidas de los TEMARIOS nombrados. Con TEMARIOS, las que\n"
-            "toca repasar son también solo las de esos temarios.\n"
+            "según el historial de estudio y, al final, preguntas nunca respondidas de los\n"
+            "TEMARIOS nombrados. Con TEMARIOS, las que toca repasar son también solo las de\n"
+            "esos temarios. Primero van aquellas a las que más sirve repasar hoy: las que\n"
+            "más se recordarán dentro de una semana por repasarlas hoy y no más tarde.\n"
             "Cada pregunta se programa con FSRS a partir de sus respuestas: un fallo es\n"
             "«otra vez» y un acierto «bien»; mientras una pregunta no se haya acertado en\n"
             "dos días distintos desde su último fallo, vuelve como mucho a los dos días\n"
-            "(con tres respuestas, un acierto de cada tres puede ser suerte).\n"
+            "(con tres respuestas, un acierto de cada tres puede ser suerte). Los días\n"
+            "acaban a las 4:00: lo estudiado de madrugada cuenta para el día anterior.\n"
+            "FSRS usa los parámetros ajustados a sus respuestas («trasvelo-temario\n"
+            "ajustar»), o los de por defecto si aún no hay; cuando el historial ha crecido\n"
+            "un 10 % desde el último ajuste, repaso los ajusta de nuevo antes (nunca\n"
+            "mientras Trasvelo tenga abierta una sesión de preguntas).\n"
             "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
             "que ya no está en ningún temario de la carpeta se deja fuera.\n"
             "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"

@@ -3,6 +3,7 @@
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
 #include "study/calendar.h"
+#include "study/review_queue.h"
 #include "study/review_schedule.h"
 #include "topics/topic_list.h"
 
@@ -28,13 +29,6 @@ struct PackedAnswer {
 
     qint64 day() const { return dayAndRight >> 1; }
     bool right() const { return dayAndRight & 1; }
-};
-
-// A question due on the day of the review.
-struct DueQuestion {
-    QuestionIdentity question = 0;
-    qint64 overdueDays = 0;
-    double retrievability = 0;
 };
 
 // Where a question's texts are: a topic of the folder, or one named on the command line.
@@ -201,7 +195,8 @@ void scheduleSorted(const std::vector<PackedAnswer>& answers, qint64 today, cons
         const QuestionSchedule s = history.schedule(fsrs);
         if (s.dueDay <= today)
             due.push_back({question, today - s.dueDay,
-                           fsrs.retrievability(double(today - s.lastDay), s.memory.stability)});
+                           fsrs.retrievability(double(today - s.lastDay), s.memory.stability),
+                           s.memory, today - s.lastDay});
     }
 }
 
@@ -376,13 +371,7 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
             due.end());
     }
     plan.dueToday = int(due.size());
-    std::sort(due.begin(), due.end(), [](const DueQuestion& a, const DueQuestion& b) {
-        if (a.overdueDays != b.overdueDays)
-            return a.overdueDays > b.overdueDays;
-        if (a.retrievability != b.retrievability)
-            return a.retrievability < b.retrievability;
-        return a.question < b.question;
-    });
+    orderDueQuestions(due, fsrs);
 
     TopicSources sources(folder, named, plan.ownHashes);
     QSet<QuestionIdentity> chosen;

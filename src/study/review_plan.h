@@ -35,7 +35,7 @@ struct ReviewQuestion {
 };
 
 struct ReviewPlan {
-    std::vector<ReviewQuestion> questions; // the due ones, most overdue first, then the new
+    std::vector<ReviewQuestion> questions; // the due ones in the queue's order, then the new
     int dueToday = 0;                      // questions due today or before, all of them
     int dueChosen = 0;                     // in the review
     int newChosen = 0;
@@ -46,14 +46,14 @@ struct ReviewPlan {
     QHash<QString, QStringList> ownHashes;
 };
 
-// Schedules every question of the journal of `folder` (its answers up to and including the
-// day asked for, each question followed through the changes of identity that editing
-// recorded) and picks today's review: the questions due, most overdue first (then the one
-// least likely to be recalled), at most maxDue of them whose texts are found in a topic of
-// the folder or among `named` (only questions of `named` when topics are named); then at
-// most maxNew questions of `named` never answered, in their order. The companion's own topics,
-// while they are its own, are no place to find texts: they are copies. "" or why the journal cannot
-// be read.
+// Schedules every question of the journal of `folder` by `fsrs` (its answers up to and
+// including the day asked for, each question followed through the changes of identity that
+// editing recorded) and picks today's review: the questions due, in the queue's order (those
+// where a review today saves the most recalls first: study/review_queue), at most maxDue of
+// them whose texts are found in a topic of the folder or among `named` (only questions of
+// `named` when topics are named); then at most maxNew questions of `named` never answered,
+// in their order. The companion's own topics, while they are its own, are no place to find
+// texts: they are copies. "" or why the journal cannot be read.
 QString planReview(const QString& folder, const QList<TopicFile>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan);
 

@@ -18,15 +18,15 @@ void QuestionHistory::add(const Fsrs& fsrs, const DayAnswer& a) {
     }
 }
 
-QuestionSchedule QuestionHistory::schedule(const Fsrs& fsrs) const {
+QuestionSchedule QuestionHistory::schedule(const Fsrs& fsrs, const GuessRule& rule) const {
     QuestionSchedule s;
     if (!memory_)
         return s;
     s.memory = *memory_;
     s.lastDay = lastDay_;
     s.interval = fsrs.nextInterval(memory_->stability);
-    if (rightDays_ < 2)
-        s.interval = std::min(s.interval, GuessInterval);
+    if (rightDays_ < rule.rightDays)
+        s.interval = std::min(s.interval, rule.maximumInterval);
     s.dueDay = lastDay_ + s.interval;
     return s;
 }

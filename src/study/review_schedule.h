@@ -31,6 +31,14 @@ struct QuestionSchedule {
 // answers to choose from, one guess in three is right.
 constexpr int GuessInterval = 2;
 
+// The rule for guesses: until a question has been answered right on `rightDays` different days
+// since its last wrong answer, its interval is at most `maximumInterval` days. The review's
+// is GuessInterval and two days; others are for measuring it (study/queue_simulation).
+struct GuessRule {
+    int maximumInterval = GuessInterval;
+    int rightDays = 2;
+};
+
 // A question's answers taken one by one, in the order given, as scheduleQuestion reads them:
 // what a review over a whole journal keeps of each question instead of the list.
 class QuestionHistory {
@@ -38,7 +46,7 @@ class QuestionHistory {
     void add(const Fsrs& fsrs, const DayAnswer& answer);
     bool empty() const { return !memory_; }
     // The schedule after the answers added so far (none: a default QuestionSchedule).
-    QuestionSchedule schedule(const Fsrs& fsrs) const;
+    QuestionSchedule schedule(const Fsrs& fsrs, const GuessRule& rule = {}) const;
 
   private:
     std::optional<MemoryState> memory_;

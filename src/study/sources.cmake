@@ -6,6 +6,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_schedule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/review_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_plan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_exam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_score.cpp
@@ -23,6 +24,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_optimizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_evaluation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/synthetic_student.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/queue_simulation.cpp
   # The fit of the student's own journal, and the parameters the schedule uses now.
   ${CMAKE_CURRENT_LIST_DIR}/student_fit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/student_parameters.cpp

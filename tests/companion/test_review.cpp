@@ -208,8 +208,8 @@ class PrivateBus {
 class TestReview : public QObject {
     Q_OBJECT
   private slots:
-    void reviewTakesTheDueQuestionsMostOverdueFirst_data();
-    void reviewTakesTheDueQuestionsMostOverdueFirst();
+    void reviewTakesFirstTheDueQuestionsThatGainMost_data();
+    void reviewTakesFirstTheDueQuestionsThatGainMost();
     void theReviewSessionsAnswersUpdateTheSameQuestions();
     void reviewSchedulesByTheFittedParameters_data();
     void reviewSchedulesByTheFittedParameters();
@@ -231,7 +231,7 @@ class TestReview : public QObject {
     void openFromTheLauncherSaysItInANotification();
 };
 
-void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
+void TestReview::reviewTakesFirstTheDueQuestionsThatGainMost_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<QString>("out");
@@ -240,13 +240,15 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
                        "temario de la carpeta y se dejan fuera (se respondieron por última vez "
                        "en Borrado.pre)\n");
     QTest::addColumn<QString>("err");
-    // Overdue by 8 (H2), 7 (H8), 3 (H5; the deleted ones too), 2 (H3, then H6, better
-    // remembered); then the new ones of the topics named, in their order.
-    // Topics named: the due ones are theirs too (the deleted topic's are not missed).
+    // By the recalls a review today saves in a week: H2 (right once 10 days ago), H8 (right
+    // once 9 days ago, as its old text), H3 (wrong 3 days ago), H6 (right 4 days ago), H5
+    // (wrong, then right 5 days ago); the deleted ones (wrong 4 days ago) between H8 and H3.
+    // Then the new ones of the topics named, in their order. Topics named: the due ones are
+    // theirs too (the deleted topic's are not missed).
     QTest::newRow("due, then new")
         << QStringList{"Historia", "Ciencia.pre", "--nuevas", "3"}
-        << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3",
-                       "Historia 6", "Historia 7", "Ciencia 2",  "Ciencia 3"}
+        << QStringList{"Historia 2", "Historia 8", "Historia 3", "Historia 6",
+                       "Historia 5", "Historia 7", "Ciencia 2",  "Ciencia 3"}
         << "Repaso de hoy.pre: 8 preguntas: 5 para repasar y 3 nuevas\n"
         << QString();
     QTest::newRow("a topic named with nothing due: none of the others' due ones")
@@ -255,19 +257,19 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
         << QString();
     QTest::newRow("no topic named: no new ones")
         << QStringList{}
-        << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3", "Historia 6"}
+        << QStringList{"Historia 2", "Historia 8", "Historia 3", "Historia 6", "Historia 5"}
         << "Repaso de hoy.pre: 5 preguntas: 5 para repasar\n"
         << missing;
-    QTest::newRow("--max 2: the two most overdue")
+    QTest::newRow("--max 2: the two that gain most, found in a topic")
         << QStringList{"--max", "2"} << QStringList{"Historia 2", "Historia 8"}
         << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
-           "Hoy tocan 7; van las 2 más atrasadas (--max cambia cuántas).\n"
-        << QString();
-    QTest::newRow("--max 2 of a topic named: its two most overdue")
+           "Hoy tocan 7; van las 2 a las que más sirve repasar hoy (--max cambia cuántas).\n"
+        << missing;
+    QTest::newRow("--max 2 of a topic named: its two that gain most")
         << QStringList{"Historia", "--max", "2", "--nuevas", "0"}
         << QStringList{"Historia 2", "Historia 8"}
         << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
-           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).\n"
+           "Hoy tocan 5; van las 2 a las que más sirve repasar hoy (--max cambia cuántas).\n"
         << QString();
     QTest::newRow("a day before every answer: nothing due, everything new")
         << QStringList{"--fecha", "2026-11-01", "Ciencia", "--nuevas", "2"}
@@ -275,7 +277,7 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
         << QString();
 }
 
-void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst() {
+void TestReview::reviewTakesFirstTheDueQuestionsThatGainMost() {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, questions);
     QFETCH(QString, out);
@@ -823,7 +825,7 @@ void TestReview::openFromTheLauncherSaysItInANotification_data() {
     QTest::newRow("more due than --max")
         << QStringList{"Historia", "--fecha", TodayText, "--max", "2"} << "" << true << 0
         << "Repaso de hoy.pre: 2 para repasar y 1 nueva\n"
-           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).";
+           "Hoy tocan 5; van las 2 a las que más sirve repasar hoy (--max cambia cuántas).";
     QTest::newRow("due questions left out")
         << QStringList{"--fecha", TodayText} << "" << true << 0
         << "2 preguntas que tocaban hoy ya no están en ningún temario de la carpeta y se dejan "
