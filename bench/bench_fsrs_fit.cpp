@@ -13,6 +13,7 @@
 #include "study/fsrs_memory_walk.h"
 #include "study/fsrs_optimizer.h"
 #include "study/synthetic_student.h"
+#include "synthetic_journal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +124,31 @@ FsrsFit timedFit(const StudentAnswers& answers, FitSettings settings, double& be
     return fit;
 }
 
+// The same answers as a journal in a folder, and the real trasvelo-temario ajustar on it, as
+// a user runs it: the answers read, the fit, its evaluation (ten more fits on the older
+// answers) and the record, on the machine's threads.
+void ajustarOnAJournal(const SyntheticStudent& student) {
+    QTemporaryDir folder;
+    testing::writeSyntheticJournal(folder.path() + QLatin1Char('/'), student);
+    std::vector<double> times;
+    QByteArray said;
+    for (int round = 0; round < 3; ++round) {
+        QProcess p;
+        const auto start = std::chrono::steady_clock::now();
+        p.start(QStringLiteral(TRASVELO_TEMARIO_EXE),
+                {QStringLiteral("ajustar"), QStringLiteral("--carpeta"), folder.path()});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::printf("  ajustar failed: %s\n", p.readAllStandardError().constData());
+            return;
+        }
+        times.push_back(seconds(std::chrono::steady_clock::now() - start));
+        said = p.readAllStandardOutput();
+    }
+    std::printf("  trasvelo-temario ajustar on a journal of these answers (read, fit, evaluated, "
+                "recorded): median %.2f s of 3 runs; it says:\n%s",
+                bench::median(times), said.constData());
+}
+
 void largeJournal() {
     SyntheticStudentProfile profile;
     profile.seed = 33;
@@ -166,6 +192,7 @@ void largeJournal() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("answers.json"));
     writeAnswers(student, path);
+    ajustarOnAJournal(student);
     const BindingRun binding = runBinding(path);
     if (!binding.ran) {
         std::printf("  fsrs-rs (npm binding): not run, %s\n", qPrintable(binding.why));

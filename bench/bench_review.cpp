@@ -1,8 +1,10 @@
 // trasvelo-temario repaso over a year of study: a journal of 1,000,000 answers to 100,000
 // questions, in four topics of 25,000 questions, each question answered ten times over 365
-// days, one in four of the answers wrong. The real executable makes today's review, as a
-// process of its own, as the desktop's action runs it; the review topic is removed between
-// runs so each one writes it. Prints the times; asserts nothing.
+// days, one in four of the answers wrong. The real executable, as a process of its own, as
+// the desktop's action runs it: ajustar fits FSRS to the journal first, then repaso makes
+// today's review with the fitted parameters (the review topic removed between runs so each
+// one writes it), and once more on a day it fits again by itself (the fit taken away
+// before). Prints the times; asserts nothing.
 #include "bench_support.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
@@ -156,6 +158,19 @@ int main(int argc, char* argv[]) {
                     double(made.elapsed()) / 1000);
     }
 
+    // The fit, as a user asks for it.
+    {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(temario, {QStringLiteral("ajustar"), QStringLiteral("--carpeta"), folder});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "ajustar failed: %s\n", p.readAllStandardError().constData());
+            return 1;
+        }
+        std::printf("ajustar over 1,000,000 answers: %.2f s\n", double(t.elapsed()) / 1000);
+    }
+
     const QStringList arguments{
         QStringLiteral("repaso"),  QStringLiteral("--carpeta"),  folder,
         QStringLiteral("--fecha"), QStringLiteral("2026-12-17"), QStringLiteral("--max"),
@@ -186,9 +201,29 @@ int main(int argc, char* argv[]) {
     // The processor time (user and system, both threads) is what the run costs whatever
     // else the machine is doing; on a machine shared with other work the time taken is
     // longer.
-    std::printf("repaso over 1,000,000 answers: median %.0f ms (best %.0f ms) of %d runs; "
-                "processor time median %.0f ms\n",
+    std::printf("repaso over 1,000,000 answers with the fitted parameters: median %.0f ms (best "
+                "%.0f ms) of %d runs; processor time median %.0f ms\n",
                 bench::median(times), *std::min_element(times.begin(), times.end()), Rounds,
                 bench::median(processor));
+
+    // A day repaso fits again by itself: the journal as if never fitted.
+    {
+        SqliteDatabase db;
+        if (openJournal(db, folder + JournalFileName, JournalAccess::Record, 5000).state !=
+                JournalOpening::Ready ||
+            db.exec("DELETE FROM fsrs_fits") != SQLITE_OK)
+            qFatal("cannot take the fit away");
+    }
+    QFile::remove(folder + QStringLiteral("Repaso de hoy.pre"));
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(temario, arguments);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "repaso failed: %s\n", p.readAllStandardError().constData());
+        return 1;
+    }
+    std::printf("repaso over 1,000,000 answers on a day it fits again by itself: %.2f s\n",
+                double(t.elapsed()) / 1000);
     return 0;
 }
