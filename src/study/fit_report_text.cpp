@@ -30,7 +30,8 @@ QString fitOutcomeText(const FsrsFitRecord& fit) {
     case 2:
         return QStringLiteral("Ajustados los 21 parámetros de FSRS a %1 respuestas del "
                               "historial; se aprende de %2 de ellas (las dadas un día o más "
-                              "después de la anterior a su pregunta).")
+                              "después de la anterior a su pregunta, salvo las de primeros "
+                              "repasos poco frecuentes, que el ajuste aparta).")
             .arg(fit.answers)
             .arg(fit.learned);
     case 1:

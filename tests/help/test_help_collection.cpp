@@ -78,6 +78,8 @@ void TestHelpCollection::indexHasSpanishKeywords_data() {
                                    << "repaso.html";
     QTest::newRow("simulacro de examen") << "simulacro de examen"
                                          << "repaso.html";
+    QTest::newRow("ajustar el repaso") << "ajustar el repaso"
+                                       << "repaso.html";
     QTest::newRow("teclas") << "teclas"
                             << "teclas.html";
     QTest::newRow("calculadora") << "calculadora"
