@@ -126,8 +126,7 @@ void TestStudentFit::ajustarKeepsTheFitAndItsEvaluationInTheJournal() {
     QCOMPARE(fit.lastAnswer, qint64(s.answerCount));
     QCOMPARE(fit.learned, qint64(expected.answers));
     QCOMPARE(fit.guess, ThreeAnswerGuess);
-    for (size_t i = 0; i < fit.parameters.size(); ++i)
-        QCOMPARE(fit.parameters[i], expected.parameters[i]);
+    QVERIFY(fit.parameters == expected.parameters); // bit for bit
     QCOMPARE(fit.testAnswers, qint64(evaluation->fitted.answers));
     QCOMPARE(fit.defaults.logLoss, evaluation->defaults.logLoss);
     QCOMPARE(fit.fitted.logLoss, evaluation->fitted.logLoss);

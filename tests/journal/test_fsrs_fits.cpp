@@ -95,8 +95,7 @@ void TestFsrsFits::theLatestFitReadsBackToTheLastDigit() {
     QCOMPARE(latest->learned, 800);
     QCOMPARE(latest->stage, 2);
     QCOMPARE(latest->guess, 1.0 / 3.0);
-    for (size_t i = 0; i < first.parameters.size(); ++i)
-        QCOMPARE(latest->parameters[i], first.parameters[i]); // bit for bit
+    QVERIFY(latest->parameters == first.parameters); // bit for bit
     QCOMPARE(latest->testAnswers, 300);
     QCOMPARE(latest->defaults.logLoss, 0.37291);
     QCOMPARE(latest->fitted.rmseBins, 0.0360);
