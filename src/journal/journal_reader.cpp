@@ -186,6 +186,10 @@ int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic
     return trasvelo::writtenTopics(db_, kind, out);
 }
 
+int JournalReader::examDates(std::vector<ExamDate>& out) {
+    return trasvelo::examDates(db_, out);
+}
+
 int quickCheck(SqliteDatabase& db, QString& damage) {
     damage.clear();
     SqliteStatement s;

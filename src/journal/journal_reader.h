@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/exam_dates.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
@@ -100,6 +101,8 @@ class JournalReader {
     // The topics trasvelo-temario wrote, of one kind, with their questions
     // (journal/written_topics.h).
     int writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out);
+    // The exams the student prepares (journal/exam_dates.h).
+    int examDates(std::vector<ExamDate>& out);
 
     QString errorText() const { return db_.errorText(); }
     int systemError() const { return db_.systemError(); }

@@ -1,0 +1,118 @@
+#include "study/score_forecast.h"
+
+#include "study/mock_exam.h"
+#include "study/study_answers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trasvelo::study {
+
+Fsrs fsrsInUse() {
+    return Fsrs();
+}
+
+double answerChance(double recall) {
+    return rightChance(recall, ThreeAnswerGuess);
+}
+
+double chanceOnDay(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 day) {
+    const double days = double(std::max<qint64>(day - schedule.lastDay, 0));
+    return answerChance(fsrs.retrievability(days, schedule.memory.stability));
+}
+
+namespace {
+
+double normalBelow(double z) {
+    return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+// The chance of each number right, 0 to n, for a mean and a variance.
+std::vector<double> rightCounts(int n, double mean, double variance) {
+    std::vector<double> p(size_t(n) + 1, 0.0);
+    if (variance < 1e-12) { // every chance 0 or 1: the mean itself, between two numbers
+        const double below = std::floor(mean);
+        const int k = std::clamp(int(below), 0, n);
+        p[size_t(k)] += 1 - (mean - below);
+        p[size_t(std::min(k + 1, n))] += mean - below;
+        return p;
+    }
+    const double sd = std::sqrt(variance);
+    double previous = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double upTo = k == n ? 1.0 : normalBelow((k + 0.5 - mean) / sd);
+        p[size_t(k)] = upTo - previous;
+        previous = upTo;
+    }
+    return p;
+}
+
+} // namespace
+
+RightCountMoments rightCountMoments(const std::vector<std::vector<double>>& chances, int n) {
+    RightCountMoments r;
+    std::vector<int> sizes;
+    for (const auto& topic : chances)
+        sizes.push_back(int(topic.size()));
+    const std::vector<int> shares = shareOut(sizes, n);
+    for (size_t t = 0; t < chances.size(); ++t) {
+        if (shares[t] == 0)
+            continue;
+        const double drawn = shares[t];
+        const double m = double(chances[t].size());
+        r.questions += shares[t];
+        double sum = 0;
+        double squares = 0;
+        for (const double p : chances[t]) {
+            sum += p;
+            squares += p * p;
+        }
+        const double average = sum / m;
+        const double spread = std::max(0.0, squares / m - average * average);
+        r.mean += drawn * average;
+        // Drawn without repetition: each question's own chance, and which ones are drawn.
+        r.variance += drawn * average * (1 - average) -
+                      (m > 1 ? drawn * spread * (drawn - 1) / (m - 1) : 0.0);
+    }
+    r.variance = std::max(0.0, r.variance);
+    return r;
+}
+
+ScoreForecast forecastScore(const std::vector<std::vector<double>>& chances, int n, Penalty penalty,
+                            int passHundredths) {
+    ScoreForecast f;
+    const RightCountMoments moments = rightCountMoments(chances, n);
+    f.questions = moments.questions;
+    if (f.questions == 0)
+        return f;
+    const std::vector<double> counts = rightCounts(f.questions, moments.mean, moments.variance);
+    // The interval's ends are the scores at the mid-quantiles of the number right (the
+    // score grows with it): a number right counts half below itself, so that the interval
+    // holds nine times in ten on average, not more, though the numbers right are whole.
+    const double tail = (1 - ForecastCoverage) / 2;
+    double below = 0;
+    double pass = 0;
+    int low = 0;
+    int high = 0;
+    for (int k = 0; k <= f.questions; ++k) {
+        const double p = counts[size_t(k)];
+        const int score = examScoreHundredths(k, f.questions - k, f.questions, penalty);
+        f.expected += p * score / 100.0;
+        const double middle = below + p / 2;
+        if (middle < tail)
+            low = k + 1;
+        if (middle <= 1 - tail)
+            high = k;
+        below += p;
+        if (passHundredths >= 0 && score >= passHundredths)
+            pass += p;
+    }
+    low = std::min(low, high);
+    f.lowHundredths = examScoreHundredths(low, f.questions - low, f.questions, penalty);
+    f.highHundredths = examScoreHundredths(high, f.questions - high, f.questions, penalty);
+    if (passHundredths >= 0)
+        f.passChance = std::clamp(pass, 0.0, 1.0);
+    return f;
+}
+
+} // namespace trasvelo::study
