@@ -115,8 +115,8 @@ int examen(const CommandRun& run) {
     const QStringList arguments = cl.parser.positionalArguments();
     const bool removing = cl.parser.isSet(removeOption);
     const bool recording = !arguments.isEmpty();
-    if (removing && (recording || cl.parser.isSet(nameOption) ||
-                     cl.parser.isSet(penaltyOption) || cl.parser.isSet(passOption)))
+    if (removing && (recording || cl.parser.isSet(nameOption) || cl.parser.isSet(penaltyOption) ||
+                     cl.parser.isSet(passOption)))
         return cl.usageError(run.err, QStringLiteral("--quitar va sola"));
     if (!recording && !removing &&
         (cl.parser.isSet(nameOption) || cl.parser.isSet(penaltyOption) ||
@@ -135,9 +135,9 @@ int examen(const CommandRun& run) {
         exam.name = cl.parser.isSet(nameOption) ? cl.parser.value(nameOption).simplified()
                                                 : arguments.first();
         if (exam.name.isEmpty() || exam.name.size() > MaxNameLength)
-            return cl.usageError(run.err,
-                                 QStringLiteral("el nombre del examen va de 1 a %1 caracteres")
-                                     .arg(MaxNameLength));
+            return cl.usageError(
+                run.err,
+                QStringLiteral("el nombre del examen va de 1 a %1 caracteres").arg(MaxNameLength));
         Penalty penalty;
         if (cl.parser.isSet(penaltyOption) &&
             !parsePenalty(cl.parser.value(penaltyOption), &penalty))
@@ -182,8 +182,8 @@ int examen(const CommandRun& run) {
             return ExitRefused;
         }
         const qint64 id = found->id;
-        if (const int code = changeJournal(folder, run.err,
-                                           [id](SqliteDatabase& db) { return removeExamDate(db, id); });
+        if (const int code = changeJournal(
+                folder, run.err, [id](SqliteDatabase& db) { return removeExamDate(db, id); });
             code != ExitOk)
             return code;
         write(run.out, QStringLiteral("Quitado el examen %1.\n").arg(examTitle(*found)));
@@ -210,16 +210,16 @@ int examen(const CommandRun& run) {
     exam.recordedMs = clock.utcMs();
     exam.utcOffsetMinutes = clock.utcOffsetMinutes(exam.recordedMs);
     bool replaced = false;
-    if (const int code = changeJournal(
-            folder, run.err,
-            [&](SqliteDatabase& db) { return recordExamDate(db, exam, replaced); });
+    if (const int code =
+            changeJournal(folder, run.err,
+                          [&](SqliteDatabase& db) { return recordExamDate(db, exam, replaced); });
         code != ExitOk)
         return code;
-    write(run.out, QStringLiteral("%1 el examen %2 (%3): %4 de %5.\n")
-                       .arg(replaced ? QStringLiteral("Cambiado") : QStringLiteral("Anotado"),
-                            examTitle(exam), whenText(exam.day, today),
-                            questionCount(questions.size()),
-                            exam.topics.join(QStringLiteral(", "))));
+    write(run.out,
+          QStringLiteral("%1 el examen %2 (%3): %4 de %5.\n")
+              .arg(replaced ? QStringLiteral("Cambiado") : QStringLiteral("Anotado"),
+                   examTitle(exam), whenText(exam.day, today), questionCount(questions.size()),
+                   exam.topics.join(QStringLiteral(", "))));
     return ExitOk;
 }
 

@@ -10,6 +10,7 @@
 #include "journal/journal_file.h"
 #include "study/calendar.h"
 #include "study/review_plan.h"
+#include "study/score_forecast.h"
 
 #include <QDateTime>
 
@@ -38,8 +39,7 @@ QString contents(const ReviewPlan& plan) {
                 .arg(plan.newChosen)
                 .arg(plan.newChosen == 1 ? QStringLiteral("nueva") : QStringLiteral("nuevas")));
     const QString last = parts.takeLast();
-    return parts.isEmpty() ? last
-                           : parts.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
 }
 
 // Plans today's review and writes it, then with `open` starts Trasvelo. What the user of a
@@ -64,9 +64,9 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
             if (exam.day <= request.today || !syllabusTopics(exam, folder, run.err, syllabus))
                 continue;
             ExamPreparation preparation{exam.day, {}};
-            for (const TopicFile& t : syllabus)
-                for (int i = 0; i < t.count(); ++i)
-                    preparation.questions.insert(questionIdentity(t.record(i)));
+            for (const std::vector<QuestionIdentity>& topic : topicIdentities(syllabus))
+                for (const QuestionIdentity q : topic)
+                    preparation.questions.insert(q);
             forExams.exams.push_back(preparation);
         }
     }

@@ -363,8 +363,8 @@ QString JournalSchedule::lastPlace(QuestionIdentity question, int& record) {
 
 } // namespace
 
-bool atRiskForExam(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 today,
-                   qint64 examDay, double* recallOnExamDay) {
+bool atRiskForExam(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 today, qint64 examDay,
+                   double* recallOnExamDay) {
     if (today >= examDay || schedule.dueDay < examDay)
         return false;
     const double recall =
@@ -444,8 +444,8 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
 
     // Then the questions at risk for an exam to come, least likely recalled on its day first.
     std::vector<DueQuestion> forExams;
-    for (const ScheduledQuestion& s : request.exams.empty() ? std::vector<ScheduledQuestion>()
-                                                            : journal.scheduled()) {
+    for (const ScheduledQuestion& s :
+         request.exams.empty() ? std::vector<ScheduledQuestion>() : journal.scheduled()) {
         if (s.schedule.dueDay <= request.today ||
             (!ofNamed.isEmpty() && !ofNamed.contains(s.question)))
             continue;

@@ -64,8 +64,8 @@ struct ReviewPlan {
 // FSRS's retrievability, would be below the review's target retention, it is taken today,
 // those least likely to be recalled on the exam's day first. On the exam's day and after it,
 // the review is as without the exam.
-bool atRiskForExam(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 today,
-                   qint64 examDay, double* recallOnExamDay = nullptr);
+bool atRiskForExam(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 today, qint64 examDay,
+                   double* recallOnExamDay = nullptr);
 
 // A question of the journal with its schedule, and whether its first answer was right.
 struct ScheduledQuestion {

@@ -3,8 +3,12 @@
 #include "study/mock_exam.h"
 #include "study/study_answers.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace trasvelo::study {
 
@@ -19,6 +23,71 @@ double answerChance(double recall) {
 double chanceOnDay(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 day) {
     const double days = double(std::max<qint64>(day - schedule.lastDay, 0));
     return answerChance(fsrs.retrievability(days, schedule.memory.stability));
+}
+
+std::vector<std::vector<QuestionIdentity>> topicIdentities(const QList<TopicFile>& topics) {
+    std::vector<std::vector<QuestionIdentity>> out(size_t(topics.size()));
+    struct Piece {
+        qsizetype topic;
+        int from;
+        int to;
+    };
+    constexpr int PieceSize = 4096;
+    std::vector<Piece> pieces;
+    for (qsizetype t = 0; t < topics.size(); ++t) {
+        out[size_t(t)].resize(size_t(topics.at(t).count()));
+        for (int from = 0; from < topics.at(t).count(); from += PieceSize)
+            pieces.push_back({t, from, std::min(from + PieceSize, topics.at(t).count())});
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t p; (p = next++) < pieces.size();) {
+            const Piece& piece = pieces[p];
+            for (int i = piece.from; i < piece.to; ++i)
+                out[size_t(piece.topic)][size_t(i)] =
+                    questionIdentity(topics.at(piece.topic).record(i));
+        }
+    };
+    const int threads = int(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 4));
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads && size_t(i) < pieces.size(); ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers)
+        h.join();
+    return out;
+}
+
+SyllabusChances syllabusChances(const std::vector<std::vector<QuestionIdentity>>& syllabus,
+                                const std::vector<ScheduledQuestion>& schedules, const Fsrs& fsrs,
+                                qint64 day) {
+    SyllabusChances out;
+    int firstRight = 0;
+    for (const ScheduledQuestion& s : schedules)
+        firstRight += s.firstRight ? 1 : 0;
+    out.firstRate =
+        schedules.empty() ? ThreeAnswerGuess : double(firstRight) / double(schedules.size());
+    QSet<QuestionIdentity> seen;
+    for (const std::vector<QuestionIdentity>& topic : syllabus) {
+        std::vector<double> chances;
+        for (const QuestionIdentity q : topic) {
+            if (seen.contains(q))
+                continue;
+            seen.insert(q);
+            const auto it = std::lower_bound(
+                schedules.begin(), schedules.end(), q,
+                [](const ScheduledQuestion& s, QuestionIdentity id) { return s.question < id; });
+            if (it != schedules.end() && it->question == q) {
+                chances.push_back(chanceOnDay(fsrs, it->schedule, day));
+                ++out.answered;
+            } else {
+                chances.push_back(out.firstRate);
+                ++out.neverAnswered;
+            }
+        }
+        out.chances.push_back(std::move(chances));
+    }
+    return out;
 }
 
 namespace {

@@ -2,7 +2,11 @@
 
 #include "study/exam_score.h"
 #include "study/fsrs.h"
+#include "study/review_plan.h"
 #include "study/review_schedule.h"
+#include "topics/topic_file.h"
+
+#include <QList>
 
 #include <QtGlobal>
 
@@ -24,6 +28,25 @@ double answerChance(double recall);
 // A question's chance of a right answer on `day`, from its schedule (its last answer on or
 // before that day).
 double chanceOnDay(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 day);
+
+// The identities of the questions of each topic, in their order, worked out on a few threads:
+// a syllabus of 100,000 questions is 120 MB to hash.
+std::vector<std::vector<QuestionIdentity>> topicIdentities(const QList<TopicFile>& topics);
+
+// The chances of the questions of a syllabus on `day`, topic by topic (their identities, as
+// topicIdentities gives them), each question once (in the first topic that holds it, as a
+// mock exam draws them), from the journal's schedules (in the order of identity,
+// readSchedules); a question never answered at the student's own rate of right first answers
+// (a guess's chance before any answer).
+struct SyllabusChances {
+    std::vector<std::vector<double>> chances;
+    int answered = 0;
+    int neverAnswered = 0;
+    double firstRate = 0;
+};
+SyllabusChances syllabusChances(const std::vector<std::vector<QuestionIdentity>>& syllabus,
+                                const std::vector<ScheduledQuestion>& schedules, const Fsrs& fsrs,
+                                qint64 day);
 
 // What a mock exam of the syllabus would score: the expected score and the interval that
 // holds nine times in ten, and the chance of reaching the pass mark.
