@@ -75,19 +75,20 @@ int recordExamDate(SqliteDatabase& db, ExamDate& exam, bool& replaced) {
         return rc;
     int rc = SQLITE_OK;
     {
-        SqliteStatement same;
-        rc = db.prepare("SELECT id FROM exams WHERE name = ?1 COLLATE NOCASE", same);
-        if (rc == SQLITE_OK) {
-            same.bind(1, exam.name);
-            const int step = same.step();
-            if (step == SQLITE_ROW) {
-                const qint64 old = same.int64(0);
-                same = SqliteStatement();
-                replaced = true;
-                rc = deleteExam(db, old);
-            } else if (step != SQLITE_DONE) {
-                rc = step;
-            }
+        // The names compared as the commands compare them, every letter's case ignored.
+        SqliteStatement names;
+        qint64 old = 0;
+        rc = db.prepare("SELECT id, name FROM exams", names);
+        int step = SQLITE_DONE;
+        while (rc == SQLITE_OK && (step = names.step()) == SQLITE_ROW)
+            if (names.text(1).compare(exam.name, Qt::CaseInsensitive) == 0)
+                old = names.int64(0);
+        if (rc == SQLITE_OK && step != SQLITE_DONE)
+            rc = step;
+        names = SqliteStatement();
+        if (rc == SQLITE_OK && old != 0) {
+            replaced = true;
+            rc = deleteExam(db, old);
         }
     }
     SqliteStatement insert;

@@ -157,7 +157,6 @@ CREATE TABLE exams(
   pass_hundredths INTEGER CHECK (pass_hundredths BETWEEN 0 AND 1000),
   recorded_ms INTEGER NOT NULL,
   utc_offset_min INTEGER NOT NULL);
-CREATE UNIQUE INDEX exams_by_name ON exams(name COLLATE NOCASE);
 CREATE TABLE exam_topics(
   exam INTEGER NOT NULL,
   place INTEGER NOT NULL,
