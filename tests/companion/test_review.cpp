@@ -948,8 +948,8 @@ void TestReview::examsAreRecordedListedAndRemoved() {
     QCOMPARE(examen(folder, {firstText, "Ciencia", "--nombre", "Otra"}).code, 0);
     run = examen(folder, {"--quitar", firstText});
     QCOMPARE(run.code, 1);
-    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: hay 2 exámenes el %1 («Otra», "
-                                     "«oposición»): nómbrelo por su nombre\n")
+    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: hay 2 exámenes el %1 («oposición», "
+                                     "«Otra»): nómbrelo por su nombre\n")
                           .arg(day(first)));
     run = examen(folder, {"--quitar", "OTRA"});
     QCOMPARE(QString::fromUtf8(run.out),
