@@ -402,6 +402,25 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
     int rc = SQLITE_DONE;
     if (!request.topicsNamed && opening.state == JournalOpening::Ready)
         rc = dropOwnTopics(reader, request.topics);
+    // The exam the report follows the expected score of: the next one recorded, or the last.
+    std::vector<ExamDate> recorded;
+    if (rc == SQLITE_DONE && !examsOnly && opening.state == JournalOpening::Ready)
+        rc = reader.examDates(recorded);
+    if (rc == SQLITE_DONE && !recorded.empty()) {
+        const ExamDate* exam = nextExam(recorded, localDay(nowUtcMs, nowOffsetMinutes));
+        if (!exam)
+            exam = &recorded.back();
+        QList<TopicFile> syllabus;
+        if (syllabusTopics(*exam, folder, run.err, syllabus)) {
+            ForecastRequest forecast;
+            forecast.title = examTitle(*exam);
+            forecast.syllabus = topicIdentities(syllabus);
+            forecast.questions = ForecastQuestions;
+            forecast.penalty = penaltyOf(*exam);
+            forecast.passHundredths = exam->passHundredths;
+            request.forecast = forecast;
+        }
+    }
     if (rc == SQLITE_DONE && !examsOnly)
         rc = studyFigures(opening.state == JournalOpening::Ready ? &reader : nullptr, request,
                           figures);

@@ -74,8 +74,8 @@ class JournalReader {
     // What of each answer forEachAnswer reads.
     enum class Columns {
         All,
-        // The time with its offset, the question, the answer chosen and its time only: what a
-        // report of a large journal needs, read at about half the cost.
+        // The time with its offset, the question, the answer chosen, its time and the kind
+        // only: what a report of a large journal needs, read at about half the cost.
         Brief,
     };
     // Every answer given at or after `sinceMs` (UTC), in the order recorded. Returns
