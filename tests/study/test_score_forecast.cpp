@@ -255,8 +255,6 @@ void TestScoreForecast::mockExamsFallWithinTheInterval_data() {
     QTest::addColumn<SyntheticStudentProfile>("profile");
     QTest::addColumn<bool>("fitted");
     for (const FixedStudent& s : fixedStudents()) {
-        if (s.profile.guess == 0)
-            continue; // answers chosen among three: a student who knows nothing guesses
         QTest::newRow((s.name + ", fitted parameters").c_str()) << s.profile << true;
     }
 }
