@@ -23,6 +23,8 @@ namespace {
 
 // The longest name of an exam.
 constexpr int MaxNameLength = 80;
+// How long a write waits for a journal that the program holds for an answer.
+constexpr int JournalBusyTimeoutMs = 5000;
 
 // "dentro de 3 días", "mañana", "hoy", "pasado".
 QString whenText(qint64 day, qint64 today) {
@@ -61,7 +63,7 @@ int changeJournal(const QString& folder, QIODevice& err,
     QString why = openJournalToWrite(folder, db, damaged);
     if (why.isEmpty()) {
         if (const int rc = change(db); rc != SQLITE_OK)
-            why = journalFailureReason(rc, db.systemError(), db.errorText(), 5000);
+            why = journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs);
     }
     if (why.isEmpty())
         return ExitOk;

@@ -444,8 +444,9 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
 
     // Then the questions at risk for an exam to come, least likely recalled on its day first.
     std::vector<DueQuestion> forExams;
-    for (const ScheduledQuestion& s :
-         request.exams.empty() ? std::vector<ScheduledQuestion>() : journal.scheduled()) {
+    for (const ScheduledQuestion& s : journal.scheduled()) {
+        if (request.exams.empty())
+            break;
         if (s.schedule.dueDay <= request.today ||
             (!ofNamed.isEmpty() && !ofNamed.contains(s.question)))
             continue;
