@@ -629,10 +629,16 @@ void barChart(Page& p, const QString& id, const QString& heading, const QString&
     p.line(QStringLiteral("<div class=\"tabla\"><table id=\"%1\"><caption>%2</caption>")
                .arg(id, escaped(heading)) +
            headerRow(columns) + QStringLiteral("<tbody>"));
-    for (const Bar& b : bars)
-        if (!b.shown.isEmpty())
-            p.line(QStringLiteral("<tr>") + cell(b.name) + cell(b.shown, true) +
-                   QStringLiteral("</tr>"));
+    bool any = false;
+    for (const Bar& b : bars) {
+        if (b.shown.isEmpty())
+            continue;
+        any = true;
+        p.line(QStringLiteral("<tr>") + cell(b.name) + cell(b.shown, true) +
+               QStringLiteral("</tr>"));
+    }
+    if (!any) // a table has a row
+        p.line(QStringLiteral("<tr><td colspan=\"2\">Ninguna todavía</td></tr>"));
     p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
