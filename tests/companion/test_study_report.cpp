@@ -267,9 +267,10 @@ class Answers {
         journal_.setClock(&clock_);
     }
     ~Answers() { journal_.waitForUpkeep(); }
-    void add(qint64 at, const QString& topic, int record, QuestionIdentity question, bool right) {
+    void add(qint64 at, const QString& topic, int record, QuestionIdentity question, bool right,
+             StudyKind kind = StudyKind::Session) {
         clock_.now = at;
-        journal_.beginSession(StudyKind::Session, topic);
+        journal_.beginSession(kind, topic);
         journal_.recordAnswer(record, question,
                               right ? ChosenAnswer::Right : ChosenAnswer::FirstWrong, 1, 2000);
         journal_.endSession(SessionEnd::Finished);
@@ -310,6 +311,7 @@ class TestStudyReport : public QObject {
     void aSittingCountsForItsExamAlone();
     void theLongestStreakAndAHole();
     void theExpectedScoreOverTime();
+    void trueRetentionTakesTheDaysFirstAnswerToADueQuestion();
 };
 
 void TestStudyReport::terminalReportIsGolden() {
@@ -851,4 +853,38 @@ void TestStudyReport::theExpectedScoreOverTime() {
     QCOMPARE(rows.last().section(QLatin1Char('|'), 0, 1),
              QStringLiteral("17 dic 2026|") + expected);
     QVERIFY(page.svgTitles.contains(QStringLiteral("Se aprueba con 5,00")));
+}
+
+// True retention counts, of a question due, the day's first answer alone, and not when it is
+// a repetition; the questions due today include the overdue ones.
+void TestStudyReport::trueRetentionTakesTheDaysFirstAnswerToADueQuestion() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1), historia(2), historia(3)});
+    const QString topic = QStringLiteral("Historia.pre");
+    const qint64 at9 = Dec17At09 - 3 * 3600000; // 06:00 of the day, then noon
+    {
+        Answers a(folder);
+        // H1: right (a first answer, no review); due two days later, when a repetition is the
+        // day's first answer (left out), then the session's (not the day's first).
+        a.add(Dec17At12 - 10 * DayMs, topic, 1, identityOf(historia(1)), true);
+        a.add(at9 - 8 * DayMs, topic, 1, identityOf(historia(1)), false, StudyKind::Repetition);
+        a.add(Dec17At12 - 8 * DayMs, topic, 1, identityOf(historia(1)), true);
+        // H2: right; due two days later, when the day's first answer is wrong (counted) and a
+        // second one right (not counted).
+        a.add(Dec17At12 - 6 * DayMs, topic, 2, identityOf(historia(2)), true);
+        a.add(at9 - 4 * DayMs, topic, 2, identityOf(historia(2)), false);
+        a.add(Dec17At12 - 4 * DayMs, topic, 2, identityOf(historia(2)), true);
+        // H3: wrong three days ago: due the day after, overdue today.
+        a.add(Dec17At12 - 3 * DayMs, topic, 3, identityOf(historia(3)), false);
+    }
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.code, 0);
+    const Page page = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(page.error, QString());
+    QCOMPARE(page.tables.value(QStringLiteral("retencion-real")),
+             QStringList({"Semana|Acertadas", "Semana del 7 dic 2026|0 % (0 de 1)"}));
+    // All three are overdue (each right on one day at most since its last failure).
+    QCOMPARE(page.tables.value(QStringLiteral("tocan-30-dias")).value(1),
+             QStringLiteral("Hoy, 17 dic 2026 (con las atrasadas)|3"));
 }
