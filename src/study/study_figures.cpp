@@ -31,7 +31,6 @@ struct Question {
     qint64 lastTimeMs = LLONG_MIN;
     bool lastRight = false;
     QuestionHistory history; // every answer, for the scheduler's figures
-    qint64 lastDay = LLONG_MIN;
 };
 
 using Questions = QHash<QuestionIdentity, Question>;
@@ -86,16 +85,15 @@ class ScheduleFollower {
         }
         if (question) {
             QuestionHistory& h = question->history;
-            // True retention: the day's first answer to a question due that day.
-            if (!repetition && !h.empty() && day != question->lastDay &&
-                h.schedule(fsrs_).dueDay <= day &&
+            // True retention: an answer to a question due that day, which is the day's first
+            // to it (any answer puts the due day after its own).
+            if (!repetition && !h.empty() && h.schedule(fsrs_).dueDay <= day &&
                 (!request_.sinceDay || day >= *request_.sinceDay)) {
                 const qint64 week = floorDiv(day - out_.firstChartDay, 7);
                 if (week >= 0 && week < ChartWeeks)
                     out_.trueRetention[size_t(week)].add(right);
             }
             h.add(fsrs_, {day, right});
-            question->lastDay = day;
         }
         if (const auto it = syllabus_.find(id); it != syllabus_.end())
             it->add(fsrs_, {day, right});
