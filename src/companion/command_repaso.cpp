@@ -7,12 +7,14 @@
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
+#include "companion/recorded_exams.h"
 #include "journal/journal_check.h"
 #include "journal/journal_file.h"
 #include "journal/journal_reader.h"
 #include "study/calendar.h"
 #include "study/fit_report.h"
 #include "study/review_plan.h"
+#include "study/score_forecast.h"
 #include "study/student_parameters.h"
 
 #include <QDateTime>
@@ -33,17 +35,20 @@ QByteArray topicBytes(const ReviewPlan& plan) {
     return bytes;
 }
 
-// "15 para repasar y 3 nuevas", "15 para repasar", "3 nuevas".
+// "15 para repasar y 3 nuevas", "15 para repasar, 4 por el examen y 3 nuevas", "3 nuevas".
 QString contents(const ReviewPlan& plan) {
     QStringList parts;
     if (plan.dueChosen > 0)
         parts.append(QStringLiteral("%1 para repasar").arg(plan.dueChosen));
+    if (plan.forExamsChosen > 0)
+        parts.append(QStringLiteral("%1 por el examen").arg(plan.forExamsChosen));
     if (plan.newChosen > 0)
         parts.append(
             QStringLiteral("%1 %2")
                 .arg(plan.newChosen)
                 .arg(plan.newChosen == 1 ? QStringLiteral("nueva") : QStringLiteral("nuevas")));
-    return parts.join(QStringLiteral(" y "));
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
 }
 
 // Plans today's review and writes it, then with `open` starts Trasvelo. What the user of a
@@ -95,9 +100,25 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
         }
     }
 
+    // The exams to come, each its syllabus: one that cannot be read is said and left out.
+    ReviewRequest forExams = request;
+    std::vector<ExamDate> exams;
+    if (readRecordedExams(folder, run.err, exams)) {
+        for (const ExamDate& exam : exams) {
+            QList<TopicFile> syllabus;
+            if (exam.day <= request.today || !syllabusTopics(exam, folder, run.err, syllabus))
+                continue;
+            ExamPreparation preparation{exam.day, {}};
+            for (const std::vector<QuestionIdentity>& topic : topicIdentities(syllabus))
+                for (const QuestionIdentity q : topic)
+                    preparation.questions.insert(q);
+            forExams.exams.push_back(preparation);
+        }
+    }
+
     ReviewPlan plan;
     const Fsrs fsrs(parameters.parameters);
-    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty())
+    if (const QString error = planReview(folder, named, forExams, fsrs, plan); !error.isEmpty())
         return unreadable(error);
     if (plan.missing > 0) {
         const bool one = plan.missing == 1;
@@ -187,6 +208,10 @@ int repaso(const CommandRun& run) {
             "ajustar»), o los de por defecto si aún no hay; cuando el historial ha crecido\n"
             "un 10 % desde el último ajuste, repaso los ajusta de nuevo antes (nunca\n"
             "mientras Trasvelo tenga abierta una sesión de preguntas).\n"
+            "Hasta el día de un examen anotado («trasvelo-temario examen»), toma también,\n"
+            "tras las que tocan y dentro de --max, las preguntas de su temario que no\n"
+            "volverían antes del examen y que ese día se recordarían menos de 9 veces de\n"
+            "cada 10, las de más riesgo primero.\n"
             "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
             "que ya no está en ningún temario de la carpeta se deja fuera.\n"
             "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"

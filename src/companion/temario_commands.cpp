@@ -35,6 +35,8 @@ const Command Commands[] = {
      "escribe «Repaso de hoy» con las preguntas que toca\nrepasar hoy según el historial", repaso},
     {"simulacro", "simulacro TEMARIO… --preguntas N",
      "escribe «Simulacro», un examen de N preguntas al\nazar de los temarios", simulacro},
+    {"examen", "examen [AAAA-MM-DD TEMARIO…]",
+     "anota un examen que prepara (su día y su temario),\no los lista", examen},
     {"ajustar", "ajustar", "ajusta el programador del repaso a sus respuestas", ajustar},
 };
 

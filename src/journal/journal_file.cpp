@@ -143,7 +143,28 @@ CREATE TABLE wal_generation(
 INSERT INTO wal_generation VALUES (1, random() & 9223372036854775807, 0, 0);
 )sql";
 
-// Version 5: the parameters of FSRS fitted to the student (journal/fsrs_fits.h), one row a
+// The exams the student prepares (trasvelo-temario examen, journal/exam_dates.h): each
+// with its name, its day (days since 1970-01-01), the penalty of a wrong answer and the pass
+// mark in hundredths of a point (NULL for none); and its syllabus, the topics named, each a
+// topic of the folder by its file name or a path.
+constexpr char CreateExams[] = R"sql(
+CREATE TABLE exams(
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  penalty_numerator INTEGER NOT NULL,
+  penalty_denominator INTEGER NOT NULL CHECK (penalty_denominator > 0),
+  pass_hundredths INTEGER CHECK (pass_hundredths BETWEEN 0 AND 1000),
+  recorded_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL);
+CREATE TABLE exam_topics(
+  exam INTEGER NOT NULL,
+  place INTEGER NOT NULL,
+  topic TEXT NOT NULL,
+  PRIMARY KEY (exam, place)) WITHOUT ROWID;
+)sql";
+
+// Version 6: the parameters of FSRS fitted to the student (journal/fsrs_fits.h), one row a
 // fit, the latest the one the schedule uses: when (its moment, and whether repaso made it by
 // itself), on which answers (up to the answer of id last_answer, how many, and how many
 // learned from), how far it went (stage: 0 the defaults kept, 1 the first four, 2 all 21),
@@ -185,6 +206,7 @@ const SchemaStep Steps[] = {
     {[](SqliteDatabase& db) { return db.exec(CreateWrittenTopics); },
      {"written_topics", "written_questions"}},
     {[](SqliteDatabase& db) { return db.exec(CreateWalGeneration); }, {"wal_generation"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateExams); }, {"exams", "exam_topics"}},
     {[](SqliteDatabase& db) { return db.exec(CreateFsrsFits); }, {"fsrs_fits"}},
 };
 static_assert(1 + std::size(Steps) == JournalSchemaVersion,

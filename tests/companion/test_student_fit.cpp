@@ -142,9 +142,10 @@ void TestStudentFit::ajustarKeepsTheFitAndItsEvaluationInTheJournal() {
                                 .arg(s.answerCount)
                                 .arg(expected.answers)),
              qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("Evaluación con las %1 respuestas más recientes")
-                              .arg(fit.testAnswers)),
-             qPrintable(out));
+    QVERIFY2(
+        out.contains(
+            QStringLiteral("Evaluación con las %1 respuestas más recientes").arg(fit.testAnswers)),
+        qPrintable(out));
     QVERIFY2(out.contains(QRegularExpression(
                  QStringLiteral("\n  ajustados +%1 +%2\n")
                      .arg(number(fit.fitted.logLoss), number(fit.fitted.rmseBins)))),

@@ -45,13 +45,13 @@ FsrsFitRecord aFit() {
 class TestFsrsFits : public QObject {
     Q_OBJECT
   private slots:
-    void aVersion4JournalGainsTheTableAndKeepsItsRows();
+    void aVersion5JournalGainsTheTableAndKeepsItsRows();
     void theLatestFitReadsBackToTheLastDigit();
     void aRowWithoutItsParametersIsNoFit_data();
     void aRowWithoutItsParametersIsNoFit();
 };
 
-void TestFsrsFits::aVersion4JournalGainsTheTableAndKeepsItsRows() {
+void TestFsrsFits::aVersion5JournalGainsTheTableAndKeepsItsRows() {
     QTemporaryDir dir;
     const QString path = dir.filePath(JournalFileName);
     {
@@ -62,13 +62,13 @@ void TestFsrsFits::aVersion4JournalGainsTheTableAndKeepsItsRows() {
                          "INSERT INTO sessions VALUES (1, 1, 1, 1797499800000, 60, NULL, NULL);"
                          "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
                          "2, 900);"
-                         "DROP TABLE fsrs_fits; PRAGMA user_version = 4;"),
+                         "DROP TABLE fsrs_fits; PRAGMA user_version = 5;"),
                  SQLITE_OK);
     }
     SqliteDatabase db;
     const JournalOpening o = openJournal(db, path, JournalAccess::Record, 1000);
     QCOMPARE(int(o.state), int(JournalOpening::Ready));
-    QCOMPARE(o.migratedFrom, 4);
+    QCOMPARE(o.migratedFrom, 5);
     QCOMPARE(number(db, "SELECT count(*) FROM fsrs_fits"), 0);
     QCOMPARE(number(db, "SELECT question FROM answers WHERE id = 1"), 42);
     std::optional<FsrsFitRecord> latest;
