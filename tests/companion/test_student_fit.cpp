@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -100,6 +101,8 @@ class TestStudentFit : public QObject {
     void theFitReadsTheJournalAsTheReviewDoes();
     void repasoFitsAgainOnceTheJournalHasGrown();
     void repasoNeverFitsWhileTheProgramHasASessionOpen();
+    void theReportAndTheScoreToExpectScheduleByTheFit_data();
+    void theReportAndTheScoreToExpectScheduleByTheFit();
 };
 
 // The fit in the journal is the study library's fit of the very answers that made the journal,
@@ -330,6 +333,59 @@ void TestStudentFit::repasoNeverFitsWhileTheProgramHasASessionOpen() {
     run = repaso(folder, variables);
     QVERIFY2(run.out.startsWith("FSRS se ajusta de nuevo"), run.out.constData());
     QCOMPARE(fitsIn(folder).size(), size_t(1));
+}
+
+// The report's figures by the scheduler and the score to expect take the journal's fitted
+// parameters: first stabilities of 100 days after any answer make the estimated knowledge and
+// the expected score higher than the defaults do; a fit that kept the defaults leaves them.
+void TestStudentFit::theReportAndTheScoreToExpectScheduleByTheFit_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<bool>("higher");
+    QTest::newRow("all 21 fitted") << 2 << true;
+    QTest::newRow("the defaults kept") << 0 << false;
+}
+
+void TestStudentFit::theReportAndTheScoreToExpectScheduleByTheFit() {
+    QFETCH(int, stage);
+    QFETCH(bool, higher);
+    ProgramFolder folder;
+    writeSyntheticJournal(folder.path(), student());
+    const auto figures = [&] {
+        const TemarioRun report = runTemario(
+            {QStringLiteral("estadisticas"), QStringLiteral("--carpeta"), folder.path()});
+        const TemarioRun forecast =
+            runTemario({QStringLiteral("estadisticas"), QStringLiteral("--prevision"),
+                        QStringLiteral("Tema 1"), QStringLiteral("--fecha"),
+                        QStringLiteral("2026-12-17"), QStringLiteral("--carpeta"), folder.path()});
+        const QRegularExpression knowledge(QStringLiteral("conocimiento estimado: ([0-9,]+) "));
+        const QRegularExpression score(QStringLiteral("Nota esperada: ([0-9,]+) sobre 10"));
+        const auto number = [](const QRegularExpressionMatch& m) {
+            return m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        };
+        return std::pair{number(knowledge.match(QString::fromUtf8(report.out))),
+                         number(score.match(QString::fromUtf8(forecast.out)))};
+    };
+    const auto [knowledgeBefore, scoreBefore] = figures();
+    QVERIFY(knowledgeBefore > 0 && scoreBefore > 0);
+    {
+        SqliteDatabase db;
+        QCOMPARE(
+            int(openJournal(db, folder.file(JournalFileName), JournalAccess::Record, 5000).state),
+            int(JournalOpening::Ready));
+        FsrsFitRecord fit;
+        fit.stage = stage;
+        fit.parameters = Fsrs::DefaultParameters;
+        for (int i = 0; i < 4; ++i)
+            fit.parameters[size_t(i)] = 100;
+        QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
+    }
+    const auto [knowledgeAfter, scoreAfter] = figures();
+    QCOMPARE(knowledgeAfter > knowledgeBefore, higher);
+    QCOMPARE(scoreAfter > scoreBefore, higher);
+    if (!higher) {
+        QCOMPARE(knowledgeAfter, knowledgeBefore);
+        QCOMPARE(scoreAfter, scoreBefore);
+    }
 }
 
 QTEST_MAIN(TestStudentFit)

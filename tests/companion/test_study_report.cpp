@@ -11,6 +11,7 @@
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/study_journal.h"
+#include "study/fsrs.h"
 #include "study/study_report.h"
 #include "topics/regpre.h"
 
@@ -81,9 +82,8 @@ FsrsFitRecord aFit() {
     fit.learned = 2100;
     fit.stage = 2;
     fit.guess = 1.0 / 3.0;
-    fit.parameters = {0.3,    1.2931, 2.5,    8.2956, 6.4133, 0.8334, 3.0194,
-                      0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
-                      1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+    // FSRS's defaults: the report's scheduler figures are the golden's either way.
+    fit.parameters = study::Fsrs::DefaultParameters;
     fit.testAnswers = 1750;
     fit.defaults = {0.37291, 0.03752};
     fit.fitted = {0.37263, 0.03598};
