@@ -30,9 +30,11 @@ const QList<FormatEntry> Formats = {
          return beginsWithCsvHeader(look.head()) ? Likeness::Sure : Likeness::None;
      },
      nullptr,
-     [](const QList<TopicTexts>& questions, const WriteOptions& options) {
-         return writeQuestionsCsv(questions, options.separator);
-     }},
+     [](const QList<TopicTexts>& questions, const QStringList& explanations,
+        const WriteOptions& options) {
+         return writeQuestionsCsv(questions, options.separator, explanations);
+     },
+     true},
     {BankFormat::Gift, "gift", "GIFT",
      "GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\nlos caracteres ~ = # { } : "
      "escapados y los saltos como \\n.",
@@ -40,10 +42,16 @@ const QList<FormatEntry> Formats = {
          return looksLikeGift(look.head()) ? Likeness::Fair : Likeness::None;
      },
      readGift,
-     [](const QList<TopicTexts>& questions, const WriteOptions&) { return writeGift(questions); }},
+     [](const QList<TopicTexts>& questions, const QStringList& explanations, const WriteOptions&) {
+         return writeGift(questions, explanations);
+     },
+     true},
     {BankFormat::Aiken, "aiken", "Aiken",
      "Aiken: las opciones A (la correcta), B y C y «ANSWER: A».", aikenLikeness, readAiken,
-     [](const QList<TopicTexts>& questions, const WriteOptions&) { return writeAiken(questions); }},
+     [](const QList<TopicTexts>& questions, const QStringList&, const WriteOptions&) {
+         return writeAiken(questions);
+     },
+     false},
     {BankFormat::MoodleXml, "moodle-xml", "Moodle XML",
      "Moodle XML: «multichoice» de una sola respuesta, textos en\nplain_text, fracciones 100 y "
      "0.",
@@ -51,9 +59,10 @@ const QList<FormatEntry> Formats = {
          return looksLikeMoodleXml(look.bytes()) ? Likeness::Certain : Likeness::None;
      },
      readMoodleXml,
-     [](const QList<TopicTexts>& questions, const WriteOptions&) {
-         return writeMoodleXml(questions);
-     }},
+     [](const QList<TopicTexts>& questions, const QStringList& explanations, const WriteOptions&) {
+         return writeMoodleXml(questions, explanations);
+     },
+     true},
 };
 
 } // namespace
@@ -149,8 +158,8 @@ Bank readBank(BankFormat format, const QByteArray& bytes) {
 }
 
 QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions,
-                     const WriteOptions& options) {
-    return formatEntry(format).write(questions, options);
+                     const WriteOptions& options, const QStringList& explanations) {
+    return formatEntry(format).write(questions, explanations, options);
 }
 
 } // namespace trasvelo::banks

@@ -35,6 +35,9 @@ const Command Commands[] = {
      "escribe «Repaso de hoy» con las preguntas que toca\nrepasar hoy según el historial", repaso},
     {"simulacro", "simulacro TEMARIO… --preguntas N",
      "escribe «Simulacro», un examen de N preguntas al\nazar de los temarios", simulacro},
+    {"explicaciones", "explicaciones TEMARIO",
+     "las explicaciones del profesor de cada pregunta;\npone o quita una desde un archivo",
+     explicaciones},
 };
 
 // Where the summaries of the general help begin.

@@ -243,4 +243,76 @@ QString removeIfUnchanged(const QString& path, const FileVersion& read, bool* ch
     return {};
 }
 
+QString changeWholeFile(const QString& path, const FileChange& change, int waitMs, bool* written) {
+    if (written)
+        *written = false;
+    const QByteArray target = nativeName(path);
+    // A few rounds at most: each begins again only when another run made or replaced the
+    // file between the opening and the lock.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Descriptor old(::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (old.fd < 0 && errno != ENOENT)
+            return describeErrno(errno);
+        if (old.fd < 0) {
+            const std::optional<QByteArray> bytes = change(nullptr);
+            if (!bytes)
+                return {};
+            PendingFile file;
+            if (QString error = writePending(file, target, *bytes, std::nullopt); !error.isEmpty())
+                return error;
+            if (const int e = file.placeAsNew(target)) {
+                if (e == EEXIST)
+                    continue; // another run made it meanwhile: change that one
+                return describeErrno(e);
+            }
+            syncFolder(folderOf(target));
+            if (written)
+                *written = true;
+            return {};
+        }
+        if (const int e = writelock::lock(old.fd, waitMs))
+            return e == EWOULDBLOCK ? QStringLiteral("otro programa lo está escribiendo desde "
+                                                     "hace %1 s")
+                                          .arg(waitMs / 1000)
+                                    : describeErrno(e);
+        if (!writelock::namesOpenFile(target, old.fd))
+            continue; // replaced before the lock was had: the new one is read
+        struct stat info {};
+        if (::fstat(old.fd, &info) != 0)
+            return describeErrno(errno);
+        if (!S_ISREG(info.st_mode))
+            return describeFileError(fileerr::PathFileAccess);
+        QByteArray bytes;
+        for (;;) {
+            char piece[1 << 16];
+            const ssize_t n = ::read(old.fd, piece, sizeof piece);
+            if (n == 0)
+                break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return describeErrno(errno);
+            bytes.append(piece, qsizetype(n));
+        }
+        const std::optional<QByteArray> changed = change(&bytes);
+        if (!changed)
+            return {};
+        // The same rule as for a topic: a file without write permission is read-only.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            writeRefusal(path) == fileerr::PermissionDenied)
+            return QStringLiteral("es de solo lectura");
+        PendingFile file;
+        if (QString error = writePending(file, target, *changed, info.st_mode & 07777);
+            !error.isEmpty())
+            return error;
+        if (const int e = file.placeOver(target))
+            return describeErrno(e);
+        syncFolder(folderOf(target));
+        if (written)
+            *written = true;
+        return {};
+    }
+    return QStringLiteral("otro programa lo cambia una y otra vez");
+}
+
 } // namespace trasvelo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "explanations/explanation_store.h"
 #include "journal/journal_reader.h"
 #include "journal/question_identity.h"
 #include "study/exam_scores.h"
@@ -52,6 +53,7 @@ struct FailedQuestion {
     QString text; // its question text, without the fill
     int failed = 0;
     int answered = 0;
+    QString explanation; // the teacher's; "" when it has none
 };
 
 struct StudyFigures {
@@ -83,6 +85,8 @@ struct FiguresRequest {
     qint64 nowUtcMs = 0;
     int nowOffsetMinutes = 0;
     std::optional<qint64> sinceDay;
+    // The teacher's explanations, shown with the most failed questions; nullptr for none.
+    const explanations::Explanations* explanations = nullptr;
 };
 
 // Reads the journal (already open; nullptr when there is none yet) and makes the figures.
