@@ -7,6 +7,8 @@
 #include "platform/posix_io.h"
 #include "platform/write_lock.h"
 
+#include <QElapsedTimer>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -247,9 +249,16 @@ QString changeWholeFile(const QString& path, const FileChange& change, int waitM
     if (written)
         *written = false;
     const QByteArray target = nativeName(path);
-    // A few rounds at most: each begins again only when another run made or replaced the
-    // file between the opening and the lock.
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    const QString busy =
+        QStringLiteral("otro programa lo está escribiendo desde hace %1 s").arg(waitMs / 1000);
+    // A round begins again only when another run made or replaced the file between the
+    // opening and the lock; the rounds, and the waits for the lock, take at most `waitMs`.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = waitMs - waited.elapsed();
+        if (left <= 0)
+            return busy;
         Descriptor old(::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (old.fd < 0 && errno != ENOENT)
             return describeErrno(errno);
@@ -270,11 +279,8 @@ QString changeWholeFile(const QString& path, const FileChange& change, int waitM
                 *written = true;
             return {};
         }
-        if (const int e = writelock::lock(old.fd, waitMs))
-            return e == EWOULDBLOCK ? QStringLiteral("otro programa lo está escribiendo desde "
-                                                     "hace %1 s")
-                                          .arg(waitMs / 1000)
-                                    : describeErrno(e);
+        if (const int e = writelock::lock(old.fd, int(left)))
+            return e == EWOULDBLOCK ? busy : describeErrno(e);
         if (!writelock::namesOpenFile(target, old.fd))
             continue; // replaced before the lock was had: the new one is read
         struct stat info {};
@@ -312,7 +318,6 @@ QString changeWholeFile(const QString& path, const FileChange& change, int waitM
             *written = true;
         return {};
     }
-    return QStringLiteral("otro programa lo cambia una y otra vez");
 }
 
 } // namespace trasvelo
