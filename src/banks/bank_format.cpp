@@ -24,8 +24,8 @@ Likeness aikenLikeness(const FormatLook& look) {
 const QList<FormatEntry> Formats = {
     {BankFormat::Csv, "csv", "CSV",
      "CSV (RFC 4180, UTF-8 con marca de orden de bytes) con la fila de\ncabecera "
-     "pregunta,correcta,incorrecta1,incorrecta2; un salto de\nlínea queda dentro de la celda "
-     "entre comillas (el de siempre).",
+     "pregunta,correcta,incorrecta1,incorrecta2 (y explicación,\nsi alguna pregunta la "
+     "tiene); un salto de línea queda dentro de la\ncelda entre comillas (el de siempre).",
      [](const FormatLook& look) {
          return beginsWithCsvHeader(look.head()) ? Likeness::Sure : Likeness::None;
      },
@@ -36,8 +36,8 @@ const QList<FormatEntry> Formats = {
      },
      true},
     {BankFormat::Gift, "gift", "GIFT",
-     "GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\nlos caracteres ~ = # { } : "
-     "escapados y los saltos como \\n.",
+     "GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\nla explicación tras "
+     "«####», los caracteres ~ = # { } : escapados\ny los saltos como \\n.",
      [](const FormatLook& look) {
          return looksLikeGift(look.head()) ? Likeness::Fair : Likeness::None;
      },
@@ -47,14 +47,16 @@ const QList<FormatEntry> Formats = {
      },
      true},
     {BankFormat::Aiken, "aiken", "Aiken",
-     "Aiken: las opciones A (la correcta), B y C y «ANSWER: A».", aikenLikeness, readAiken,
+     "Aiken: las opciones A (la correcta), B y C y «ANSWER: A»; no\ntiene sitio para las "
+     "explicaciones.",
+     aikenLikeness, readAiken,
      [](const QList<TopicTexts>& questions, const QStringList&, const WriteOptions&) {
          return writeAiken(questions);
      },
      false},
     {BankFormat::MoodleXml, "moodle-xml", "Moodle XML",
      "Moodle XML: «multichoice» de una sola respuesta, textos en\nplain_text, fracciones 100 y "
-     "0.",
+     "0, la explicación como generalfeedback.",
      [](const FormatLook& look) {
          return looksLikeMoodleXml(look.bytes()) ? Likeness::Certain : Likeness::None;
      },

@@ -22,10 +22,10 @@ const QString Description = QStringLiteral(
     "solo esa. Con --archivo, la explicación de la pregunta N pasa a ser el texto del\n"
     "archivo (UTF-8, UTF-16 con su marca o Windows-1252), hasta %1 caracteres; con\n"
     "--quitar, la pregunta se queda sin ella.\n"
-    "Las explicaciones se guardan en %2, en la carpeta del programa, por el texto\n"
-    "de la pregunta y su respuesta correcta: siguen a la pregunta aunque el temario cambie\n"
-    "de nombre, se borre y se recupere de una copia, o se modifique en el programa. Las\n"
-    "trae «importar» de GIFT, Moodle XML y CSV, y «exportar» las escribe.");
+    "Se guardan en %2, en la carpeta del programa, por el texto de la\n"
+    "pregunta y su respuesta correcta: siguen a la pregunta aunque el temario cambie de\n"
+    "nombre, se borre y se recupere de una copia, o se modifique en el programa. Las trae\n"
+    "«importar» de GIFT, Moodle XML y CSV, y «exportar» las escribe.");
 
 // A text of several lines, each after the first indented as the first one is by `indent`.
 QString indented(const QString& text, int indent) {
@@ -59,7 +59,7 @@ QString whereIs(const TopicFile& topic, int number) {
 
 int explicaciones(const CommandRun& run) {
     QIODevice& err = run.err;
-    const QCommandLineOption carpeta = folderOption(FolderHolds::Topics);
+    const QCommandLineOption carpeta = folderOption(FolderHolds::TopicsAndExplanations);
     const QCommandLineOption questionOption(
         QStringLiteral("pregunta"),
         QStringLiteral("El número de la pregunta (1 la primera), cuya explicación se escribe, "

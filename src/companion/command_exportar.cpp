@@ -61,8 +61,8 @@ int exportar(const CommandRun& run) {
                        "admite),\n      y dice en qué preguntas."));
     const QCommandLineOption carpeta(
         QStringLiteral("carpeta"),
-        QStringLiteral("Carpeta de las explicaciones que se escriben con las preguntas (la del "
-                       "programa\n      si no se da)."),
+        QStringLiteral("Carpeta de las explicaciones que van con las preguntas (la del "
+                       "programa si\n      no se da)."),
         QStringLiteral("DIR"));
     CommandLine cl(
         QStringLiteral("exportar"),
