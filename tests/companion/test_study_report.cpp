@@ -829,6 +829,14 @@ void TestStudyReport::theMostFailedWithTheirExplanations() {
     QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
 
     folder.writeBytes(explanations::FileName, "no es nuestro\n");
+    QCOMPARE(report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))})
+                 .code,
+             0);
+    // Without explanations, the table is as it always was.
+    QCOMPARE(parse(folder.readBytes(QStringLiteral("informe.html")))
+                 .tables.value(QStringLiteral("mas-falladas"))
+                 .value(0),
+             QStringLiteral("N.º|Pregunta|Temario|Número de pregunta|Fallos|Respuestas"));
     const Report without = report(folder, {});
     QCOMPARE(without.err, QStringLiteral("trasvelo-temario: aviso: no se leen las explicaciones de "
                                          "CARPETA/explicaciones.jsonl: no es un archivo de "

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace trasvelo;
@@ -65,6 +67,7 @@ class TestTemarioExplanations : public QObject {
     void aFileOfExplanationsThatIsNotOurs();
     void theyFollowTheQuestionNotItsFile();
     void exportWritesThemBack();
+    void exportReadsTheProgramsFolderWithoutMakingIt();
 };
 
 void TestTemarioExplanations::listedSetAndTakenAway() {
@@ -305,6 +308,36 @@ void TestTemarioExplanations::exportWritesThemBack() {
         QCOMPARE(other.readBytes("Historia.pre"), folder.readBytes("Historia.pre"));
         QCOMPARE(QString::fromUtf8(run(other, {"explicaciones", "Historia"}).out), listed);
     }
+}
+
+// Installed, the explanations an export writes are those of the user's folder, which an
+// export never makes.
+void TestTemarioExplanations::exportReadsTheProgramsFolderWithoutMakingIt() {
+    QTemporaryDir installed;
+    const QString program = installed.filePath("usr/bin/trasvelo-temario");
+    QVERIFY(QDir().mkpath(installed.filePath("usr/bin")));
+    QVERIFY(QDir().mkpath(installed.filePath("usr/share/trasvelo")));
+    QVERIFY(QFile::copy(temarioExecutable(), program));
+    QTemporaryDir home;
+    const QString data = home.filePath("datos");
+    const QStringList environment{"HOME=" + home.path(), "XDG_DATA_HOME=" + data};
+    ProgramFolder work;
+    work.writeBytes("banco.gift", Bank);
+    work.writeBytes("Tema.pre", record("¿Capital de Castilla?", "Toledo", "Burgos", "León"));
+    TemarioRun r = runTemarioAt(program, {"exportar", work.file("Tema.pre"), "--formato", "gift"},
+                                environment);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QVERIFY(!QFileInfo::exists(data));
+
+    r = runTemarioAt(program, {"importar", work.file("banco.gift"), "Historia"}, environment);
+    QCOMPARE(r.code, 0);
+    const QString folder = data + "/trasvelo/";
+    QVERIFY(QFileInfo::exists(folder + "explicaciones.jsonl"));
+    r = runTemarioAt(program, {"exportar", folder + "Historia.pre", "--formato", "gift"},
+                     environment);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains("####Colón llegó el 12 de octubre.\n}"), r.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTemarioExplanations)
