@@ -335,6 +335,14 @@ void TestExplanationStore::anEditWithNothingToFollowMakesNoFile() {
         followEdit(folder.path(), identityOf("Uno", "a"), record("Otra", "a"), Waiter::Program);
     QVERIFY(!followed.written);
     QCOMPARE(folder.bytes(), bytes);
+    // Its identity in the file, but in a line that is no explanation: nothing to follow.
+    const QByteArray spoiled =
+        bytes + "{\"identidad\":\"" + QByteArray::number(identityOf("Uno", "a")) + "\"}\n";
+    folder.write(spoiled);
+    followed =
+        followEdit(folder.path(), identityOf("Uno", "a"), record("Otra", "a"), Waiter::Program);
+    QVERIFY(!followed.written);
+    QCOMPARE(folder.bytes(), spoiled);
 }
 
 // Eight writers at once, each keeping 20 explanations one by one: none is lost, each waits
