@@ -6,9 +6,11 @@
 #include "companion/named_topics.h"
 #include "companion/own_topics.h"
 #include "companion/program_start.h"
+#include "companion/recorded_exams.h"
 #include "journal/journal_file.h"
 #include "study/calendar.h"
 #include "study/review_plan.h"
+#include "study/score_forecast.h"
 
 #include <QDateTime>
 
@@ -24,17 +26,20 @@ QByteArray topicBytes(const ReviewPlan& plan) {
     return bytes;
 }
 
-// "15 para repasar y 3 nuevas", "15 para repasar", "3 nuevas".
+// "15 para repasar y 3 nuevas", "15 para repasar, 4 por el examen y 3 nuevas", "3 nuevas".
 QString contents(const ReviewPlan& plan) {
     QStringList parts;
     if (plan.dueChosen > 0)
         parts.append(QStringLiteral("%1 para repasar").arg(plan.dueChosen));
+    if (plan.forExamsChosen > 0)
+        parts.append(QStringLiteral("%1 por el examen").arg(plan.forExamsChosen));
     if (plan.newChosen > 0)
         parts.append(
             QStringLiteral("%1 %2")
                 .arg(plan.newChosen)
                 .arg(plan.newChosen == 1 ? QStringLiteral("nueva") : QStringLiteral("nuevas")));
-    return parts.join(QStringLiteral(" y "));
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
 }
 
 // Plans today's review and writes it, then with `open` starts Trasvelo. What the user of a
@@ -50,9 +55,25 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
     if (!readNamedTopics(topics, folder, run.err, named))
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
 
+    // The exams to come, each its syllabus: one that cannot be read is said and left out.
+    ReviewRequest forExams = request;
+    std::vector<ExamDate> exams;
+    if (readRecordedExams(folder, run.err, exams)) {
+        for (const ExamDate& exam : exams) {
+            QList<TopicFile> syllabus;
+            if (exam.day <= request.today || !syllabusTopics(exam, folder, run.err, syllabus))
+                continue;
+            ExamPreparation preparation{exam.day, {}};
+            for (const std::vector<QuestionIdentity>& topic : topicIdentities(syllabus))
+                for (const QuestionIdentity q : topic)
+                    preparation.questions.insert(q);
+            forExams.exams.push_back(preparation);
+        }
+    }
+
     ReviewPlan plan;
     const Fsrs fsrs;
-    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty()) {
+    if (const QString error = planReview(folder, named, forExams, fsrs, plan); !error.isEmpty()) {
         fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
                           .arg(folder + JournalFileName, error));
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
@@ -137,6 +158,10 @@ int repaso(const CommandRun& run) {
             "«otra vez» y un acierto «bien»; mientras una pregunta no se haya acertado en\n"
             "dos días distintos desde su último fallo, vuelve como mucho a los dos días\n"
             "(con tres respuestas, un acierto de cada tres puede ser suerte).\n"
+            "Hasta el día de un examen anotado («trasvelo-temario examen»), toma también,\n"
+            "tras las que tocan y dentro de --max, las preguntas de su temario que no\n"
+            "volverían antes del examen y que ese día se recordarían menos de 9 veces de\n"
+            "cada 10, las de más riesgo primero.\n"
             "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
             "que ya no está en ningún temario de la carpeta se deja fuera.\n"
             "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"

@@ -78,30 +78,40 @@ QString notOursReason() {
                           "lo quiere");
 }
 
+QString openJournalToWrite(const QString& folder, SqliteDatabase& db, bool& damaged) {
+    damaged = false;
+    const JournalOpening opening =
+        openJournal(db, journalPath(folder), JournalAccess::Record, JournalBusyTimeoutMs);
+    if (opening.state != JournalOpening::Ready)
+        return journalFailureReason(opening, JournalBusyTimeoutMs);
+    QString damage;
+    if (const int rc = quickCheck(db, damage); rc != SQLITE_OK)
+        return journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs);
+    if (!damage.isEmpty()) {
+        db.keepOutOfTheFileOnClose();
+        damaged = true;
+        return damage;
+    }
+    return {};
+}
+
 int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
                   QIODevice& err, QString* written) {
     SqliteDatabase db;
-    const JournalOpening opening =
-        openJournal(db, journalPath(folder), JournalAccess::Record, JournalBusyTimeoutMs);
     const auto journalFailure = [&](const QString& why) {
         fail(err, QStringLiteral("no se puede anotar en el historial %1 lo que se escribe: %2; "
                                  "no se ha escrito nada")
                       .arg(journalPath(folder), why));
         return ExitRefused;
     };
-    if (opening.state != JournalOpening::Ready)
-        return journalFailure(journalFailureReason(opening, JournalBusyTimeoutMs));
-    // A damaged journal keeps its bytes for the program to set aside as they are.
-    QString damage;
-    if (const int rc = quickCheck(db, damage); rc != SQLITE_OK)
-        return journalFailure(
-            journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
-    if (!damage.isEmpty()) {
-        db.keepOutOfTheFileOnClose();
+    bool damaged = false;
+    if (const QString why = openJournalToWrite(folder, db, damaged); damaged) {
         fail(err, QStringLiteral("el historial %1 está dañado (%2): el programa lo apartará en su "
                                  "próxima sesión y empezará otro; no se ha escrito nada")
-                      .arg(journalPath(folder), damage));
+                      .arg(journalPath(folder), why));
         return ExitRefused;
+    } else if (!why.isEmpty()) {
+        return journalFailure(why);
     }
     QStringList hashes;
     if (const int rc = writtenHashes(db, topic.fileName, hashes); rc != SQLITE_DONE)

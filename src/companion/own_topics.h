@@ -43,6 +43,11 @@ OwnTopicFile lookAtOwnTopic(const QString& folder, const QString& fileName,
 // the file name.
 QString notOursReason();
 
+// Opens the journal of `folder` to write into it (made when there is none), after SQLite's
+// quick check: a damaged journal is not written, and keeps its bytes for the program to set
+// aside. "" or why not, in Spanish; `damaged` says that it is damaged.
+QString openJournalToWrite(const QString& folder, SqliteDatabase& db, bool& damaged);
+
 // Writes the companion's topic `topic.fileName` of `folder` under the rule above, and
 // records it (with `topic`'s questions and draw) in the journal of the folder first, so a
 // later run knows it. Returns ExitOk, or ExitRefused after saying why on `err`; nothing is

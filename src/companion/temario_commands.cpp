@@ -38,6 +38,8 @@ const Command Commands[] = {
     {"explicaciones", "explicaciones TEMARIO",
      "las explicaciones del profesor de cada pregunta;\npone o quita una desde un archivo",
      explicaciones},
+    {"examen", "examen [AAAA-MM-DD TEMARIO…]",
+     "anota un examen que prepara (su día y su temario),\no los lista", examen},
 };
 
 // Where the summaries of the general help begin.

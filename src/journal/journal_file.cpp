@@ -143,6 +143,27 @@ CREATE TABLE wal_generation(
 INSERT INTO wal_generation VALUES (1, random() & 9223372036854775807, 0, 0);
 )sql";
 
+// The exams the student prepares (trasvelo-temario examen, journal/exam_dates.h): each
+// with its name, its day (days since 1970-01-01), the penalty of a wrong answer and the pass
+// mark in hundredths of a point (NULL for none); and its syllabus, the topics named, each a
+// topic of the folder by its file name or a path.
+constexpr char CreateExams[] = R"sql(
+CREATE TABLE exams(
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  penalty_numerator INTEGER NOT NULL,
+  penalty_denominator INTEGER NOT NULL CHECK (penalty_denominator > 0),
+  pass_hundredths INTEGER CHECK (pass_hundredths BETWEEN 0 AND 1000),
+  recorded_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL);
+CREATE TABLE exam_topics(
+  exam INTEGER NOT NULL,
+  place INTEGER NOT NULL,
+  topic TEXT NOT NULL,
+  PRIMARY KEY (exam, place)) WITHOUT ROWID;
+)sql";
+
 // One step of the layout: what brings a journal of the version before it to its own, run in
 // the transaction of the opening, and the tables it makes that the version before lacks.
 struct SchemaStep {
@@ -157,6 +178,7 @@ const SchemaStep Steps[] = {
     {[](SqliteDatabase& db) { return db.exec(CreateWrittenTopics); },
      {"written_topics", "written_questions"}},
     {[](SqliteDatabase& db) { return db.exec(CreateWalGeneration); }, {"wal_generation"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateExams); }, {"exams", "exam_topics"}},
 };
 static_assert(1 + std::size(Steps) == JournalSchemaVersion,
               "a new version of the journal is one step more");

@@ -84,8 +84,8 @@ int JournalReader::forEachAnswer(qint64 sinceMs,
         s.bind(1, sinceMs);
         return answers(s, visit);
     }
-    if (const int rc = db_.prepare("SELECT time_ms, utc_offset_min, question, chosen, answer_ms "
-                                   "FROM answers WHERE time_ms >= ?1 ORDER BY id",
+    if (const int rc = db_.prepare("SELECT time_ms, utc_offset_min, question, chosen, answer_ms, "
+                                   "kind FROM answers WHERE time_ms >= ?1 ORDER BY id",
                                    s);
         rc != SQLITE_OK)
         return rc;
@@ -95,6 +95,7 @@ int JournalReader::forEachAnswer(qint64 sinceMs,
     while ((rc = s.step()) == SQLITE_ROW) {
         readBrief(s, a);
         a.answerMs = s.int64(4);
+        a.kind = StudyKind(s.int64(5));
         visit(a);
     }
     return rc;
@@ -184,6 +185,10 @@ int JournalReader::gaps(std::vector<JournalGap>& out) {
 
 int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out) {
     return trasvelo::writtenTopics(db_, kind, out);
+}
+
+int JournalReader::examDates(std::vector<ExamDate>& out) {
+    return trasvelo::examDates(db_, out);
 }
 
 int quickCheck(SqliteDatabase& db, QString& damage) {

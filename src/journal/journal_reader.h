@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/exam_dates.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
@@ -73,8 +74,8 @@ class JournalReader {
     // What of each answer forEachAnswer reads.
     enum class Columns {
         All,
-        // The time with its offset, the question, the answer chosen and its time only: what a
-        // report of a large journal needs, read at about half the cost.
+        // The time with its offset, the question, the answer chosen, its time and the kind
+        // only: what a report of a large journal needs, read at about half the cost.
         Brief,
     };
     // Every answer given at or after `sinceMs` (UTC), in the order recorded. Returns
@@ -100,6 +101,8 @@ class JournalReader {
     // The topics trasvelo-temario wrote, of one kind, with their questions
     // (journal/written_topics.h).
     int writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out);
+    // The exams the student prepares (journal/exam_dates.h).
+    int examDates(std::vector<ExamDate>& out);
 
     QString errorText() const { return db_.errorText(); }
     int systemError() const { return db_.systemError(); }

@@ -191,14 +191,15 @@ std::vector<PackedAnswer> sortByQuestion(std::vector<PackedAnswer>& first,
 // Schedules each question of answers sorted by question: those answered (in order), and
 // those due.
 void scheduleSorted(const std::vector<PackedAnswer>& answers, qint64 today, const Fsrs& fsrs,
-                    std::vector<QuestionIdentity>& answered, std::vector<DueQuestion>& due) {
+                    std::vector<ScheduledQuestion>& answered, std::vector<DueQuestion>& due) {
     for (size_t i = 0; i < answers.size();) {
         const QuestionIdentity question = answers[i].question;
+        const bool firstRight = answers[i].right();
         QuestionHistory history;
         for (; i < answers.size() && answers[i].question == question; ++i)
             history.add(fsrs, {answers[i].day(), answers[i].right()});
-        answered.push_back(question);
         const QuestionSchedule s = history.schedule(fsrs);
+        answered.push_back({question, s, firstRight});
         if (s.dueDay <= today)
             due.push_back({question, today - s.dueDay,
                            fsrs.retrievability(double(today - s.lastDay), s.memory.stability)});
@@ -217,8 +218,13 @@ class JournalSchedule {
                  ReviewPlan& plan);
 
     bool answered(QuestionIdentity question) const {
-        return std::binary_search(answered_.begin(), answered_.end(), question);
+        const auto it = std::lower_bound(
+            answered_.begin(), answered_.end(), question,
+            [](const ScheduledQuestion& s, QuestionIdentity q) { return s.question < q; });
+        return it != answered_.end() && it->question == question;
     }
+    // Every question answered, with its schedule, in the order of identity.
+    std::vector<ScheduledQuestion>& scheduled() { return answered_; }
     std::vector<DueQuestion>& due() { return due_; }
     // Where the question was answered last, outside the companion's own topics, or what
     // editing last made it from: the topic's file name and the record. "" when the journal
@@ -232,7 +238,7 @@ class JournalSchedule {
     JournalReader reader_;
     bool open_ = false;
     JournalFacts facts_;
-    std::vector<QuestionIdentity> answered_; // in order
+    std::vector<ScheduledQuestion> answered_; // in the order of identity
     std::vector<DueQuestion> due_;
 };
 
@@ -276,7 +282,7 @@ QString JournalSchedule::read(const QString& folder, const ReviewRequest& reques
         return error;
 
     // Each half of the questions, the second share's answers after the first's.
-    std::array<std::vector<QuestionIdentity>, 2> answeredHalves;
+    std::array<std::vector<ScheduledQuestion>, 2> answeredHalves;
     std::array<std::vector<DueQuestion>, 2> dueHalves;
     const auto half = [&](size_t h) {
         const std::vector<PackedAnswer> sorted =
@@ -357,6 +363,29 @@ QString JournalSchedule::lastPlace(QuestionIdentity question, int& record) {
 
 } // namespace
 
+bool atRiskForExam(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 today, qint64 examDay,
+                   double* recallOnExamDay) {
+    if (today >= examDay || schedule.dueDay < examDay)
+        return false;
+    const double recall =
+        fsrs.retrievability(double(examDay - schedule.lastDay), schedule.memory.stability);
+    if (recallOnExamDay)
+        *recallOnExamDay = recall;
+    return recall < Fsrs::DefaultRetention;
+}
+
+QString readSchedules(const QString& folder, qint64 day, const Fsrs& fsrs,
+                      std::vector<ScheduledQuestion>& out) {
+    JournalSchedule journal;
+    ReviewPlan plan;
+    ReviewRequest request;
+    request.today = day;
+    if (const QString error = journal.read(folder, request, fsrs, plan); !error.isEmpty())
+        return error;
+    out = std::move(journal.scheduled());
+    return {};
+}
+
 QString planReview(const QString& folder, const QList<TopicFile>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan) {
     plan = ReviewPlan();
@@ -365,8 +394,8 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
         return error;
     std::vector<DueQuestion>& due = journal.due();
     // A student reviewing the topics named, before their exam, wants theirs alone.
+    QSet<QuestionIdentity> ofNamed;
     if (!named.isEmpty()) {
-        QSet<QuestionIdentity> ofNamed;
         for (const TopicFile& t : named)
             for (int i = 0; i < t.count(); ++i)
                 ofNamed.insert(questionIdentity(t.record(i)));
@@ -386,9 +415,8 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
 
     TopicSources sources(folder, named, plan.ownHashes);
     QSet<QuestionIdentity> chosen;
-    for (const DueQuestion& d : due) {
-        if (plan.dueChosen >= request.maxDue)
-            break;
+    // Takes a question of the journal into the review where its texts are found.
+    const auto takeQuestion = [&](const DueQuestion& d) {
         int hintRecord = 0;
         const QString hint = journal.lastPlace(d.question, hintRecord);
         Place place;
@@ -397,7 +425,7 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
             ++plan.missing;
             if (!hint.isEmpty() && !plan.missingFrom.contains(hint))
                 plan.missingFrom.append(hint);
-            continue;
+            return false;
         }
         q.question = d.question;
         q.sourceFile = place.fileName;
@@ -405,7 +433,43 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
         q.overdueDays = d.overdueDays;
         plan.questions.push_back(q);
         chosen.insert(d.question);
-        ++plan.dueChosen;
+        return true;
+    };
+    for (const DueQuestion& d : due) {
+        if (plan.dueChosen >= request.maxDue)
+            break;
+        if (takeQuestion(d))
+            ++plan.dueChosen;
+    }
+
+    // Then the questions at risk for an exam to come, least likely recalled on its day first.
+    std::vector<DueQuestion> forExams;
+    for (const ScheduledQuestion& s : journal.scheduled()) {
+        if (request.exams.empty())
+            break;
+        if (s.schedule.dueDay <= request.today ||
+            (!ofNamed.isEmpty() && !ofNamed.contains(s.question)))
+            continue;
+        double risk = 2;
+        for (const ExamPreparation& exam : request.exams) {
+            double recall = 0;
+            if (exam.questions.contains(s.question) &&
+                atRiskForExam(fsrs, s.schedule, request.today, exam.day, &recall))
+                risk = std::min(risk, recall);
+        }
+        if (risk <= 1)
+            forExams.push_back({s.question, 0, risk});
+    }
+    plan.forExams = int(forExams.size());
+    std::sort(forExams.begin(), forExams.end(), [](const DueQuestion& a, const DueQuestion& b) {
+        return a.retrievability != b.retrievability ? a.retrievability < b.retrievability
+                                                    : a.question < b.question;
+    });
+    for (const DueQuestion& d : forExams) {
+        if (plan.dueChosen + plan.forExamsChosen >= request.maxDue)
+            break;
+        if (takeQuestion(d))
+            ++plan.forExamsChosen;
     }
 
     for (const TopicFile& t : named) {

@@ -82,6 +82,7 @@ SyntheticStudent makeSyntheticStudent(const SyntheticStudentProfile& profile) {
 
     std::vector<SimulatedQuestion> questions(std::size_t(profile.questions));
     student.answers.resize(questions.size());
+    student.lastDays.assign(questions.size(), -1);
     std::size_t nextNew = 0;
     std::int64_t order = 0;
     for (int day = 0; day < profile.days; ++day) {
@@ -128,6 +129,7 @@ SyntheticStudent makeSyntheticStudent(const SyntheticStudentProfile& profile) {
             question.scheduled = scheduler.next(question.scheduled, days, right);
             question.introduced = true;
             question.lastDay = day;
+            student.lastDays[q] = day;
             if (!right) {
                 question.rightDays = 0;
             } else if (question.lastRightDay != day) {

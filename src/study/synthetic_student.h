@@ -53,6 +53,8 @@ struct SyntheticStudent {
     double guess = 0;
     StudentAnswers answers;
     std::size_t answerCount = 0;
+    // The day of each question's last answer, from 0; -1 for a question never answered.
+    std::vector<int> lastDays;
 };
 
 SyntheticStudent makeSyntheticStudent(const SyntheticStudentProfile& profile);

@@ -7,6 +7,7 @@
 
 #include "companion/commands.h"
 #include "explanations/explanation_store.h"
+#include "journal/exam_dates.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/study_journal.h"
@@ -267,9 +268,10 @@ class Answers {
         journal_.setClock(&clock_);
     }
     ~Answers() { journal_.waitForUpkeep(); }
-    void add(qint64 at, const QString& topic, int record, QuestionIdentity question, bool right) {
+    void add(qint64 at, const QString& topic, int record, QuestionIdentity question, bool right,
+             StudyKind kind = StudyKind::Session) {
         clock_.now = at;
-        journal_.beginSession(StudyKind::Session, topic);
+        journal_.beginSession(kind, topic);
         journal_.recordAnswer(record, question,
                               right ? ChosenAnswer::Right : ChosenAnswer::FirstWrong, 1, 2000);
         journal_.endSession(SessionEnd::Finished);
@@ -310,6 +312,8 @@ class TestStudyReport : public QObject {
     void aSittingCountsForItsExamAlone();
     void theLongestStreakAndAHole();
     void theMostFailedWithTheirExplanations();
+    void theExpectedScoreOverTime();
+    void trueRetentionTakesTheDaysFirstAnswerToADueQuestion();
 };
 
 void TestStudyReport::terminalReportIsGolden() {
@@ -356,10 +360,13 @@ void TestStudyReport::pageIsValidAndAgreesWithTheTerminal() {
     QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
 
     // One SVG per chart, each with its table under it.
-    QCOMPARE(page.svgs, 3);
-    QCOMPARE(page.tableAfterSvg, QStringList({QStringLiteral("respuestas-por-dia"),
-                                              QStringLiteral("aciertos-por-semana"),
-                                              QStringLiteral("preguntas-por-temario")}));
+    QCOMPARE(page.svgs, 7);
+    QCOMPARE(
+        page.tableAfterSvg,
+        QStringList({QStringLiteral("respuestas-por-dia"), QStringLiteral("aciertos-por-semana"),
+                     QStringLiteral("preguntas-por-temario"), QStringLiteral("retencion-real"),
+                     QStringLiteral("tocan-30-dias"), QStringLiteral("estabilidad"),
+                     QStringLiteral("probabilidad-de-recordar")}));
 
     // The numbers of the topics, as the terminal gives them.
     const QStringList topics = page.tables.value(QStringLiteral("temarios"));
@@ -411,6 +418,40 @@ void TestStudyReport::pageIsValidAndAgreesWithTheTerminal() {
     QCOMPARE(page.tables.value(QStringLiteral("preguntas-por-temario")),
              QStringList({"Temario|Preguntas|Acertadas la última vez|Falladas la última vez|Nuevas",
                           "Ciencias.pre|3|1|2|0", "Historia.pre|4|3|1|0", "Vacio.pre|0|0|0|0"}));
+    // The scheduler's figures, as the terminal gives them. True retention: of the day's first
+    // answers in a session to questions due that day, the right ones: on 15 dic the four of
+    // Historia (3 right), on 16 dic Ciencias 1 (wrong; Ciencias 2 was not due, Ciencias 3
+    // new), on 17 dic Historia 2 (wrong) and 3 (right); the repetition left out.
+    QCOMPARE(page.tables.value(QStringLiteral("retencion-real")),
+             QStringList({"Semana|Acertadas", "Semana del 14 dic 2026|57 % (4 de 7)"}));
+    QVERIFY(text.out.contains(QStringLiteral("  retención real en las últimas 4 semanas (primeras "
+                                             "respuestas del día a preguntas que tocaban, sin "
+                                             "repeticiones): 57 % (4 de 7)\n")));
+    const QStringList due = page.tables.value(QStringLiteral("tocan-30-dias"));
+    QCOMPARE(due.size(), 31);
+    QCOMPARE(due[1], QStringLiteral("Hoy, 17 dic 2026 (con las atrasadas)|2"));
+    int dueIn30 = 0;
+    for (const QString& row : due.mid(1))
+        dueIn30 += row.section(QLatin1Char('|'), 1).toInt();
+    QVERIFY(text.out.contains(
+        QStringLiteral("  preguntas que tocan: 2 hoy (con las atrasadas), 4 en los próximos 7 "
+                       "días, %1 en los próximos 30\n")
+            .arg(dueIn30)));
+    QStringList stability;
+    for (const QString& row : page.tables.value(QStringLiteral("estabilidad")).mid(1))
+        if (!row.endsWith(QLatin1String("|0")))
+            stability << row.section(QLatin1Char('|'), 0, 0) + QStringLiteral(": ") +
+                             row.section(QLatin1Char('|'), 1);
+    QVERIFY2(text.out.contains(QStringLiteral("  estabilidad: ") +
+                               stability.join(QStringLiteral("; ")) + QLatin1Char('\n')),
+             qPrintable(stability.join(QLatin1Char(';'))));
+    int recalled = 0;
+    for (const QString& row : page.tables.value(QStringLiteral("probabilidad-de-recordar")).mid(1))
+        recalled += row.section(QLatin1Char('|'), 1).toInt();
+    QCOMPARE(recalled, 7); // every question of the topics answered, once each
+    QVERIFY(page.tables.value(QStringLiteral("resumen"))
+                .contains(QStringLiteral("Conocimiento estimado (la suma de la probabilidad de "
+                                         "recordar cada pregunta hoy)|6,5 de 7 preguntas")));
     // And the charts say it too: a day of the heat map, a week of a line, a bar.
     QVERIFY(page.svgTitles.contains(QStringLiteral("15 dic 2026: 7 respuestas")));
     QVERIFY(page.svgTitles.contains(QStringLiteral("14 dic 2026: 0 respuestas")));
@@ -848,3 +889,82 @@ void TestStudyReport::theMostFailedWithTheirExplanations() {
 
 QTEST_MAIN(TestStudyReport)
 #include "test_study_report.moc"
+
+// An exam recorded: the page follows the expected score of a mock exam of its syllabus at the
+// end of each week since the first answer, with the pass mark as a line, and the terminal
+// says today's.
+void TestStudyReport::theExpectedScoreOverTime() {
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    {
+        SqliteDatabase db;
+        QCOMPARE(
+            int(openJournal(db, folder.file(JournalFileName), JournalAccess::Record, 1000).state),
+            int(JournalOpening::Ready));
+        ExamDate exam;
+        exam.name = QStringLiteral("Oposición");
+        exam.day = 20625; // 21 jun 2026, past: the report follows the last exam
+        exam.topics = {QStringLiteral("Historia.pre")};
+        exam.passHundredths = 500;
+        bool replaced = false;
+        QCOMPARE(recordExamDate(db, exam, replaced), SQLITE_OK);
+    }
+    const Report text = report(folder, {});
+    const QString expected =
+        text.out
+            .section(QStringLiteral("Nota esperada hoy en un simulacro de 4 preguntas del "
+                                    "examen «Oposición» del 21 jun 2026: "),
+                     1)
+            .section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(!expected.isEmpty(), qPrintable(text.out));
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.code, 0);
+    const Page page = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(page.error, QString());
+    QCOMPARE(page.svgs, 8);
+    QVERIFY(page.tableAfterSvg.contains(QStringLiteral("nota-esperada")));
+    const QStringList rows = page.tables.value(QStringLiteral("nota-esperada"));
+    // From the week of the first answer (its Sunday, 1 nov) to today's, a row a week.
+    QCOMPARE(rows.size(), 1 + 8);
+    QCOMPARE(rows[1].section(QLatin1Char('|'), 0, 0), QStringLiteral("1 nov 2026"));
+    QCOMPARE(rows.last().section(QLatin1Char('|'), 0, 1),
+             QStringLiteral("17 dic 2026|") + expected);
+    QVERIFY(page.svgTitles.contains(QStringLiteral("Se aprueba con 5,00")));
+}
+
+// True retention counts, of a question due, the day's first answer alone, and not when it is
+// a repetition; the questions due today include the overdue ones.
+void TestStudyReport::trueRetentionTakesTheDaysFirstAnswerToADueQuestion() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1), historia(2), historia(3)});
+    const QString topic = QStringLiteral("Historia.pre");
+    const qint64 at9 = Dec17At09 - 3 * 3600000; // 06:00 of the day, then noon
+    {
+        Answers a(folder);
+        // H1: right (a first answer, no review); due two days later, when a repetition is the
+        // day's first answer (left out), then the session's (not the day's first).
+        a.add(Dec17At12 - 10 * DayMs, topic, 1, identityOf(historia(1)), true);
+        a.add(at9 - 8 * DayMs, topic, 1, identityOf(historia(1)), false, StudyKind::Repetition);
+        a.add(Dec17At12 - 8 * DayMs, topic, 1, identityOf(historia(1)), true);
+        // H2: right; due two days later, when the day's first answer is wrong (counted) and a
+        // second one right (not counted).
+        a.add(Dec17At12 - 6 * DayMs, topic, 2, identityOf(historia(2)), true);
+        a.add(at9 - 4 * DayMs, topic, 2, identityOf(historia(2)), false);
+        a.add(Dec17At12 - 4 * DayMs, topic, 2, identityOf(historia(2)), true);
+        // H3: wrong three days ago: due the day after, overdue today.
+        a.add(Dec17At12 - 3 * DayMs, topic, 3, identityOf(historia(3)), false);
+    }
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.code, 0);
+    const Page page = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(page.error, QString());
+    QCOMPARE(page.tables.value(QStringLiteral("retencion-real")),
+             QStringList({"Semana|Acertadas", "Semana del 7 dic 2026|0 % (0 de 1)"}));
+    // All three are overdue (each right on one day at most since its last failure).
+    QCOMPARE(page.tables.value(QStringLiteral("tocan-30-dias")).value(1),
+             QStringLiteral("Hoy, 17 dic 2026 (con las atrasadas)|3"));
+}

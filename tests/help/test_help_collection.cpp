@@ -78,6 +78,10 @@ void TestHelpCollection::indexHasSpanishKeywords_data() {
                                    << "repaso.html";
     QTest::newRow("simulacro de examen") << "simulacro de examen"
                                          << "repaso.html";
+    QTest::newRow("fecha del examen") << "fecha del examen"
+                                      << "repaso.html";
+    QTest::newRow("nota esperada") << "nota esperada"
+                                   << "repaso.html";
     QTest::newRow("teclas") << "teclas"
                             << "teclas.html";
     QTest::newRow("calculadora") << "calculadora"
