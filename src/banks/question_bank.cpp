@@ -205,7 +205,8 @@ QString combinedExplanation(const BankText& general, const BankText& right,
         if (!text.isEmpty())
             add(QStringLiteral("%1: %2").arg(quoted(answer, 60), text));
     }
-    return pieces.join(QLatin1Char('\n'));
+    // The answers' texts in the labels are made plain too (a topic's field may hold a DEL).
+    return explanations::plainExplanation(pieces.join(QLatin1Char('\n')));
 }
 
 BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
