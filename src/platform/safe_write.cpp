@@ -270,8 +270,14 @@ QString changeWholeFile(const QString& path, const FileChange& change, int waitM
             if (QString error = writePending(file, target, *bytes, std::nullopt); !error.isEmpty())
                 return error;
             if (const int e = file.placeAsNew(target)) {
+                // Another run made it meanwhile: change that one. A link that leads nowhere
+                // holds the name, though, and is never replaced.
+                struct stat link {};
+                if (e == EEXIST && ::lstat(target.constData(), &link) == 0 &&
+                    S_ISLNK(link.st_mode) && ::access(target.constData(), F_OK) != 0)
+                    return QStringLiteral("es un enlace a algo que no existe");
                 if (e == EEXIST)
-                    continue; // another run made it meanwhile: change that one
+                    continue;
                 return describeErrno(e);
             }
             syncFolder(folderOf(target));

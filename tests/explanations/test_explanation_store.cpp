@@ -78,6 +78,7 @@ class TestExplanationStore : public QObject {
     void whatCannotBeReadIsKeptAsItIs();
     void aFileThatIsNotOursIsNeverWritten_data();
     void aFileThatIsNotOursIsNeverWritten();
+    void whatIsNoFileIsNeverWrittenOver();
     void aReadOnlyFileIsNotWritten();
     void anEditIsFollowed();
     void anEditWithNothingToFollowMakesNoFile();
@@ -277,6 +278,21 @@ void TestExplanationStore::aFileThatIsNotOursIsNeverWritten() {
     QCOMPARE(change.added, 0);
     QCOMPARE(folder.bytes(), bytes);
     QCOMPARE(folder.entries(), QStringList{FileName}); // no temporary file left
+}
+
+// What holds the file's name and is no file is never written over, and said at once.
+void TestExplanationStore::whatIsNoFileIsNeverWrittenOver() {
+    Folder folder;
+    QVERIFY(QDir(folder.path()).mkdir(FileName));
+    StoreChange change = keep(folder, "Uno", "a", "Primera");
+    QCOMPARE(change.error, QStringLiteral("Error de acceso a la ruta o al archivo"));
+    QVERIFY(QFileInfo(folder.store()).isDir());
+    QVERIFY(QDir(folder.path()).rmdir(FileName));
+    QVERIFY(QFile::link(folder.path() + "ninguno", folder.store()));
+    change = keep(folder, "Uno", "a", "Primera"); // not taken for a writer's file, waited for
+    QCOMPARE(change.error, QStringLiteral("es un enlace a algo que no existe"));
+    QVERIFY(QFileInfo(folder.store()).isSymLink());
+    QVERIFY(!QFileInfo::exists(folder.path() + "ninguno"));
 }
 
 void TestExplanationStore::aReadOnlyFileIsNotWritten() {
