@@ -7,6 +7,7 @@
 #include "topics/regpre.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,33 +121,50 @@ QByteArray serialised(const StoreFile& file) {
     return out;
 }
 
-// The explanation `e` in the place of the question's own (the first line of that identity,
-// the later ones gone), or at the end. What was done is counted in `done`; false when it was
-// there already.
-bool put(StoreFile& file, const Explanation& e, StoreChange& done) {
-    qsizetype first = -1;
-    bool same = false;
+// Each explanation (a blank one skipped) in the place of its question's own (the first line
+// of that identity, the later ones gone), or at the end, looked up in an index of the lines
+// made once, so that keeping a whole topic's takes time in proportion to the file. What was
+// done is counted in `done`; false when every one was there already.
+bool putAll(StoreFile& file, const QList<Explanation>& explanations, StoreChange& done) {
+    QHash<QuestionIdentity, qsizetype> first;        // the line of each identity
+    QHash<QuestionIdentity, QList<qsizetype>> later; // its other lines, should there be any
+    QHash<QuestionIdentity, QString> text;           // its text: the last line's
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        if (file.lines.at(i).question == e.question) {
-            first = first < 0 ? i : first;
-            same = file.lines.at(i).text == e.text; // the last one counts
+        const Line& line = file.lines.at(i);
+        if (line.question == 0)
+            continue;
+        if (first.contains(line.question))
+            later[line.question].append(i);
+        else
+            first.insert(line.question, i);
+        text.insert(line.question, line.text);
+    }
+    QList<bool> gone(file.lines.size(), false);
+    bool changed = false;
+    for (const Explanation& e : explanations) {
+        const auto at = first.constFind(e.question);
+        if (e.text.isEmpty() || (at != first.constEnd() && text.value(e.question) == e.text))
+            continue;
+        changed = true;
+        text.insert(e.question, e.text);
+        const Line line{lineOf(e), e.question, e.text};
+        if (at == first.constEnd()) {
+            first.insert(e.question, file.lines.size());
+            file.lines.append(line);
+            gone.append(false);
+            ++done.added;
+            continue;
         }
+        file.lines[*at] = line;
+        for (qsizetype i : later.take(e.question))
+            gone[i] = true;
+        ++done.replaced;
     }
-    if (first >= 0 && same)
-        return false;
-    Line line{lineOf(e), e.question, e.text};
-    if (first < 0) {
-        file.lines.append(line);
-        ++done.added;
-        return true;
-    }
-    file.lines[first] = line;
-    for (qsizetype i = file.lines.size() - 1; i > first; --i) {
-        if (file.lines.at(i).question == e.question)
+    for (qsizetype i = file.lines.size() - 1; i >= 0; --i) {
+        if (gone.at(i))
             file.lines.removeAt(i);
     }
-    ++done.replaced;
-    return true;
+    return changed;
 }
 
 // Changes the file of `folder` by `edit`, which says whether it changed anything. With
@@ -223,12 +241,7 @@ Explanation explanationOf(QByteArrayView record, const QString& text) {
 StoreChange storeExplanations(const QString& folder, const QList<Explanation>& explanations,
                               Waiter waiter) {
     return changeStore(folder, waiter, [&](StoreFile& file, StoreChange& done) {
-        bool changed = false;
-        for (const Explanation& e : explanations) {
-            if (!e.text.isEmpty())
-                changed = put(file, e, done) || changed;
-        }
-        return changed;
+        return putAll(file, explanations, done);
     });
 }
 
@@ -257,7 +270,7 @@ StoreChange followEdit(const QString& folder, QuestionIdentity before, QByteArra
                 return false;
             Explanation followed = edited;
             followed.text = text;
-            return put(file, followed, done);
+            return putAll(file, {followed}, done);
         },
         QByteArray::number(before)); // an edit of a question without one reads no more
 }
