@@ -242,7 +242,9 @@ void TestExplanationStore::whatCannotBeReadIsKeptAsItIs() {
     reading = readExplanations(folder.path());
     QCOMPARE(reading.unreadLines.size(), 4);
     QCOMPARE(reading.explanations.size(), 2);
-    // The identity's own lines become one, in the place of the first, with the last text.
+    // The identity's own lines become one, in the place of the first, with the last text;
+    // the text the last one holds already is no change.
+    QVERIFY(!keep(folder, "Uno", "a", "Nueva").written);
     QCOMPARE(keep(folder, "Uno", "a", "Otra").replaced, 1);
     QCOMPARE(readExplanations(folder.path()).explanations.of(uno), QStringLiteral("Otra"));
     QCOMPARE(folder.bytes().count("\"explicacion\":\"Otra\""), 1);
