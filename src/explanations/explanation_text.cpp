@@ -1,5 +1,7 @@
 #include "explanations/explanation_text.h"
 
+#include "topics/regpre.h"
+
 namespace trasvelo::explanations {
 namespace {
 
@@ -13,21 +15,17 @@ bool keptAlone(QChar c) {
 } // namespace
 
 QString plainExplanation(QStringView text) {
+    // Every kind of line break as a topic stores it (CR LF), then each CR LF a LF.
+    const QString lines = withStoredLineBreaks(text.toString());
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            out += QLatin1Char('\n');
-        } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            out += QLatin1Char('\n');
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+    out.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QChar c = lines.at(i);
+        if (c.isHighSurrogate() && i + 1 < lines.size() && lines.at(i + 1).isLowSurrogate()) {
             out += c;
-            out += text.at(++i);
+            out += lines.at(++i);
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || keptAlone(c)) {
-            out += c;
+            out += c; // a CR, which is always before its LF now, goes
         }
     }
     return out.trimmed();

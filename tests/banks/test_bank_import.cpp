@@ -68,6 +68,19 @@ QByteArray xmlBank(const QByteArray& inside) {
            inside + "</question>\n</quiz>\n";
 }
 
+// An import of `bytes` as the topic "Tema" of `folder`, the file named "banco"; CSV's
+// separator ';'.
+ImportRequest requestFor(const QTemporaryDir& folder, int format, const QByteArray& bytes) {
+    ImportRequest request;
+    request.input = QStringLiteral("banco");
+    request.bytes = bytes;
+    request.format = BankFormat(format);
+    request.separator = format == int(BankFormat::Csv) ? ';' : 0;
+    request.name = QStringLiteral("Tema");
+    request.folder = folder.path() + QLatin1Char('/');
+    return request;
+}
+
 const QByteArray Gift = "$CATEGORY: $course$/top/Geografía\n"
                         "\n"
                         "::Capital:: ¿Capital de Francia? {=París ~Lyon ~Niza ~Lille}\n"
@@ -145,13 +158,7 @@ void TestBankImport::aRefusedPlanWritesNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, notes);
     QTemporaryDir dir;
-    ImportRequest request;
-    request.input = QStringLiteral("banco");
-    request.bytes = bytes;
-    request.format = BankFormat(format);
-    request.separator = format == int(BankFormat::Csv) ? ';' : 0;
-    request.name = QStringLiteral("Tema");
-    request.folder = dir.path() + QLatin1Char('/');
+    const ImportRequest request = requestFor(dir, format, bytes);
     const ImportPlan plan = planImport(request);
     QCOMPARE(said(plan.notes), notes);
     QVERIFY(plan.refused());
@@ -319,14 +326,8 @@ void TestBankImport::theTeachersExplanationsAreKept() {
     QFETCH(QStringList, notes);
     QFETCH(QStringList, explanations);
     QTemporaryDir dir;
-    ImportRequest request;
-    request.input = QStringLiteral("banco");
-    request.bytes = bytes;
-    request.format = BankFormat(format);
-    request.separator = format == int(BankFormat::Csv) ? ';' : 0;
+    ImportRequest request = requestFor(dir, format, bytes);
     request.options.twoWrong = twoWrong;
-    request.name = QStringLiteral("Tema");
-    request.folder = dir.path() + QLatin1Char('/');
     const ImportPlan plan = planImport(request);
     QList<Note> all = plan.notes;
     QList<Note> written;
