@@ -4,6 +4,7 @@
 #include "companion/commands.h"
 #include "companion/named_topics.h"
 #include "companion/recorded_exams.h"
+#include "explanations/explanation_store.h"
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
 #include "platform/safe_write.h"
@@ -395,6 +396,13 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
     request.topicsNamed = !named.isEmpty();
     if (!reportTopics(named, folder, run.err, request.topics))
         return ExitRefused;
+    // The teacher's explanations of the most failed questions; a file of them that cannot be
+    // read is said, and the report goes on without them.
+    const explanations::StoreReading explained = explanations::readExplanations(folder);
+    if (!explained.problem.isEmpty())
+        fail(run.err, QStringLiteral("aviso: no se leen las explicaciones de %1: %2")
+                          .arg(explanations::storePath(folder), explained.problem));
+    request.explanations = &explained.explanations;
 
     const QString path = folder + JournalFileName;
     JournalReader reader;

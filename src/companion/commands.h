@@ -17,6 +17,7 @@ int listar(const CommandRun& run);
 int estadisticas(const CommandRun& run);
 int repaso(const CommandRun& run);
 int simulacro(const CommandRun& run);
+int explicaciones(const CommandRun& run);
 int examen(const CommandRun& run);
 
 // estadisticas as it runs at the moment `nowUtcMs` of a clock `nowOffsetMinutes` east of

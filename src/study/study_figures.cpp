@@ -297,8 +297,11 @@ void mostFailed(const FiguresRequest& request, const Questions& questions, Study
             continue;
         const Place p = it->places.front();
         const TopicFile& t = request.topics.at(p.topic);
-        failed.push_back(
-            {{t.fileName(), p.record, t.texts(p.record - 1)[0], it->failed, it->answers}, p.topic});
+        const QString explanation =
+            request.explanations ? request.explanations->of(it.key()) : QString();
+        failed.push_back({{t.fileName(), p.record, t.texts(p.record - 1)[0], it->failed,
+                           it->answers, explanation},
+                          p.topic});
     }
     std::sort(failed.begin(), failed.end(), [](const Failed& x, const Failed& y) {
         const FailedQuestion& a = x.question;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "explanations/explanation_store.h"
 #include "journal/journal_reader.h"
 #include "journal/question_identity.h"
 #include "study/exam_score.h"
@@ -56,6 +57,7 @@ struct FailedQuestion {
     QString text; // its question text, without the fill
     int failed = 0;
     int answered = 0;
+    QString explanation; // the teacher's; "" when it has none
 };
 
 // The expected score in a mock exam of the exam the report looks to, at a day's end.
@@ -132,6 +134,8 @@ struct FiguresRequest {
     qint64 nowUtcMs = 0;
     int nowOffsetMinutes = 0;
     std::optional<qint64> sinceDay;
+    // The teacher's explanations, shown with the most failed questions; nullptr for none.
+    const explanations::Explanations* explanations = nullptr;
     std::optional<ForecastRequest> forecast;
 };
 

@@ -462,20 +462,37 @@ void mostFailed(Page& p, const StudyFigures& f) {
         p.line(QStringLiteral("<p>Ninguna pregunta fallada.</p></section>"));
         return;
     }
+    // The column of the explanations only where one of them has one: the page of a study
+    // without explanations is as it was.
+    const bool explained =
+        std::any_of(f.mostFailed.begin(), f.mostFailed.end(),
+                    [](const FailedQuestion& q) { return !q.explanation.isEmpty(); });
+    QStringList headings{QStringLiteral("N.º"),     QStringLiteral("Pregunta"),
+                         QStringLiteral("Temario"), QStringLiteral("Número de pregunta"),
+                         QStringLiteral("Fallos"),  QStringLiteral("Respuestas")};
+    if (explained)
+        headings << QStringLiteral("Explicación");
     p.line(QStringLiteral(
                "<div class=\"tabla\"><table id=\"mas-falladas\"><caption>Las %1 preguntas más "
                "falladas</caption>")
                .arg(f.mostFailed.size()) +
-           headerRow({QStringLiteral("N.º"), QStringLiteral("Pregunta"), QStringLiteral("Temario"),
-                      QStringLiteral("Número de pregunta"), QStringLiteral("Fallos"),
-                      QStringLiteral("Respuestas")}) +
-           QStringLiteral("<tbody>"));
+           headerRow(headings) + QStringLiteral("<tbody>"));
     int n = 0;
-    for (const FailedQuestion& q : f.mostFailed)
+    for (const FailedQuestion& q : f.mostFailed) {
+        QString explanation;
+        if (explained) {
+            // Its lines as the teacher wrote them; a tab is a space.
+            QStringList lines;
+            for (const QString& l : q.explanation.split(QLatin1Char('\n')))
+                lines << escaped(QString(l).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+            explanation = QStringLiteral("<td>") + lines.join(QStringLiteral("<br/>")) +
+                          QStringLiteral("</td>");
+        }
         p.line(QStringLiteral("<tr>") + cell(QString::number(++n), true) +
                cell(questionLine(q.text)) + cell(q.topic) + cell(QString::number(q.record), true) +
                cell(QString::number(q.failed), true) + cell(QString::number(q.answered), true) +
-               QStringLiteral("</tr>"));
+               explanation + QStringLiteral("</tr>"));
+    }
     p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 

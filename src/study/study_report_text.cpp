@@ -190,11 +190,18 @@ QString reportText(const StudyFigures& f, const ReportHeading& heading) {
     if (!f.mostFailed.isEmpty()) {
         out += QStringLiteral("\nLas preguntas más falladas:\n");
         int n = 0;
-        for (const FailedQuestion& q : f.mostFailed)
+        for (const FailedQuestion& q : f.mostFailed) {
             out += QStringLiteral("%1. %2 (%3, pregunta %4): %5 de %6\n")
                        .arg(QString::number(++n).rightJustified(4), questionLine(q.text), q.topic,
                             QString::number(q.record), plural(q.failed, "fallo", "fallos"),
                             plural(q.answered, "respuesta", "respuestas"));
+            // The explanation whole, under its question, each of its lines indented.
+            if (!q.explanation.isEmpty())
+                out += QStringLiteral("      Explicación: ") +
+                       QString(q.explanation)
+                           .replace(QLatin1Char('\n'), QStringLiteral("\n                   ")) +
+                       QLatin1Char('\n');
+        }
     }
 
     out += QLatin1Char('\n') + parametersInUseText(f.parameters.fit) + QLatin1Char('\n');

@@ -6,6 +6,7 @@
 #include "temario_run.h"
 
 #include "companion/commands.h"
+#include "explanations/explanation_store.h"
 #include "journal/exam_dates.h"
 #include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
@@ -338,6 +339,7 @@ class TestStudyReport : public QObject {
     void aStudyDayEndsAtFour();
     void aSittingCountsForItsExamAlone();
     void theLongestStreakAndAHole();
+    void theMostFailedWithTheirExplanations();
     void theExpectedScoreOverTime();
     void trueRetentionTakesTheDaysFirstAnswerToADueQuestion();
 };
@@ -939,6 +941,84 @@ void TestStudyReport::theLongestStreakAndAHole() {
     QVERIFY2(r.out.contains(QStringLiteral("Días de estudio: 9\n")), qPrintable(r.out));
     QVERIFY2(r.out.contains(QStringLiteral("Racha: 4 días seguidos (la más larga: 5 días)\n")),
              qPrintable(r.out));
+}
+
+// The teacher's explanations under the most failed questions that have one: whole, each
+// line under the one before on the terminal, and a column of the page's table (only when one
+// of them has one: the page of a study without them is as it was). A file of them that
+// cannot be read is said, and the report is made without them.
+void TestStudyReport::theMostFailedWithTheirExplanations() {
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    auto explanationOf = [](const Question& q, const QString& text) {
+        RegPre r;
+        r.set(q[0], q[1], q[2], q[3]);
+        return explanations::explanationOf(r.toBytes(), text);
+    };
+    QCOMPARE(explanations::storeExplanations(
+                 folder.path(),
+                 {explanationOf(historia(2), QStringLiteral("La pintó en 1656.\nEstá en el "
+                                                            "Prado & <no> es de Goya.")),
+                  explanationOf(historia(3), QStringLiteral("Felipe II, en 1563."))},
+                 explanations::Waiter::Companion)
+                 .error,
+             QString());
+    const Report text = report(folder, {});
+    QCOMPARE(text.err, QString());
+    QStringList expected = golden(QStringLiteral("estadisticas.txt")).split(QLatin1Char('\n'));
+    const qsizetype meninas = expected.indexOf(
+        QStringLiteral("   1. «¿Quién pintó «Las meninas»?» (Historia.pre, pregunta 2): 3 fallos "
+                       "de 4 respuestas"));
+    QVERIFY(meninas > 0);
+    expected.insert(meninas + 1, QStringLiteral("      Explicación: La pintó en 1656."));
+    expected.insert(meninas + 2,
+                    QStringLiteral("                   Está en el Prado & <no> es de Goya."));
+    expected.insert(meninas + 6, QStringLiteral("      Explicación: Felipe II, en 1563."));
+    QCOMPARE(text.out.split(QLatin1Char('\n')), expected);
+
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.code, 0);
+    const Page page = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(page.error, QString());
+    const QStringList failed = page.tables.value(QStringLiteral("mas-falladas"));
+    QCOMPARE(failed.size(), 5);
+    QCOMPARE(failed.value(0), QStringLiteral("N.º|Pregunta|Temario|Número de pregunta|Fallos|"
+                                             "Respuestas|Explicación"));
+    QVERIFY2(failed.value(1).endsWith(
+                 QStringLiteral("|3|4|La pintó en 1656.Está en el Prado & <no> es de Goya.")),
+             qPrintable(failed.value(1)));
+    QVERIFY2(failed.value(2).endsWith(QStringLiteral("|2|2|")), qPrintable(failed.value(2)));
+    QVERIFY2(failed.value(4).endsWith(QStringLiteral("|1|3|Felipe II, en 1563.")),
+             qPrintable(failed.value(4)));
+    QVERIFY(folder.readBytes(QStringLiteral("informe.html"))
+                .contains("<td>La pintó en 1656.<br/>Está en el Prado &amp; &lt;no&gt; es de "
+                          "Goya.</td>"));
+    const QString tidy = QStandardPaths::findExecutable(QStringLiteral("tidy"));
+    QProcess check;
+    check.start(tidy, {QStringLiteral("-errors"), QStringLiteral("-quiet"),
+                       folder.file(QStringLiteral("informe.html"))});
+    QVERIFY(check.waitForFinished(60000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+
+    folder.writeBytes(explanations::FileName, "no es nuestro\n");
+    QCOMPARE(report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))})
+                 .code,
+             0);
+    // Without explanations, the table is as it always was.
+    QCOMPARE(parse(folder.readBytes(QStringLiteral("informe.html")))
+                 .tables.value(QStringLiteral("mas-falladas"))
+                 .value(0),
+             QStringLiteral("N.º|Pregunta|Temario|Número de pregunta|Fallos|Respuestas"));
+    const Report without = report(folder, {});
+    QCOMPARE(without.err, QStringLiteral("trasvelo-temario: aviso: no se leen las explicaciones de "
+                                         "CARPETA/explicaciones.jsonl: no es un archivo de "
+                                         "explicaciones de Trasvelo (su primera línea no lo "
+                                         "dice)\n"));
+    QCOMPARE(without.code, 0);
+    QCOMPARE(without.out, golden(QStringLiteral("estadisticas.txt")));
 }
 
 QTEST_MAIN(TestStudyReport)
