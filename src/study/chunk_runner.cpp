@@ -1,8 +1,20 @@
 #include "study/chunk_runner.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 
 namespace trasvelo::study {
+
+int usableCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 namespace {
 
 // How long an idle thread spins for the next run before it sleeps.

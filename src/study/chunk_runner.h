@@ -11,6 +11,12 @@
 
 namespace trasvelo::study {
 
+// The processors this process may run on (its affinity, as taskset, a container's cpuset or
+// a systemd unit's CPUAffinity set it), at least 1. std::thread::hardware_concurrency counts
+// every processor of the machine, and threads beyond the allowed ones only wait their turn:
+// spinning ones take the time of those that work.
+int usableCores();
+
 // Runs work(0) … work(count - 1) on a few threads of its own and the caller's, and returns
 // when all are done. Whichever thread runs a piece, the caller combines the pieces' results
 // in their order, so a result never depends on the number of threads. The threads wait

@@ -1,5 +1,6 @@
 #include "study/score_forecast.h"
 
+#include "study/chunk_runner.h"
 #include "study/mock_exam.h"
 #include "study/study_answers.h"
 
@@ -44,7 +45,7 @@ std::vector<std::vector<QuestionIdentity>> topicIdentities(const QList<TopicFile
                     questionIdentity(topics.at(piece.topic).record(i));
         }
     };
-    const int threads = int(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 4));
+    const int threads = std::min(usableCores(), 4);
     std::vector<std::thread> helpers;
     for (int i = 1; i < threads && size_t(i) < pieces.size(); ++i)
         helpers.emplace_back(work);

@@ -1,6 +1,7 @@
 #include "study/student_fit.h"
 
 #include "study/calendar.h"
+#include "study/chunk_runner.h"
 #include "study/fsrs_evaluation.h"
 #include "study/fsrs_optimizer.h"
 
@@ -73,7 +74,7 @@ bool refitDue(const std::optional<FsrsFitRecord>& last, qint64 answersNow) {
 }
 
 int fitThreads() {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return std::clamp(usableCores(), 1, 8);
 }
 
 } // namespace trasvelo::study

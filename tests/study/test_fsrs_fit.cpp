@@ -2,6 +2,7 @@
 // scheduler, its exact gradient against finite differences, fsrs-rs's rules for the first
 // stabilities, the bounds and the answers learned from, the thresholds for few answers, and a
 // result that does not depend on the threads.
+#include "study/chunk_runner.h"
 #include "study/fsrs_memory_walk.h"
 #include "study/fsrs_optimizer.h"
 #include "study/initial_stability.h"
@@ -10,6 +11,8 @@
 #include "study/training_set.h"
 
 #include <QTest>
+
+#include <sched.h>
 
 #include <cmath>
 #include <cstring>
@@ -71,6 +74,7 @@ class TestFsrsFit : public QObject {
     void theAnswersLearnedFromFollowFsrsRs();
     void fewAnswersKeepTheDefaults();
     void theFitDoesNotDependOnTheThreads();
+    void theThreadsAreTheProcessorsAllowed();
     void theGeneratorIsTheSameOnEveryRun();
 };
 
@@ -291,6 +295,33 @@ void TestFsrsFit::theFitDoesNotDependOnTheThreads() {
         some.threads = threads;
         const FsrsFit b = FsrsOptimizer(some).fit(student.answers);
         QVERIFY(std::memcmp(a.parameters.data(), b.parameters.data(), sizeof a.parameters) == 0);
+    }
+}
+
+void TestFsrsFit::theThreadsAreTheProcessorsAllowed() {
+    // As taskset or a container's cpuset allow: one processor of the machine's, then two
+    // where there are two, and back.
+    cpu_set_t before;
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    const int allowed = CPU_COUNT(&before);
+    QCOMPARE(usableCores(), allowed);
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    for (int count : {1, 2}) {
+        if (count > allowed)
+            break;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = first, taken = 0; taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        QCOMPARE(sched_setaffinity(0, sizeof some, &some), 0);
+        const int seen = usableCores();
+        sched_setaffinity(0, sizeof before, &before);
+        QCOMPARE(seen, count);
     }
 }
 
