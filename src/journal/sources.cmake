@@ -12,4 +12,5 @@ list(APPEND TRASVELO_JOURNAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/study_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/written_topics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exam_sittings.cpp
 )

@@ -26,4 +26,6 @@ list(APPEND TRASVELO_STUDY_SOURCES
   # A mock exam sat as the real one: its paper, and the sitting with its clock and correction.
   ${CMAKE_CURRENT_LIST_DIR}/exam_paper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_sitting.cpp
+  # The study window's sittings in the journal, and what they count for.
+  ${CMAKE_CURRENT_LIST_DIR}/sitting_journal.cpp
 )

@@ -75,46 +75,51 @@ int readJournal(JournalReader& journal, const FiguresRequest& request, Questions
     const qint64 sinceMs = request.sinceDay ? earliestMomentOf(*request.sinceDay) : LLONG_MIN;
     std::vector<std::vector<qint64>> times(size_t(out.topics.size()));
     QHash<qint64, int> perDay;
-    rc = journal.forEachAnswer(
-        sinceMs,
-        [&](const JournalAnswer& a) {
-            const qint64 day = localDay(a.timeMs, a.utcOffsetMinutes);
-            if (request.sinceDay && day < *request.sinceDay)
+    const auto count = [&](const JournalAnswer& a) {
+        const qint64 day = localDay(a.timeMs, a.utcOffsetMinutes);
+        if (request.sinceDay && day < *request.sinceDay)
+            return;
+        const bool right = a.right();
+        const auto found = questions.find(resolver.current(a.question, a.timeMs));
+        if (found == questions.end()) {
+            if (request.topicsNamed)
                 return;
-            const bool right = a.right();
-            const auto found = questions.find(resolver.current(a.question, a.timeMs));
-            if (found == questions.end()) {
-                if (request.topicsNamed)
-                    return;
-                ++out.answersElsewhere;
-            } else {
-                Question& q = *found;
-                ++q.answers;
-                q.failed += right ? 0 : 1;
-                if (a.timeMs >= q.lastTimeMs) {
-                    q.lastTimeMs = a.timeMs;
-                    q.lastRight = right;
-                }
-                const qint64 week = floorDiv(day - out.firstChartDay, 7);
-                for (const Place& p : q.places) {
-                    TopicFigures& f = out.topics[p.topic];
-                    f.overall.add(right);
-                    if (day > out.today - 7)
-                        f.last7Days.add(right);
-                    if (day > out.today - 30)
-                        f.last30Days.add(right);
-                    if (!f.lastDay || day > *f.lastDay)
-                        f.lastDay = day;
-                    if (week >= 0 && week < ChartWeeks)
-                        f.weeks[size_t(week)].add(right);
-                    times[size_t(p.topic)].push_back(a.answerMs);
-                }
+            ++out.answersElsewhere;
+        } else {
+            Question& q = *found;
+            ++q.answers;
+            q.failed += right ? 0 : 1;
+            if (a.timeMs >= q.lastTimeMs) {
+                q.lastTimeMs = a.timeMs;
+                q.lastRight = right;
             }
-            ++out.answers;
-            out.right += right ? 1 : 0;
-            ++perDay[day];
-        },
-        JournalReader::Columns::Brief);
+            const qint64 week = floorDiv(day - out.firstChartDay, 7);
+            for (const Place& p : q.places) {
+                TopicFigures& f = out.topics[p.topic];
+                f.overall.add(right);
+                if (day > out.today - 7)
+                    f.last7Days.add(right);
+                if (day > out.today - 30)
+                    f.last30Days.add(right);
+                if (!f.lastDay || day > *f.lastDay)
+                    f.lastDay = day;
+                if (week >= 0 && week < ChartWeeks)
+                    f.weeks[size_t(week)].add(right);
+                times[size_t(p.topic)].push_back(a.answerMs);
+            }
+        }
+        ++out.answers;
+        out.right += right ? 1 : 0;
+        ++perDay[day];
+    };
+    rc = journal.forEachAnswer(sinceMs, count, JournalReader::Columns::Brief);
+    // The answers of the mock exams sat in the study window count too, a blank as not right.
+    std::vector<JournalAnswer> sat;
+    if (rc == SQLITE_DONE)
+        rc = journal.sittingAnswers(sat);
+    for (const JournalAnswer& a : sat)
+        if (a.timeMs >= sinceMs)
+            count(a);
     journal.endRead();
     if (rc != SQLITE_DONE)
         return rc;
