@@ -2,7 +2,7 @@
 // makes a Program on services of its own links none of the real services it does not use.
 #include "app/program.h"
 
-#include "app/qt_texts.h"
+#include "platform/qt_texts.h"
 #include "app/startup.h"
 #include "help/assistant_viewer.h"
 #include "platform/file_maintenance.h"

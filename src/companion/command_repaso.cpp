@@ -4,10 +4,10 @@
 #include "companion/commands.h"
 #include "companion/desktop_notice.h"
 #include "companion/named_topics.h"
-#include "companion/own_topics.h"
-#include "companion/program_start.h"
 #include "journal/journal_file.h"
+#include "platform/program_start.h"
 #include "study/calendar.h"
+#include "study/own_topics.h"
 #include "study/review_plan.h"
 
 #include <QDateTime>
@@ -17,11 +17,14 @@ namespace trasvelo::temario {
 using namespace trasvelo::study;
 namespace {
 
-QByteArray topicBytes(const ReviewPlan& plan) {
-    QByteArray bytes;
-    for (const ReviewQuestion& q : plan.questions)
-        bytes += q.record;
-    return bytes;
+// Starts Trasvelo with `arguments`; returns `code`, or ExitRefused after saying on `err` that
+// it could not be started.
+int startTrasvelo(QIODevice& err, const QStringList& arguments, int code) {
+    if (const QString error = trasvelo::startTrasvelo(arguments); !error.isEmpty()) {
+        fail(err, error);
+        return ExitRefused;
+    }
+    return code;
 }
 
 // "15 para repasar y 3 nuevas", "15 para repasar", "3 nuevas".
@@ -73,24 +76,23 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
                             : QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta y "
                                              "los temarios nombrados no tienen preguntas sin "
                                              "responder.\n"));
+        QString leftAlone;
         const QString removed = removeOwnTopic(
-            folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), run.err);
+            folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), &leftAlone);
+        if (!leftAlone.isEmpty())
+            write(run.err, leftAlone + QLatin1Char('\n'));
         if (!removed.isEmpty())
             say(QStringLiteral("Se quita %1, el repaso anterior.\n").arg(removed));
         return open ? startTrasvelo(run.err, {}, ExitOk) : ExitOk;
     }
 
-    WrittenTopic topic;
-    topic.kind = WrittenTopicKind::Review;
-    topic.fileName = ReviewTopicFile;
-    for (size_t i = 0; i < plan.questions.size(); ++i) {
-        const ReviewQuestion& q = plan.questions[i];
-        topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
-    }
+    WrittenTopic topic = reviewTopic(plan);
     QString written;
-    if (const int code = writeOwnTopic(folder, topic, topicBytes(plan), run.err, &written);
-        code != ExitOk)
-        return open ? startTrasvelo(run.err, {}, code) : code;
+    if (const QString refusal = writeOwnTopic(folder, topic, reviewTopicBytes(plan), &written);
+        !refusal.isEmpty()) {
+        fail(run.err, refusal);
+        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+    }
     write(run.out,
           QStringLiteral("%1: %2: %3\n")
               .arg(written, questionCount(qsizetype(plan.questions.size())), contents(plan)));

@@ -3,6 +3,7 @@
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
 #include "study/calendar.h"
+#include "study/own_topics.h"
 #include "study/review_schedule.h"
 #include "topics/topic_list.h"
 
@@ -446,6 +447,24 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
         }
     }
     return {};
+}
+
+QByteArray reviewTopicBytes(const ReviewPlan& plan) {
+    QByteArray bytes;
+    for (const ReviewQuestion& q : plan.questions)
+        bytes += q.record;
+    return bytes;
+}
+
+WrittenTopic reviewTopic(const ReviewPlan& plan) {
+    WrittenTopic topic;
+    topic.kind = WrittenTopicKind::Review;
+    topic.fileName = ReviewTopicFile;
+    for (size_t i = 0; i < plan.questions.size(); ++i) {
+        const ReviewQuestion& q = plan.questions[i];
+        topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
+    }
+    return topic;
 }
 
 } // namespace trasvelo::study

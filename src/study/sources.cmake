@@ -7,6 +7,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fsrs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_schedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_plan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/own_topics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_exam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_score.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_scores.cpp

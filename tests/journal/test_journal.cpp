@@ -724,7 +724,8 @@ void TestJournal::aNewJournalHasTheLayoutOfAMigratedOne() {
     const char Layout[] = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
     QCOMPARE(sqlRows(made, Layout), sqlRows(migrated, Layout));
     QCOMPARE(sqlRows(made, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-             QStringList({"answers", "gaps", "identity_changes", "sessions", "topics",
+             QStringList({"answers", "exam_events", "exam_questions", "exam_sittings",
+                          "exam_topics", "gaps", "identity_changes", "sessions", "topics",
                           "wal_generation", "written_questions", "written_topics"}));
     for (const QString& path : {made, migrated}) {
         QCOMPARE(sqlNumber(path, "PRAGMA user_version"), qint64(JournalSchemaVersion));

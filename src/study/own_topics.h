@@ -4,20 +4,22 @@
 #include "platform/safe_write.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 
-// The topics trasvelo-temario writes into the user's folder, today's review and the mock
-// exam, are its own only while they hold what it wrote: the journal keeps the hash of every
-// one written (journal/written_topics.h). A file of that name that the user made or changed
-// is never replaced nor removed.
+// The topics trasvelo-temario and the study window write into the user's folder, today's
+// review, the mock exam and the failed questions of a mock exam, are theirs only while they hold
+// what was written: the journal keeps the hash of every one written (journal/written_topics.h).
+// A file of that name that the user made or changed is never replaced nor removed.
 
 // The topic of today's review, and the mock exam's.
 inline const QString ReviewTopicFile = QStringLiteral("Repaso de hoy.pre");
 inline const QString MockExamTopicFile = QStringLiteral("Simulacro.pre");
+// The failed and blank questions of a mock exam sat in the study window ("Repasar las
+// falladas"), recorded as a review.
+inline const QString FailedTopicFile = QStringLiteral("Falladas del simulacro.pre");
 
 // What stands in the folder under the name of one of those topics.
 struct OwnTopicFile {
@@ -39,21 +41,25 @@ struct OwnTopicFile {
 OwnTopicFile lookAtOwnTopic(const QString& folder, const QString& fileName,
                             const QStringList& hashes);
 
+// Who writes these topics, as a refusal names them: the companion, or either program.
+inline const QString CompanionWriter = QStringLiteral("trasvelo-temario");
+inline const QString EitherWriter = QStringLiteral("trasvelo-temario ni la ventana de estudio");
+
 // The refusal of a file that is not the companion's, in Spanish, for a line that begins with
 // the file name.
-QString notOursReason();
+QString notOursReason(const QString& writer = CompanionWriter);
 
 // Writes the companion's topic `topic.fileName` of `folder` under the rule above, and
 // records it (with `topic`'s questions and draw) in the journal of the folder first, so a
-// later run knows it. Returns ExitOk, or ExitRefused after saying why on `err`; nothing is
-// written then. `written` gets the name written under.
-int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
-                  QIODevice& err, QString* written);
+// later run knows it. Returns "", or why it was refused, in Spanish, for a line of the
+// companion after its name; nothing is written then. `written` gets the name written under.
+QString writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
+                      QString* written, const QString& writer = CompanionWriter);
 
 // Removes the companion's topic `fileName` of `folder` when it is still the one it wrote.
 // Returns the name removed; "" when there was none of its own (a file the user made or
-// changed is said on `err` and left as it is).
+// changed is left as it is, and `leftAlone` gets the line that says so).
 QString removeOwnTopic(const QString& folder, const QString& fileName, const QStringList& hashes,
-                       QIODevice& err);
+                       QString* leftAlone);
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study
