@@ -42,6 +42,31 @@ int programSessionOn(SqliteDatabase& db, const QString& fileName, bool& open) {
 
 } // namespace
 
+QString ownTopicHashes(const QString& folder, QHash<QString, QStringList>& out) {
+    JournalReader reader;
+    const JournalOpening opening = reader.open(journalPath(folder));
+    if (opening.state == JournalOpening::Missing)
+        return {};
+    if (opening.state != JournalOpening::Ready)
+        return journalFailureReason(opening, reader.busyTimeout());
+    std::vector<WrittenTopic> written;
+    int rc = reader.writtenTopics(WrittenTopicKind::Review, written);
+    if (rc == SQLITE_DONE)
+        rc = reader.writtenTopics(WrittenTopicKind::MockExam, written);
+    if (rc != SQLITE_DONE)
+        return journalFailureReason(rc, reader.systemError(), reader.errorText(),
+                                    reader.busyTimeout());
+    for (const WrittenTopic& t : written)
+        out[t.fileName.toLower()].append(t.sha256);
+    return {};
+}
+
+bool isOwnCopy(const QHash<QString, QStringList>& hashes, const QString& fileName,
+               const QByteArray& bytes) {
+    const auto it = hashes.constFind(fileName.toLower());
+    return it != hashes.constEnd() && it->contains(writtenTopicHash(bytes));
+}
+
 OwnTopicFile lookAtOwnTopic(const QString& folder, const QString& fileName,
                             const QStringList& hashes) {
     OwnTopicFile f;

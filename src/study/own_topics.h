@@ -4,6 +4,7 @@
 #include "platform/safe_write.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,14 @@ struct OwnTopicFile {
     FileVersion version; // of the bytes looked at (Ours)
     QString why;         // Unreadable: the reason
 };
+
+// The hashes the journal of `folder` keeps of every topic written this way, by the file name
+// in lower case. "" or why the journal cannot be read (none when there is no journal yet).
+QString ownTopicHashes(const QString& folder, QHash<QString, QStringList>& out);
+// Whether `bytes`, the file `fileName`, are such a topic as it was written: copies of
+// questions of other topics, no topic of the student's own.
+bool isOwnCopy(const QHash<QString, QStringList>& hashes, const QString& fileName,
+               const QByteArray& bytes);
 
 // Looks at `fileName` in `folder` (ending in the separator) against the hashes the journal
 // keeps for that name.

@@ -29,4 +29,5 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/exam_sitting.cpp
   # The study window's sittings in the journal, and what they count for.
   ${CMAKE_CURRENT_LIST_DIR}/sitting_journal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/review_topics.cpp
 )
