@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -125,9 +126,15 @@ ImportPage::ImportPage(DeskServices& desk, QString folder, QWidget* parent)
     connect(choose_, &QPushButton::clicked, this, &ImportPage::chooseFile);
     for (QCheckBox* option : {twoWrong_, skipOthers_, byCategory_})
         connect(option, &QCheckBox::toggled, this, &ImportPage::plan);
-    connect(name_, &QLineEdit::editingFinished, this, [this] {
-        if (name_->text() != request_.name)
-            plan();
+    // The name is checked as it is typed, once the typing stops a moment (or on Intro).
+    auto* typing = new QTimer(this);
+    typing->setSingleShot(true);
+    typing->setInterval(400);
+    connect(name_, &QLineEdit::textEdited, typing, qOverload<>(&QTimer::start));
+    connect(typing, &QTimer::timeout, this, &ImportPage::plan);
+    connect(name_, &QLineEdit::returnPressed, this, [this, typing] {
+        typing->stop();
+        plan();
     });
     connect(import_, &QPushButton::clicked, this, &ImportPage::importBank);
 }
@@ -176,8 +183,8 @@ void ImportPage::plan() {
     const QString name = typed.isEmpty() ? QString() : importTopicName(typed, &accents, &refused);
     if (!accents.isEmpty())
         before << sentence(accents);
-    request_ = ImportRequest{
-        QFileInfo(path_).fileName(), bytes_, format_, 0, options, name, false, folder_};
+    // The file as it was named, as importar names it.
+    request_ = ImportRequest{path_, bytes_, format_, 0, options, name, false, folder_};
     plan_ = ImportPlan();
     QString blocked;
     if (!refused.isEmpty())
