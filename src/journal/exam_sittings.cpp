@@ -115,16 +115,25 @@ int recordSittingEvent(SqliteDatabase& db, qint64 sitting, const SittingEventRow
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out) {
+int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out, bool unfinishedOnly) {
     const size_t first = out.size();
     QHash<qint64, size_t> byId;
+    // The rows of the sittings read, and of no other (a window's start reads only the one left
+    // unfinished, not the texts of every exam ever sat).
+    const auto where = [unfinishedOnly](const char* column) {
+        return unfinishedOnly
+                   ? QByteArray(" WHERE ") + column +
+                         " IN (SELECT id FROM exam_sittings s WHERE NOT EXISTS (SELECT 1 "
+                         "FROM exam_events h WHERE h.sitting = s.id AND h.kind = " +
+                         QByteArray::number(int(SittingEventKind::HandedIn)) + "))"
+                   : QByteArray();
+    };
     {
         SqliteStatement s;
-        if (const int rc = db.prepare("SELECT id, started_ms, utc_offset_min, seed, "
-                                      "penalty_numerator, penalty_denominator, allowed_ms "
-                                      "FROM exam_sittings ORDER BY id",
-                                      s);
-            rc != SQLITE_OK)
+        const QByteArray sql = "SELECT id, started_ms, utc_offset_min, seed, penalty_numerator, "
+                               "penalty_denominator, allowed_ms FROM exam_sittings" +
+                               where("id") + " ORDER BY id";
+        if (const int rc = db.prepare(sql.constData(), s); rc != SQLITE_OK)
             return rc;
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) {
@@ -146,10 +155,9 @@ int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out) {
         return SQLITE_DONE;
     {
         SqliteStatement s;
-        if (const int rc = db.prepare("SELECT sitting, file_name FROM exam_topics "
-                                      "ORDER BY sitting, place",
-                                      s);
-            rc != SQLITE_OK)
+        const QByteArray sql = "SELECT sitting, file_name FROM exam_topics" + where("sitting") +
+                               " ORDER BY sitting, place";
+        if (const int rc = db.prepare(sql.constData(), s); rc != SQLITE_OK)
             return rc;
         int rc;
         while ((rc = s.step()) == SQLITE_ROW)
@@ -160,11 +168,10 @@ int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out) {
     }
     {
         SqliteStatement s;
-        if (const int rc = db.prepare("SELECT sitting, number, topic, record, question, "
-                                      "question_text, right_answer, first_wrong, second_wrong "
-                                      "FROM exam_questions ORDER BY sitting, number",
-                                      s);
-            rc != SQLITE_OK)
+        const QByteArray sql = "SELECT sitting, number, topic, record, question, question_text, "
+                               "right_answer, first_wrong, second_wrong FROM exam_questions" +
+                               where("sitting") + " ORDER BY sitting, number";
+        if (const int rc = db.prepare(sql.constData(), s); rc != SQLITE_OK)
             return rc;
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) {
@@ -184,11 +191,10 @@ int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out) {
             return rc;
     }
     SqliteStatement s;
-    if (const int rc = db.prepare("SELECT sitting, kind, number, chosen, position, flagged, "
-                                  "hand_in, used_ms, on_screen_ms, time_ms, utc_offset_min "
-                                  "FROM exam_events ORDER BY id",
-                                  s);
-        rc != SQLITE_OK)
+    const QByteArray sql = "SELECT sitting, kind, number, chosen, position, flagged, hand_in, "
+                           "used_ms, on_screen_ms, time_ms, utc_offset_min FROM exam_events" +
+                           where("sitting") + " ORDER BY id";
+    if (const int rc = db.prepare(sql.constData(), s); rc != SQLITE_OK)
         return rc;
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {

@@ -73,7 +73,8 @@ int recordSitting(SqliteDatabase& db, SittingRecord& sitting);
 int recordSittingEvent(SqliteDatabase& db, qint64 sitting, const SittingEventRow& event);
 
 // Every sitting, in the order begun, with its paper and its events (up to its hand-in: a
-// row after it is passed over). SQLITE_DONE or a failure's code.
-int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out);
+// row after it is passed over); with `unfinishedOnly`, only those not handed in. SQLITE_DONE
+// or a failure's code.
+int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out, bool unfinishedOnly = false);
 
 } // namespace trasvelo

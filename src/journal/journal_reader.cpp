@@ -200,8 +200,8 @@ int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic
     return trasvelo::writtenTopics(db_, kind, out);
 }
 
-int JournalReader::sittings(std::vector<SittingRecord>& out) {
-    return readSittings(db_, out);
+int JournalReader::sittings(std::vector<SittingRecord>& out, bool unfinishedOnly) {
+    return readSittings(db_, out, unfinishedOnly);
 }
 
 int JournalReader::sittingAnswers(std::vector<JournalAnswer>& out) {

@@ -107,8 +107,8 @@ class JournalReader {
     // (journal/written_topics.h).
     int writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out);
     // The mock exams sat in the study window, with their papers and events
-    // (journal/exam_sittings.h).
-    int sittings(std::vector<SittingRecord>& out);
+    // (journal/exam_sittings.h); with `unfinishedOnly`, those not handed in.
+    int sittings(std::vector<SittingRecord>& out, bool unfinishedOnly = false);
     // The answers of the mock exams sat in the study window and handed in, as the scheduler
     // and the report take them: of each question of a sitting its last answer only (a change
     // keeps the last), kind Exam, at the time it was given, its time on screen as answerMs,

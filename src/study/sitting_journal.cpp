@@ -77,9 +77,10 @@ ExamPaper paperOf(const SittingRecord& r) {
     return paper;
 }
 
-int recordedSittings(JournalReader& reader, std::vector<RecordedSitting>& out) {
+int recordedSittings(JournalReader& reader, std::vector<RecordedSitting>& out,
+                     bool unfinishedOnly) {
     std::vector<SittingRecord> records;
-    const int rc = reader.sittings(records);
+    const int rc = reader.sittings(records, unfinishedOnly);
     if (rc != SQLITE_DONE)
         return rc;
     for (const SittingRecord& r : records) {
@@ -96,7 +97,8 @@ int recordedSittings(JournalReader& reader, std::vector<RecordedSitting>& out) {
     return SQLITE_DONE;
 }
 
-QString readRecordedSittings(const QString& folder, std::vector<RecordedSitting>& out) {
+QString readRecordedSittings(const QString& folder, std::vector<RecordedSitting>& out,
+                             bool unfinishedOnly) {
     JournalReader reader;
     const JournalOpening opening = reader.open(folder + JournalFileName);
     if (opening.state == JournalOpening::Missing)
@@ -105,7 +107,7 @@ QString readRecordedSittings(const QString& folder, std::vector<RecordedSitting>
         return journalFailureReason(opening, reader.busyTimeout());
     int rc = reader.beginRead();
     if (rc == SQLITE_OK)
-        rc = recordedSittings(reader, out);
+        rc = recordedSittings(reader, out, unfinishedOnly);
     const QString error = reader.errorText();
     reader.endRead();
     if (rc != SQLITE_DONE)

@@ -26,13 +26,15 @@ struct RecordedSitting {
     bool handedIn = false;
 };
 
-// The sittings of the journal open on `reader`, in the order begun. SQLITE_DONE or a
-// failure's code.
-int recordedSittings(JournalReader& reader, std::vector<RecordedSitting>& out);
+// The sittings of the journal open on `reader`, in the order begun; with `unfinishedOnly`,
+// those not handed in. SQLITE_DONE or a failure's code.
+int recordedSittings(JournalReader& reader, std::vector<RecordedSitting>& out,
+                     bool unfinishedOnly = false);
 
-// The sittings of the journal of `folder` (ending in the separator). "" or why the journal
-// cannot be read; none when there is no journal yet.
-QString readRecordedSittings(const QString& folder, std::vector<RecordedSitting>& out);
+// The sittings of the journal of `folder` (ending in the separator), as recordedSittings
+// gives them. "" or why the journal cannot be read; none when there is no journal yet.
+QString readRecordedSittings(const QString& folder, std::vector<RecordedSitting>& out,
+                             bool unfinishedOnly = false);
 
 // What the journal keeps of a paper, and the paper again from it.
 SittingRecord sittingRecordOf(const ExamPaper& paper);

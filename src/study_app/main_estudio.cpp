@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,8 +35,9 @@ int main(int argc, char* argv[]) {
     noDisplay.release();
     QGuiApplication::setDesktopFileName(QStringLiteral("es.trasvelo.estudio"));
     installSpanishQtTexts(app);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("trasvelo-estudio"), pictures::programWindowIcon()));
+    // Trasvelo's own icon, drawn: the desktop shows the entry's icon for the window (its class
+    // and application id), and a look-up in the icon theme would load every image plugin.
+    QApplication::setWindowIcon(pictures::programWindowIcon());
     // The bank named, as a path from the folder it was named in.
     const QString bank = line.bank.isEmpty() ? QString() : QFileInfo(line.bank).absoluteFilePath();
 

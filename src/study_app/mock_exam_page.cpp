@@ -296,14 +296,14 @@ void MockExamPage::startExam() {
     auto sitting = std::make_unique<study::ExamSitting>(paper, desk_.clock, *recorder);
     paper_ = std::move(paper);
     lock_.take(folder_, recorder->sitting());
-    show(std::move(recorder), std::move(sitting));
+    showSitting(std::move(recorder), std::move(sitting));
 }
 
 bool MockExamPage::offerUnfinished() {
     if (sitting_)
         return false;
     std::vector<study::RecordedSitting> sittings;
-    if (!study::readRecordedSittings(folder_, sittings).isEmpty())
+    if (!study::readRecordedSittings(folder_, sittings, true).isEmpty())
         return false;
     for (auto it = sittings.rbegin(); it != sittings.rend(); ++it) {
         if (it->handedIn || !lock_.take(folder_, it->id))
@@ -313,14 +313,14 @@ bool MockExamPage::offerUnfinished() {
         recorder->continueSitting(it->id);
         paper_ = it->paper;
         auto sitting = study::ExamSitting::takenUp(paper_, it->events, desk_.clock, *recorder);
-        show(std::move(recorder), std::move(sitting));
+        showSitting(std::move(recorder), std::move(sitting));
         return true;
     }
     return false;
 }
 
-void MockExamPage::show(std::unique_ptr<study::JournalSittingRecorder> recorder,
-                        std::unique_ptr<study::ExamSitting> sitting) {
+void MockExamPage::showSitting(std::unique_ptr<study::JournalSittingRecorder> recorder,
+                               std::unique_ptr<study::ExamSitting> sitting) {
     recorder_ = std::move(recorder);
     sitting_ = std::move(sitting);
     if (!recorder_->failure().isEmpty())

@@ -81,8 +81,8 @@ class MockExamPage : public QWidget {
     void showShares();
     QList<TopicFile> chosenTopics(QString* error) const;
     // The sitting of `paper` on screen, taken up again from `events` when `takenUp`.
-    void show(std::unique_ptr<study::JournalSittingRecorder> recorder,
-              std::unique_ptr<study::ExamSitting> sitting);
+    void showSitting(std::unique_ptr<study::JournalSittingRecorder> recorder,
+                     std::unique_ptr<study::ExamSitting> sitting);
     void sittingCorrected();
     void journalFailed(const QString& why);
 

@@ -1,6 +1,7 @@
 #include "study_app/study_window.h"
 
 #include "resources/version.h"
+#include "study/sitting_journal.h"
 #include "study_app/import_page.h"
 #include "study_app/mock_exam_page.h"
 #include "study_app/progress_page.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace trasvelo::estudio {
 
@@ -25,40 +27,90 @@ StudyWindow::StudyWindow(DeskServices& desk, ExamOutlook& exams, QString folder,
     setWindowTitle(QStringLiteral("Estudio - Trasvelo"));
     places_ = new QTabWidget(this);
     places_->setAccessibleName(QStringLiteral("Lugares de la ventana de estudio"));
-    today_ = new TodayPage(desk_, exams, folder_, places_);
-    mockExam_ = new MockExamPage(desk_, folder_, places_);
-    progress_ = new ProgressPage(desk_, folder_, places_);
-    import_ = new ImportPage(desk_, folder_, places_);
-    places_->addTab(today_, QStringLiteral("Hoy"));
-    places_->addTab(mockExam_, QStringLiteral("Simulacro"));
-    places_->addTab(progress_, QStringLiteral("Progreso"));
-    places_->addTab(import_, QStringLiteral("Importar"));
-    for (int i = 0; i < places_->count(); ++i)
+    const QString names[] = {QStringLiteral("Hoy"), QStringLiteral("Simulacro"),
+                             QStringLiteral("Progreso"), QStringLiteral("Importar")};
+    for (int i = 0; i < 4; ++i) {
+        holders_[i] = new QWidget(places_);
+        auto* layout = new QVBoxLayout(holders_[i]);
+        layout->setContentsMargins(0, 0, 0, 0);
+        places_->addTab(holders_[i], names[i]);
         places_->setTabToolTip(i, QStringLiteral("Ctrl+%1").arg(i + 1));
+    }
+    today_ = new TodayPage(desk_, exams, folder_, holders_[Today]);
+    holders_[Today]->layout()->addWidget(today_);
     setCentralWidget(places_);
     buildMenus();
 
-    connect(places_, &QTabWidget::currentChanged, this, [this](int) {
-        if (places_->currentWidget() == progress_ && !progressRead_) {
+    connect(places_, &QTabWidget::currentChanged, this, [this](int index) {
+        page(index);
+        if (index == Progress && !progressRead_) {
             progressRead_ = true;
             progress_->refresh();
         }
-    });
-    connect(mockExam_, &MockExamPage::sittingShown, this, [this] { showPlace(mockExam_); });
-    // A sitting handed in, or a bank imported, changes what the other places show.
-    connect(mockExam_, &MockExamPage::corrected, this, [this] {
-        today_->refresh();
-        progressRead_ = false;
-    });
-    connect(import_, &ImportPage::imported, this, [this] {
-        today_->refresh();
-        mockExam_->refreshTopics();
-        progressRead_ = false;
     });
     // At 800x600 and larger: never larger than the screen at the start.
     const QRect screen =
         this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
     resize(qMin(900, screen.width()), qMin(680, screen.height()));
+}
+
+QWidget* StudyWindow::page(int place) {
+    switch (place) {
+    case MockExam:
+        return mockExam();
+    case Progress:
+        return progress();
+    case Import:
+        return importing();
+    default:
+        return today_;
+    }
+}
+
+QWidget* StudyWindow::currentPlace() const {
+    QWidget* holder = places_->currentWidget();
+    QLayoutItem* item = holder && holder->layout() ? holder->layout()->itemAt(0) : nullptr;
+    return item ? item->widget() : nullptr;
+}
+
+MockExamPage* StudyWindow::mockExam() {
+    if (!mockExam_) {
+        mockExam_ = new MockExamPage(desk_, folder_, holders_[MockExam]);
+        holders_[MockExam]->layout()->addWidget(mockExam_);
+        mockExam_->show(); // now, not when the layout gets to it: it takes the keyboard at once
+        connect(mockExam_, &MockExamPage::sittingShown, this, [this] { showPlace(MockExam); });
+        // A sitting handed in changes what the other places show.
+        connect(mockExam_, &MockExamPage::corrected, this, [this] {
+            today_->refresh();
+            progressRead_ = false;
+        });
+    }
+    return mockExam_;
+}
+
+ProgressPage* StudyWindow::progress() {
+    if (!progress_) {
+        progress_ = new ProgressPage(desk_, folder_, holders_[Progress]);
+        holders_[Progress]->layout()->addWidget(progress_);
+        progress_->show(); // now, not when the layout gets to it: it takes the keyboard at once
+    }
+    return progress_;
+}
+
+ImportPage* StudyWindow::importing() {
+    if (!import_) {
+        import_ = new ImportPage(desk_, folder_, holders_[Import]);
+        holders_[Import]->layout()->addWidget(import_);
+        import_->show(); // now, not when the layout gets to it: it takes the keyboard at once
+        // A bank imported changes what the other places show.
+        connect(import_, &ImportPage::imported, this, [this] {
+            today_->refresh();
+            if (mockExam_)
+                mockExam_->refreshTopics();
+            progressRead_ = false;
+        });
+    }
+    return import_;
 }
 
 void StudyWindow::buildMenus() {
@@ -68,13 +120,13 @@ void StudyWindow::buildMenus() {
     for (int i = 0; i < 4; ++i) {
         QAction* go = window->addAction(names[i]);
         go->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
-        connect(go, &QAction::triggered, this, [this, i] { showPlace(places_->widget(i)); });
+        connect(go, &QAction::triggered, this, [this, i] { showPlace(Place(i)); });
     }
     window->addSeparator();
     QAction* bank = window->addAction(QStringLiteral("Importar un banco…"));
     bank->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(bank, &QAction::triggered, this, [this] {
-        showPlace(import_);
+        showPlace(Import);
         import_->chooseFile();
     });
     window->addSeparator();
@@ -93,25 +145,34 @@ void StudyWindow::buildMenus() {
 void StudyWindow::start(const QString& bank) {
     today_->refresh();
     if (!bank.isEmpty()) {
-        showPlace(import_);
+        showPlace(Import);
         import_->openFile(bank);
     }
     // Offered last, so that it is what the window shows: the exam is waiting.
-    mockExam_->offerUnfinished();
-    if (places_->currentWidget() == today_)
+    std::vector<study::RecordedSitting> unfinished;
+    if (study::readRecordedSittings(folder_, unfinished, true).isEmpty() && !unfinished.empty())
+        mockExam()->offerUnfinished();
+    if (places_->currentIndex() == Today)
         today_->summary()->setFocus();
 }
 
-void StudyWindow::showPlace(QWidget* place) {
-    places_->setCurrentWidget(place);
-    if (place == mockExam_)
-        mockExam_->takeFocus();
-    else if (place == today_)
+void StudyWindow::showPlace(Place place) {
+    places_->setCurrentIndex(place);
+    page(place);
+    switch (place) {
+    case Today:
         today_->summary()->setFocus();
-    else if (place == progress_)
+        break;
+    case MockExam:
+        mockExam_->takeFocus();
+        break;
+    case Progress:
         progress_->report()->setFocus();
-    else
+        break;
+    case Import:
         import_->chooseButton()->setFocus();
+        break;
+    }
 }
 
 void StudyWindow::showHelp() {

@@ -27,27 +27,37 @@ class StudyWindow : public QMainWindow {
     StudyWindow(DeskServices& desk, ExamOutlook& exams, QString folder, QString helpFile,
                 QWidget* parent = nullptr);
 
+    // The places, in the order of their tabs.
+    enum Place { Today, MockExam, Progress, Import };
+
     // Once shown: Hoy read, a sitting left unfinished offered (the window then shows it), and
     // the bank named on the command line, if any, opened in Importar.
     void start(const QString& bank = QString());
     // Goes to a place, its first control given the keyboard.
-    void showPlace(QWidget* place);
+    void showPlace(Place place);
 
     QTabWidget* places() const { return places_; }
+    // The page of the place on screen.
+    QWidget* currentPlace() const;
+    // Each place but Hoy is made the first time it is shown or asked for: the window's start
+    // makes Hoy alone.
     TodayPage* today() const { return today_; }
-    MockExamPage* mockExam() const { return mockExam_; }
-    ProgressPage* progress() const { return progress_; }
-    ImportPage* importing() const { return import_; }
+    MockExamPage* mockExam();
+    ProgressPage* progress();
+    ImportPage* importing();
 
   private:
     void buildMenus();
     void showHelp();
     void showAbout();
+    // The page of a place, made now if it is not yet.
+    QWidget* page(int place);
 
     DeskServices& desk_;
     QString folder_;
     QString helpFile_;
     QTabWidget* places_ = nullptr;
+    QWidget* holders_[4] = {}; // the tabs' widgets, each holding its place's page once made
     TodayPage* today_ = nullptr;
     MockExamPage* mockExam_ = nullptr;
     ProgressPage* progress_ = nullptr;

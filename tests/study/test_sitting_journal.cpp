@@ -108,6 +108,7 @@ class TestSittingJournal : public QObject {
   private slots:
     void eventsAreInTheFileAsTheyHappen();
     void takenUpFromTheFileAsItStood();
+    void theUnfinishedAloneAreReadWhenAsked();
     void aJournalThatCannotBeWrittenIsSaidAndTheSittingGoesOn();
     void theReviewTakesTheLastAnswerAndABlankAsNotKnown();
     void theReportAndTheScoresHoldTheSittings();
@@ -241,6 +242,38 @@ void TestSittingJournal::takenUpFromTheFileAsItStood() {
     const auto corrected = ExamSitting::takenUp(after[0].paper, after[0].events, clock, again);
     QCOMPARE(corrected->correction()->hundredths, s->correction()->hundredths);
     QCOMPARE(corrected->correction()->usedMs, 3 * Minute);
+}
+
+// The window's start reads only the sittings left unfinished, each whole: its paper and its
+// events, as the full read gives them.
+void TestSittingJournal::theUnfinishedAloneAreReadWhenAsked() {
+    ProgramFolder folder;
+    folder.writeNumberedTopic(QStringLiteral("Leyes.pre"), 6);
+    FakeJournalClock clock(Today, Madrid);
+    for (int seed = 1; seed <= 3; ++seed) {
+        const ExamPaper paper = drawPaper(topicsOf(folder, {QStringLiteral("Leyes.pre")}), seed + 1,
+                                          seed, Penalty{}, 20 * Minute);
+        JournalSittingRecorder recorder(folder.path());
+        QCOMPARE(recorder.open(), QString());
+        ExamSitting s(paper, clock, recorder);
+        clock.advance(Minute);
+        s.choose(1);
+        if (seed != 2) // the second is left as a killed window leaves it
+            QVERIFY(s.handIn());
+    }
+    std::vector<RecordedSitting> all, unfinished;
+    QCOMPARE(readRecordedSittings(folder.path(), all), QString());
+    QCOMPARE(readRecordedSittings(folder.path(), unfinished, true), QString());
+    QCOMPARE(all.size(), size_t(3));
+    QCOMPARE(unfinished.size(), size_t(1));
+    const RecordedSitting& r = unfinished[0];
+    QCOMPARE(r.id, all[1].id);
+    QVERIFY(!r.handedIn);
+    QCOMPARE(r.paper.seed, quint64(2));
+    QCOMPARE(r.paper.questions.size(), size_t(3));
+    QCOMPARE(r.paper.topics, all[1].paper.topics);
+    QCOMPARE(r.events.size(), all[1].events.size());
+    QCOMPARE(r.events.size(), size_t(1));
 }
 
 void TestSittingJournal::aJournalThatCannotBeWrittenIsSaidAndTheSittingGoesOn() {

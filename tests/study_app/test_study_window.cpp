@@ -197,7 +197,7 @@ void TestStudyWindow::todayShowsWhatIsDueAndStartsTheReview() {
     StudyWindow w(desk.services, desk.exams, programFolderOf(folder), QStringLiteral("ayuda.qhc"));
     w.start();
     TodayPage* today = w.today();
-    QCOMPARE(w.places()->currentWidget(), today);
+    QCOMPARE(w.currentPlace(), today);
     QCOMPARE(today->heading()->text(), QStringLiteral("Hoy, 17 dic 2026"));
     QCOMPARE(today->summary()->text(), QStringLiteral("Para repasar hoy: 3 preguntas."));
     QCOMPARE(itemTexts(today->dueList(), 0),
@@ -308,7 +308,7 @@ void TestStudyWindow::theSetupShowsTheDrawAndRepeatsASeed() {
         QCOMPARE(s.questionText(q), expected.questions[size_t(q)].text);
     QCOMPARE(sqlNumber(folder.path(), "SELECT seed FROM exam_sittings"), 12345);
     QCOMPARE(sqlNumber(folder.path(), "SELECT penalty_denominator FROM exam_sittings"), 3);
-    QCOMPARE(w.places()->currentWidget(), page);
+    QCOMPARE(w.currentPlace(), page);
 }
 
 void TestStudyWindow::aSittingIsRecordedCorrectedAndItsFailedReviewed() {
@@ -407,7 +407,7 @@ void TestStudyWindow::aKilledSittingIsOfferedAgain() {
     w.show();
     w.start();
     MockExamPage* page = w.mockExam();
-    QCOMPARE(w.places()->currentWidget(), page);
+    QCOMPARE(w.currentPlace(), page);
     study::ExamSittingView* view = page->sittingView();
     QVERIFY(view);
     QCOMPARE(view->pages()->currentWidget(), view->offerPage());
@@ -421,7 +421,7 @@ void TestStudyWindow::aKilledSittingIsOfferedAgain() {
     StudyWindow second(other.services, other.exams, programFolderOf(folder), QString());
     second.start();
     QVERIFY(!second.mockExam()->sitting());
-    QCOMPARE(second.places()->currentWidget(), second.today());
+    QCOMPARE(second.currentPlace(), second.today());
 
     view->goOnButton()->click();
     QCOMPARE(page->sitting()->state(), study::ExamSitting::State::Running);
@@ -455,7 +455,7 @@ void TestStudyWindow::progressDrawsTheChartsAndTheExams() {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
     ProgressPage* progress = w.progress();
-    QCOMPARE(w.places()->currentWidget(), progress);
+    QCOMPARE(w.currentPlace(), progress);
     // The page's charts, each drawn by Qt SVG from the page's own SVG.
     const QList<QImage> drawn = progress->charts();
     // The days, the weeks, the topics, the mock exams' scores (one point: 86 pixels wide).
@@ -502,7 +502,7 @@ void TestStudyWindow::importPreviewsWithTheCompanionsWords() {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     ImportPage* page = w.importing();
-    QCOMPARE(w.places()->currentWidget(), page);
+    QCOMPARE(w.currentPlace(), page);
     QCOMPARE(page->fileName()->text(), path);
     QCOMPARE(page->topicName()->text(), QStringLiteral("Tema dos Constitucion"));
     QVERIFY(!page->importButton()->isEnabled());
@@ -569,7 +569,7 @@ void TestStudyWindow::aBankNamedOnTheCommandLineOpensInImportar() {
     Desk desk;
     StudyWindow w(desk.services, desk.exams, programFolderOf(folder), QString());
     w.start(path);
-    QCOMPARE(w.places()->currentWidget(), w.importing());
+    QCOMPARE(w.currentPlace(), w.importing());
     QCOMPARE(lines(w.importing()->notes()).first(),
              QStringLiteral("Formato Aiken, reconocido por su contenido."));
     QVERIFY(w.importing()->importButton()->isEnabled());
@@ -646,7 +646,7 @@ void TestStudyWindow::helpAndPlacesOnKeys() {
                                                    {Qt::Key_1, w.today()}};
     for (const auto& [key, place] : places) {
         QTest::keyClick(&w, key, Qt::ControlModifier);
-        QCOMPARE(w.places()->currentWidget(), place);
+        QCOMPARE(w.currentPlace(), place);
         // The keyboard goes into the place.
         QVERIFY(place->isAncestorOf(QApplication::focusWidget()));
     }
@@ -667,8 +667,9 @@ void TestStudyWindow::fitsIn800By600() {
              qPrintable(QStringLiteral("%1x%2")
                             .arg(w.minimumSizeHint().width())
                             .arg(w.minimumSizeHint().height())));
-    for (int i = 0; i < w.places()->count(); ++i) {
-        const QSize need = w.places()->widget(i)->minimumSizeHint();
+    const QWidget* pages[] = {w.today(), w.mockExam(), w.progress(), w.importing()};
+    for (int i = 0; i < 4; ++i) {
+        const QSize need = pages[i]->minimumSizeHint();
         QVERIFY2(need.width() <= 780 && need.height() <= 520,
                  qPrintable(QStringLiteral("place %1 needs %2x%3")
                                 .arg(i)
