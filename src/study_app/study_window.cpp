@@ -27,6 +27,9 @@ StudyWindow::StudyWindow(DeskServices& desk, ExamOutlook& exams, QString folder,
     setWindowTitle(QStringLiteral("Estudio - Trasvelo"));
     places_ = new QTabWidget(this);
     places_->setAccessibleName(QStringLiteral("Lugares de la ventana de estudio"));
+    // Without the frame around the pages: Qt's raster engine splits each of the frame's long
+    // lines across a pool of threads, which the window's first paint would start.
+    places_->setDocumentMode(true);
     const QString names[] = {QStringLiteral("Hoy"), QStringLiteral("Simulacro"),
                              QStringLiteral("Progreso"), QStringLiteral("Importar")};
     for (int i = 0; i < 4; ++i) {
