@@ -9,10 +9,12 @@
 //    four alone and of all 21, and how many students each beat the defaults for.
 // Prints figures; asserts nothing.
 #include "bench_support.h"
+#include "fixed_students.h"
 #include "study/fsrs_evaluation.h"
 #include "study/fsrs_memory_walk.h"
 #include "study/fsrs_optimizer.h"
 #include "study/synthetic_student.h"
+#include "synthetic_journal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +125,53 @@ FsrsFit timedFit(const StudentAnswers& answers, FitSettings settings, double& be
     return fit;
 }
 
+// The answers as a journal in a folder, and the real trasvelo-temario ajustar on it, as a
+// user runs it: the answers read, the fit, its evaluation (ten more fits on the older
+// answers) and the record, on the machine's threads. What it said; the median time of
+// `rounds` runs into `time`.
+QByteArray ajustarOnAJournal(const SyntheticStudent& student, int rounds, double& time) {
+    QTemporaryDir folder;
+    trasvelo::testing::writeSyntheticJournal(folder.path() + QLatin1Char('/'), student);
+    std::vector<double> times;
+    QByteArray said;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess p;
+        const auto start = std::chrono::steady_clock::now();
+        p.start(QStringLiteral(TRASVELO_TEMARIO_EXE),
+                {QStringLiteral("ajustar"), QStringLiteral("--carpeta"), folder.path()});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            qFatal("ajustar failed: %s", p.readAllStandardError().constData());
+        times.push_back(seconds(std::chrono::steady_clock::now() - start));
+        said = p.readAllStandardOutput();
+    }
+    time = bench::median(times);
+    return said;
+}
+
+// The synthetic students fsrs-rs fitted (tests/study/fixed_students.h), each as a journal
+// evaluated by ajustar, beside fsrs-rs's scores on the same split (fsrs_rs/vectors.json).
+void fixedStudentsAsAjustarSaysThem() {
+    QFile file(QString::fromUtf8(BindingDir) + QStringLiteral("/vectors.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read vectors.json");
+    const QJsonArray fsrsRs =
+        QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("students")].toArray();
+    std::printf("The synthetic students of the fit's check, each as a journal that ajustar "
+                "evaluates, and fsrs-rs's scores on the same split (its vectors.json):\n");
+    for (const study::testing::FixedStudent& f : study::testing::fixedStudents()) {
+        double time = 0;
+        const QByteArray said = ajustarOnAJournal(makeSyntheticStudent(f.profile), 1, time);
+        std::printf("%s:\n%s", f.name.c_str(), said.constData());
+        for (const QJsonValue& v : fsrsRs) {
+            const QJsonObject o = v.toObject();
+            if (o[QStringLiteral("name")].toString().toStdString() == f.name)
+                std::printf("  fsrs-rs (g = 0)                     %.4f       %.4f\n",
+                            o[QStringLiteral("logLoss")].toDouble(),
+                            o[QStringLiteral("rmseBins")].toDouble());
+        }
+    }
+}
+
 void largeJournal() {
     SyntheticStudentProfile profile;
     profile.seed = 33;
@@ -166,6 +215,11 @@ void largeJournal() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("answers.json"));
     writeAnswers(student, path);
+    double ajustarTime = 0;
+    const QByteArray said = ajustarOnAJournal(student, 3, ajustarTime);
+    std::printf("  trasvelo-temario ajustar on a journal of these answers (read, fit, evaluated, "
+                "recorded): median %.2f s of 3 runs; it says:\n%s",
+                ajustarTime, said.constData());
     const BindingRun binding = runBinding(path);
     if (!binding.ran) {
         std::printf("  fsrs-rs (npm binding): not run, %s\n", qPrintable(binding.why));
@@ -262,11 +316,60 @@ void thresholds() {
     }
 }
 
+// When repaso fits again: students fitted on their first N answers learned from and again on
+// N (1 + share), both scored on the 400 answers after the second cut; how much the fit
+// again gains over keeping the first, in mean log loss, and for how many students.
+void refitShares() {
+    constexpr std::size_t Test = 400;
+    constexpr int Students = 60;
+    std::printf("Fitting again after the answers grew by a share: mean log loss on the next %zu "
+                "answers of %d students (guess 1/3) of the fit on the first N and of the fit "
+                "again on N (1 + share), and the students for whom fitting again helped\n",
+                Test, Students);
+    for (std::size_t n : {500, 2000}) {
+        for (double share : {0.05, 0.1, 0.25, 0.5, 1.0}) {
+            double kept = 0, again = 0;
+            int helped = 0, counted = 0;
+            for (int k = 1; k <= Students; ++k) {
+                SyntheticStudentProfile p;
+                p.seed = 5000 + std::uint64_t(k);
+                p.questions = 1500;
+                p.days = 360;
+                p.newPerSession = 12;
+                p.sessionsPerWeek = 4;
+                p.putOff = 0.3;
+                const SyntheticStudent s = makeSyntheticStudent(p);
+                const std::size_t later = std::size_t(double(n) * (1 + share));
+                const Cut first = cutAt(s.answers, n, 0);
+                const Cut second = cutAt(s.answers, later, Test);
+                if (second.test.size() < Test)
+                    continue;
+                const double a =
+                    testLogLoss(s.answers, second, FsrsOptimizer().fit(first.training).parameters,
+                                ThreeAnswerGuess);
+                const double b =
+                    testLogLoss(s.answers, second, FsrsOptimizer().fit(second.training).parameters,
+                                ThreeAnswerGuess);
+                kept += a;
+                again += b;
+                helped += b < a ? 1 : 0;
+                ++counted;
+            }
+            std::printf("  N %5zu, share %4.2f: kept %.4f, fitted again %.4f (%+.2f %%), helped "
+                        "%d/%d\n",
+                        n, share, kept / counted, again / counted, 100 * (again - kept) / kept,
+                        helped, counted);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     largeJournal();
+    fixedStudentsAsAjustarSaysThem();
+    refitShares();
     thresholds();
     return 0;
 }

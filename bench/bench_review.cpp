@@ -1,8 +1,11 @@
 // trasvelo-temario repaso over a year of study: a journal of 1,000,000 answers to 100,000
 // questions, in four topics of 25,000 questions, each question answered ten times over 365
-// days, one in four of the answers wrong. The real executable makes today's review, as a
-// process of its own, as the desktop's action runs it; the review topic is removed between
-// runs so each one writes it. Prints the times; asserts nothing.
+// days, one in four of the answers wrong. The real executable, as a process of its own, as
+// the desktop's action runs it: ajustar fits FSRS to the journal first; then repaso makes
+// today's review with the fitted parameters (the review topic removed between runs so each
+// one writes it); then, with an exam recorded in three days, the review again and the score
+// to expect in a mock exam of it (estadisticas --prevision); and repaso once more on a day it
+// fits again by itself (the fit taken away before). Prints the times; asserts nothing.
 #include "bench_support.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
@@ -156,39 +159,99 @@ int main(int argc, char* argv[]) {
                     double(made.elapsed()) / 1000);
     }
 
+    // The fit, as a user asks for it.
+    {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(temario, {QStringLiteral("ajustar"), QStringLiteral("--carpeta"), folder});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "ajustar failed: %s\n", p.readAllStandardError().constData());
+            return 1;
+        }
+        std::printf("ajustar over 1,000,000 answers: %.2f s\n", double(t.elapsed()) / 1000);
+    }
+
     const QStringList arguments{
         QStringLiteral("repaso"),  QStringLiteral("--carpeta"),  folder,
         QStringLiteral("--fecha"), QStringLiteral("2026-12-17"), QStringLiteral("--max"),
         QStringLiteral("100")};
-    std::vector<double> times;
-    std::vector<double> processor;
-    QByteArray said;
-    for (int round = 0; round < Rounds; ++round) {
-        QFile::remove(folder + QStringLiteral("Repaso de hoy.pre"));
-        QProcess p;
-        rusage before{};
-        ::getrusage(RUSAGE_CHILDREN, &before);
-        QElapsedTimer t;
-        t.start();
-        p.start(temario, arguments);
-        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit ||
-            p.exitCode() != 0) {
-            std::fprintf(stderr, "repaso failed: %s\n", p.readAllStandardError().constData());
-            return 1;
+    // Runs the companion `Rounds` times with `arguments` (the review topic removed before
+    // each), and prints the times after what the last run said.
+    const auto timeRuns = [&](const char* what, const QStringList& runArguments) {
+        std::vector<double> times;
+        std::vector<double> processor;
+        QByteArray said;
+        for (int round = 0; round < Rounds; ++round) {
+            QFile::remove(folder + QStringLiteral("Repaso de hoy.pre"));
+            QProcess p;
+            rusage before{};
+            ::getrusage(RUSAGE_CHILDREN, &before);
+            QElapsedTimer t;
+            t.start();
+            p.start(temario, runArguments);
+            if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit ||
+                p.exitCode() != 0) {
+                std::fprintf(stderr, "%s failed: %s\n", what, p.readAllStandardError().constData());
+                return false;
+            }
+            times.push_back(double(t.nsecsElapsed()) / 1e6);
+            rusage after{};
+            ::getrusage(RUSAGE_CHILDREN, &after);
+            processor.push_back(cpuMs(after) - cpuMs(before));
+            said = p.readAllStandardOutput();
         }
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-        rusage after{};
-        ::getrusage(RUSAGE_CHILDREN, &after);
-        processor.push_back(cpuMs(after) - cpuMs(before));
-        said = p.readAllStandardOutput();
+        std::printf("%s", said.constData());
+        // The processor time (user and system, every thread) is what the run costs whatever
+        // else the machine is doing; on a machine shared with other work the time taken is
+        // longer.
+        std::printf("%s over 1,000,000 answers: median %.0f ms (best %.0f ms) of %d runs; "
+                    "processor time median %.0f ms\n",
+                    what, bench::median(times), *std::min_element(times.begin(), times.end()),
+                    Rounds, bench::median(processor));
+        return true;
+    };
+    if (!timeRuns("repaso with the fitted parameters", arguments))
+        return 1;
+    // An exam in three days on the four topics: the review prepares it, and the score to
+    // expect in a mock exam of a hundred of its questions.
+    QProcess exam;
+    exam.start(temario,
+               {QStringLiteral("examen"), QStringLiteral("2026-12-20"), QStringLiteral("Tema 1"),
+                QStringLiteral("Tema 2"), QStringLiteral("Tema 3"), QStringLiteral("Tema 4"),
+                QStringLiteral("--nombre"), QStringLiteral("Oposición"),
+                QStringLiteral("--aprobado"), QStringLiteral("5"), QStringLiteral("--carpeta"),
+                folder});
+    if (!exam.waitForFinished(600000) || exam.exitCode() != 0) {
+        std::fprintf(stderr, "examen failed: %s\n", exam.readAllStandardError().constData());
+        return 1;
     }
-    std::printf("%s", said.constData());
-    // The processor time (user and system, both threads) is what the run costs whatever
-    // else the machine is doing; on a machine shared with other work the time taken is
-    // longer.
-    std::printf("repaso over 1,000,000 answers: median %.0f ms (best %.0f ms) of %d runs; "
-                "processor time median %.0f ms\n",
-                bench::median(times), *std::min_element(times.begin(), times.end()), Rounds,
-                bench::median(processor));
+    if (!timeRuns("repaso with the fitted parameters and an exam in three days", arguments) ||
+        !timeRuns("estadisticas --prevision",
+                  {QStringLiteral("estadisticas"), QStringLiteral("--prevision"),
+                   QStringLiteral("--examen"), QStringLiteral("Oposición"),
+                   QStringLiteral("--fecha"), QStringLiteral("2026-12-17"),
+                   QStringLiteral("--carpeta"), folder}))
+        return 1;
+
+    // A day repaso fits again by itself: the journal as if never fitted.
+    {
+        SqliteDatabase db;
+        if (openJournal(db, folder + JournalFileName, JournalAccess::Record, 5000).state !=
+                JournalOpening::Ready ||
+            db.exec("DELETE FROM fsrs_fits") != SQLITE_OK)
+            qFatal("cannot take the fit away");
+    }
+    QFile::remove(folder + QStringLiteral("Repaso de hoy.pre"));
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(temario, arguments);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "repaso failed: %s\n", p.readAllStandardError().constData());
+        return 1;
+    }
+    std::printf("repaso over 1,000,000 answers on a day it fits again by itself: %.2f s\n",
+                double(t.elapsed()) / 1000);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "authoring/authoring_controller.h"
 
 #include "authoring/frm_imp_box.h"
+#include "explanations/explanation_store.h"
 #include "journal/study_journal.h"
+#include "platform/program_folders.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "resources/catalogue.h"
@@ -183,7 +185,10 @@ void AuthoringController::CmdSeguirClick() {
             arch_.close();
             return; // the same question stays on screen with the user's texts
         }
-        journal_.recordIdentityChange(arch_.NomTem, numPre, before, questionIdentity(arch_.Reg));
+        const QuestionIdentity after = questionIdentity(arch_.Reg);
+        journal_.recordIdentityChange(arch_.NomTem, numPre, before, after);
+        if (after != before)
+            followExplanation(before);
     }
 
     ++numPre;
@@ -196,6 +201,18 @@ void AuthoringController::CmdSeguirClick() {
     arch_.readRecord(numPre);
     fillBoxes();
     arch_.close();
+}
+
+void AuthoringController::followExplanation(QuestionIdentity before) {
+    // Beside the journal and without it: the explanations are a file of their own. A failure
+    // never touches the editing, whose record is saved; it is said on the standard error.
+    const explanations::StoreChange followed = explanations::followEdit(
+        arch_.RutaApp, before, arch_.Reg.toBytes(), explanations::Waiter::Program);
+    if (!followed.error.isEmpty())
+        sayOnStandardError({QStringLiteral("la explicación de la pregunta %1 de %2 no sigue a su "
+                                           "cambio en %3: %4")
+                                .arg(QString::number(main_.Ses.NumPre), arch_.NomTem,
+                                     explanations::storePath(arch_.RutaApp), followed.error)});
 }
 
 void AuthoringController::endEditing() {

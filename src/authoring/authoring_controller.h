@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authoring/authoring_rules.h"
+#include "journal/question_identity.h"
 
 namespace trasvelo {
 
@@ -17,7 +18,7 @@ class StudyJournal;
 // within each click, and the boxes are cleared or refilled only once a write has succeeded,
 // so a failed save never loses what the user typed. A saved change of a question's text or
 // right answer changes its identity, which the study journal records so that the question's
-// history follows it.
+// history follows it, and which the teacher's explanation of the question follows too.
 class AuthoringController {
   public:
     AuthoringController(FrmPr& main, StudyJournal& journal);
@@ -43,6 +44,8 @@ class AuthoringController {
     QuestionTexts boxTexts() const;
     bool confirmSave();
     void endEditing();
+    // The explanation of the question `before` goes with it to the record just saved.
+    void followExplanation(QuestionIdentity before);
 
     FrmPr& main_;
     StudyJournal& journal_;

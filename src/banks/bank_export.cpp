@@ -43,7 +43,24 @@ Export exportTopic(const TopicFile& topic, const ExportRequest& request) {
             return out;
         }
     }
-    out.bytes = writeBank(request.format, texts, request.options);
+    QStringList explanations;
+    if (request.explanations && !request.explanations->isEmpty()) {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            explanations.append(request.explanations->ofRecord(topic.record(i)));
+            out.explained += explanations.last().isEmpty() ? 0 : 1;
+        }
+    }
+    if (out.explained > 0 && !formatEntry(request.format).holdsExplanations) {
+        out.notes << Note::notice(
+            QStringLiteral("aviso: %1 no tiene sitio para las explicaciones: no se %2 de %3 de %4 "
+                           "(gift, moodle-xml y csv las escriben)")
+                .arg(formatTitle(request.format),
+                     out.explained == 1 ? QStringLiteral("exporta la")
+                                        : QStringLiteral("exportan las"),
+                     questionCount(out.explained), path));
+        out.explained = 0;
+    }
+    out.bytes = writeBank(request.format, texts, request.options, explanations);
     return out;
 }
 

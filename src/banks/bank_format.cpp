@@ -24,36 +24,47 @@ Likeness aikenLikeness(const FormatLook& look) {
 const QList<FormatEntry> Formats = {
     {BankFormat::Csv, "csv", "CSV",
      "CSV (RFC 4180, UTF-8 con marca de orden de bytes) con la fila de\ncabecera "
-     "pregunta,correcta,incorrecta1,incorrecta2; un salto de\nlínea queda dentro de la celda "
-     "entre comillas (el de siempre).",
+     "pregunta,correcta,incorrecta1,incorrecta2 (y explicación,\nsi alguna pregunta la "
+     "tiene); un salto de línea queda dentro de la\ncelda entre comillas (el de siempre).",
      [](const FormatLook& look) {
          return beginsWithCsvHeader(look.head()) ? Likeness::Sure : Likeness::None;
      },
      nullptr,
-     [](const QList<TopicTexts>& questions, const WriteOptions& options) {
-         return writeQuestionsCsv(questions, options.separator);
-     }},
+     [](const QList<TopicTexts>& questions, const QStringList& explanations,
+        const WriteOptions& options) {
+         return writeQuestionsCsv(questions, options.separator, explanations);
+     },
+     true},
     {BankFormat::Gift, "gift", "GIFT",
-     "GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\nlos caracteres ~ = # { } : "
-     "escapados y los saltos como \\n.",
+     "GIFT: [plain], la correcta con «=» y las incorrectas con «~»,\nla explicación tras "
+     "«####», los caracteres ~ = # { } : escapados\ny los saltos como \\n.",
      [](const FormatLook& look) {
          return looksLikeGift(look.head()) ? Likeness::Fair : Likeness::None;
      },
      readGift,
-     [](const QList<TopicTexts>& questions, const WriteOptions&) { return writeGift(questions); }},
+     [](const QList<TopicTexts>& questions, const QStringList& explanations, const WriteOptions&) {
+         return writeGift(questions, explanations);
+     },
+     true},
     {BankFormat::Aiken, "aiken", "Aiken",
-     "Aiken: las opciones A (la correcta), B y C y «ANSWER: A».", aikenLikeness, readAiken,
-     [](const QList<TopicTexts>& questions, const WriteOptions&) { return writeAiken(questions); }},
+     "Aiken: las opciones A (la correcta), B y C y «ANSWER: A»; no\ntiene sitio para las "
+     "explicaciones.",
+     aikenLikeness, readAiken,
+     [](const QList<TopicTexts>& questions, const QStringList&, const WriteOptions&) {
+         return writeAiken(questions);
+     },
+     false},
     {BankFormat::MoodleXml, "moodle-xml", "Moodle XML",
      "Moodle XML: «multichoice» de una sola respuesta, textos en\nplain_text, fracciones 100 y "
-     "0.",
+     "0, la explicación como generalfeedback.",
      [](const FormatLook& look) {
          return looksLikeMoodleXml(look.bytes()) ? Likeness::Certain : Likeness::None;
      },
      readMoodleXml,
-     [](const QList<TopicTexts>& questions, const WriteOptions&) {
-         return writeMoodleXml(questions);
-     }},
+     [](const QList<TopicTexts>& questions, const QStringList& explanations, const WriteOptions&) {
+         return writeMoodleXml(questions, explanations);
+     },
+     true},
 };
 
 } // namespace
@@ -149,8 +160,8 @@ Bank readBank(BankFormat format, const QByteArray& bytes) {
 }
 
 QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions,
-                     const WriteOptions& options) {
-    return formatEntry(format).write(questions, options);
+                     const WriteOptions& options, const QStringList& explanations) {
+    return formatEntry(format).write(questions, explanations, options);
 }
 
 } // namespace trasvelo::banks

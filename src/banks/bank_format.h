@@ -54,8 +54,13 @@ struct FormatEntry {
     // (readQuestionsCsv).
     Bank (*read)(const QByteArray& bytes);
     // The questions written so that they read back the same: their texts must fit
-    // (exportProblems; CSV holds every text).
-    QByteArray (*write)(const QList<TopicTexts>& questions, const WriteOptions& options);
+    // (exportProblems; CSV holds every text), and so do their explanations, one a question
+    // ("" for none) or none at all, which the format holds when `holdsExplanations`.
+    QByteArray (*write)(const QList<TopicTexts>& questions, const QStringList& explanations,
+                        const WriteOptions& options);
+    // Whether the format has a place for the teacher's explanation of a question (Aiken has
+    // none).
+    bool holdsExplanations;
 };
 
 // Every format, in the order the help names them.
@@ -85,8 +90,10 @@ BankFormat recogniseFormat(const QByteArray& bytes);
 // The bank in GIFT, Aiken or Moodle XML read by that format's reader.
 Bank readBank(BankFormat format, const QByteArray& bytes);
 
-// The questions written by the format's writer. The texts must fit (exportProblems).
+// The questions written by the format's writer, with their explanations where it holds them
+// (one a question, "" for none, or none at all). The texts must fit (exportProblems).
 QByteArray writeBank(BankFormat format, const QList<TopicTexts>& questions,
-                     const WriteOptions& options = WriteOptions());
+                     const WriteOptions& options = WriteOptions(),
+                     const QStringList& explanations = {});
 
 } // namespace trasvelo::banks

@@ -2,6 +2,7 @@
 
 #include "banks/bank_format.h"
 #include "banks/csv_questions.h"
+#include "explanations/explanation_store.h"
 #include "platform/posix_file_system.h"
 #include "platform/safe_write.h"
 #include "topics/field_text.h"
@@ -10,6 +11,7 @@
 #include "topics/topic_names.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 namespace trasvelo::banks {
@@ -99,7 +101,7 @@ ImportPlan planCsv(const ImportRequest& request) {
                                   .arg(input));
         return plan;
     }
-    plan.topics.append({request.name, questions.records, questions.count});
+    plan.topics.append({request.name, questions.records, questions.count, questions.explanations});
     return plan;
 }
 
@@ -148,7 +150,7 @@ ImportPlan planBank(const ImportRequest& request, const Bank& bank) {
     PosixFileSystem files;
     QHash<QString, QString> originOf; // topic file name, case folded, to where it comes from
     for (const TopicPart& part : im.topics) {
-        NewTopic topic{request.name, part.records, part.count};
+        NewTopic topic{request.name, part.records, part.count, part.explanations};
         const int line = part.category.isEmpty() ? part.firstLine : part.line;
         if (!part.category.isEmpty()) {
             // The name made of the category's last part: letters without accents, numbers
@@ -205,6 +207,46 @@ ImportPlan planBank(const ImportRequest& request, const Bank& bank) {
     return plan;
 }
 
+// Keeps the explanations of the topics' questions in the folder's file of explanations. False
+// after saying why when they cannot be kept. `kept` gets what is said once the topics are
+// written: nothing when no question has an explanation.
+bool keepExplanations(const QString& folder, const QList<NewTopic>& topics, QList<Note>& notes,
+                      QList<Note>& kept) {
+    QList<explanations::Explanation> all;
+    for (const NewTopic& topic : topics) {
+        for (qsizetype i = 0; i < topic.explanations.size(); ++i) {
+            if (!topic.explanations.at(i).isEmpty())
+                all.append(explanations::explanationOf(
+                    QByteArrayView(topic.records)
+                        .sliced(i * RegPre::RecordLength, RegPre::RecordLength),
+                    topic.explanations.at(i)));
+        }
+    }
+    if (all.isEmpty())
+        return true;
+    const explanations::StoreChange change =
+        explanations::storeExplanations(folder, all, explanations::Waiter::Companion);
+    if (!change.error.isEmpty()) {
+        notes << Note::notice(QStringLiteral("no se pueden guardar las explicaciones en %1: %2")
+                                  .arg(explanations::storePath(folder), change.error))
+              << Note::notice(NothingWritten);
+        return false;
+    }
+    QString line =
+        QStringLiteral("%1: %2 %3")
+            .arg(explanations::FileName,
+                 all.size() == 1 ? QStringLiteral("1 explicación")
+                                 : QStringLiteral("%1 explicaciones").arg(all.size()),
+                 all.size() == 1 ? QStringLiteral("guardada") : QStringLiteral("guardadas"));
+    if (change.replaced > 0)
+        line += change.replaced == 1
+                    ? QStringLiteral("; 1 sustituye a la que tenía su pregunta")
+                    : QStringLiteral("; %1 sustituyen a las que tenían sus preguntas")
+                          .arg(change.replaced);
+    kept << Note::done(line);
+    return true;
+}
+
 // Writes the questions into the one topic of `folder`: a new file, or with `adding` the old
 // one extended.
 bool writeOneTopic(const ImportRequest& request, const NewTopic& topic, QList<Note>& notes) {
@@ -216,6 +258,7 @@ bool writeOneTopic(const ImportRequest& request, const NewTopic& topic, QList<No
     const int limit = request.adding ? MaxPreguntas : MaxQuestionsInFile;
     int before = 0;
     QString error;
+    QList<Note> kept;
     if (stored.isEmpty()) {
         if (topic.count > limit) {
             notes << Note::notice(
@@ -223,30 +266,42 @@ bool writeOneTopic(const ImportRequest& request, const NewTopic& topic, QList<No
                     .arg(request.input, questionCount(topic.count), QString::number(limit)));
             return false;
         }
+        if (!keepExplanations(folder, {topic}, notes, kept))
+            return false;
         error = writeNewFile(folder + fileName, topic.records);
     } else if (!request.adding) {
         notes << Note::notice(existingRefusalOf(stored));
         return false;
     } else {
-        // In place, after the last whole record (over a stray tail), as the program saves a
-        // question, and counted under the lock that the program's saves take too: a question
-        // the main window saves meanwhile, or another import, is never lost.
-        const Appended appended = appendTopicRecords(folder + stored, topic.records, limit);
-        before = int(qMin<qint64>(appended.before, MaxQuestionsInFile));
-        if (appended.noRoom) {
+        auto noRoom = [&](qint64 records) {
+            before = int(qMin<qint64>(records, MaxQuestionsInFile));
             notes << Note::notice(
                 QStringLiteral("%1 tiene %2; con %3 más pasaría de %4; no se ha escrito nada")
                     .arg(stored, questionCount(before), QString::number(topic.count),
                          QString::number(limit)));
             return false;
-        }
+        };
+        // Counted once before the explanations are kept, so that a topic that is full keeps
+        // nothing of the import; and again under the lock, below.
+        if (const qint64 records = TopicFile::wholeRecordsIn(QFileInfo(folder + stored).size());
+            records + topic.count > limit)
+            return noRoom(records);
+        if (!keepExplanations(folder, {topic}, notes, kept))
+            return false;
+        // In place, after the last whole record (over a stray tail), as the program saves a
+        // question, and counted under the lock that the program's saves take too: a question
+        // the main window saves meanwhile, or another import, is never lost.
+        const Appended appended = appendTopicRecords(folder + stored, topic.records, limit);
+        if (appended.noRoom)
+            return noRoom(appended.before);
+        before = int(qMin<qint64>(appended.before, MaxQuestionsInFile));
         error = appended.error;
     }
     if (!error.isEmpty()) {
         notes << Note::notice(QStringLiteral("no se ha escrito %1: %2").arg(written, error));
         return false;
     }
-    notes << Note::done(importedLine(written, topic.count, before + topic.count));
+    notes << Note::done(importedLine(written, topic.count, before + topic.count)) << kept;
     return true;
 }
 
@@ -255,6 +310,9 @@ bool writeOneTopic(const ImportRequest& request, const NewTopic& topic, QList<No
 bool writeNewTopics(const QString& folder, const QList<NewTopic>& topics, QList<Note>& notes) {
     QStringList made;
     QList<Note> lines;
+    QList<Note> kept;
+    if (!keepExplanations(folder, topics, notes, kept))
+        return false;
     for (const NewTopic& topic : topics) {
         const QString fileName = topicFileName(topic.name);
         if (const QString error = writeNewFile(folder + fileName, topic.records);
@@ -271,7 +329,7 @@ bool writeNewTopics(const QString& folder, const QList<NewTopic>& topics, QList<
         made.append(fileName);
         lines << Note::done(importedLine(fileName, topic.count, topic.count));
     }
-    notes << lines;
+    notes << lines << kept;
     return true;
 }
 

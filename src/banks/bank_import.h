@@ -30,6 +30,10 @@ struct NewTopic {
     QString name; // by the rule of a topic's name
     QByteArray records;
     int count = 0;
+    // The teacher's explanation of each record, in their order ("" for none), which the
+    // writing keeps beside the topics (explanations/explanation_store.h); empty when no
+    // question has one.
+    QStringList explanations;
 };
 
 struct ImportPlan {
@@ -46,7 +50,10 @@ ImportPlan planImport(const ImportRequest& request);
 // Writes the planned topics into the folder, each a new file written whole, or the records
 // added in place to the topic of that name (with `adding`, up to MaxPreguntas in all); when
 // one of several new topics cannot be written, those already written are removed again.
-// What it says is added to `notes`; false when nothing was written.
+// Their questions' explanations are kept first, in the folder's file of explanations: when
+// they cannot be, nothing is written; when a topic then cannot be, its explanations stay,
+// harmless, for the same questions to find when they come. What it says is added to `notes`;
+// false when no topic was written.
 bool writeImport(const ImportRequest& request, const ImportPlan& plan, QList<Note>& notes);
 
 // The topic name an import takes from a name typed, by the rule of a topic's name: that name,

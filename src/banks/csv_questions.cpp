@@ -1,6 +1,7 @@
 #include "banks/csv_questions.h"
 
 #include "banks/text_file.h"
+#include "explanations/explanation_text.h"
 #include "topics/field_text.h"
 
 #include "resources/catalogue.h"
@@ -24,13 +25,21 @@ constexpr int FieldLength = RegPre::FieldLength;
 // its bytes are never gathered, and the memory stays within a few times a field's.
 constexpr qsizetype MostCellBytes = 16 * 1024;
 
+// The longest cell of an explanation: MostExplanationChars characters of up to 3 bytes each
+// and some room, so that one a little too long is still measured.
+constexpr qsizetype MostExplanationCellBytes = 64 * 1024;
+
 // The input is handed to libcsv in pieces of at most this many bytes, so that a cell past
 // MostCellBytes is seen before much more of it is gathered.
 constexpr qsizetype PieceBytes = 64 * 1024;
 
-// A row keeps its first five cells: four, and one to say where a fifth begins. The others
-// are only counted (a line of a million commas would otherwise make a million cells).
-constexpr int CellsKept = 5;
+// A row keeps its first six cells: four, the explanation's, and one to say where the one past
+// them begins. The others are only counted (a line of a million commas would otherwise make a
+// million cells).
+constexpr int CellsKept = 6;
+
+// The cell of the explanation, from 0.
+constexpr int ExplanationCell = 4;
 
 bool isBreak(char c) {
     return c == '\n' || c == '\r';
@@ -66,21 +75,30 @@ QString headerKey(QString word) {
     return word.toCaseFolded();
 }
 
-// Whether four cells are a header: each a header word of its column. Only header words
-// make a header, each in its own column, so a first question whose text is "Pregunta" is
-// never dropped as one. Spaces do not count, inside a word either: "Incorrecta 1" is how a
-// person types the header in a spreadsheet.
-bool isHeaderRow(const QStringList& cells) {
-    if (cells.size() != 4)
-        return false;
+bool isOneOf(const QString& cell, const QStringList& words) {
+    const QString key = headerKey(cell);
+    return std::any_of(words.begin(), words.end(),
+                       [&key](const QString& w) { return headerKey(w) == key; });
+}
+
+// What a first row is: a header of four cells, each a header word of its column; one of
+// five, the fifth naming the explanation's column; or no header. Only header words make a
+// header, each in its own column, so a first question whose text is "Pregunta" is never
+// dropped as one. Spaces do not count, inside a word either: "Incorrecta 1" is how a person
+// types the header in a spreadsheet.
+enum class Header { None, Four, Explained };
+
+Header headerOf(const QStringList& cells) {
+    if (cells.size() != 4 && cells.size() != 5)
+        return Header::None;
     for (int i = 0; i < 4; ++i) {
-        const QString key = headerKey(cells.at(i));
-        const QStringList words = headerWords(i);
-        if (std::none_of(words.begin(), words.end(),
-                         [&key](const QString& w) { return headerKey(w) == key; }))
-            return false;
+        if (!isOneOf(cells.at(i), headerWords(i)))
+            return Header::None;
     }
-    return true;
+    if (cells.size() == 4)
+        return Header::Four;
+    return isOneOf(cells.at(ExplanationCell), explanationHeaderWords()) ? Header::Explained
+                                                                        : Header::None;
 }
 
 // The cells of one line split at `separator`, a quoted cell's quotes taken off.
@@ -142,11 +160,12 @@ class RowReader {
     RowReader(CsvQuestions& out, bool utf8, bool shapeOnly = false)
         : out_(out), utf8_(utf8), shapeOnly_(shapeOnly) {}
 
-    int line = 1;         // line of the piece being fed
-    bool rowOpen = false; // a row has begun and has not ended yet
-    int nextCellLine = 1; // line on which the next cell begins
-    int rows = 0;         // rows that are not blank
-    int rowsOfFour = 0;   // of them, those with four cells
+    int line = 1;           // line of the piece being fed
+    bool rowOpen = false;   // a row has begun and has not ended yet
+    int nextCellLine = 1;   // line on which the next cell begins
+    int rows = 0;           // rows that are not blank
+    int rowsWhole = 0;      // of them, those with four cells (or five, the explanation's)
+    bool explained = false; // the header names the fifth column, the explanation
 
     void startRow() {
         rowOpen = true;
@@ -154,10 +173,16 @@ class RowReader {
     }
     int cellCount() const { return int(cells_.size()) + cellsNotKept_; }
 
+    // The longest the cell being read may be: an explanation's is longer.
+    qsizetype cellLimit() const {
+        return explained && cellCount() == ExplanationCell ? MostExplanationCellBytes
+                                                           : MostCellBytes;
+    }
+
     void cell(const void* data, size_t size) {
         if (stopped_)
             return;
-        if (qsizetype(size) > MostCellBytes) { // ended within the piece that made it so long
+        if (qsizetype(size) > cellLimit()) { // ended within the piece that made it so long
             cellTooLong(false);
             return;
         }
@@ -181,12 +206,16 @@ class RowReader {
         stopped_ = true;
         if (shapeOnly_)
             return;
+        const bool explanation = cellLimit() == MostExplanationCellBytes;
         add(nextCellLine, cellCount() + 1,
-            QStringLiteral("la celda pasa de %1 bytes, y un campo guarda %2 caracteres; no se lee "
-                           "más%3")
-                .arg(QString::number(MostCellBytes), QString::number(FieldLength),
-                     quoted ? QStringLiteral(" (¿faltan las comillas que cierran la celda?)")
-                            : QString()));
+            QStringLiteral("la celda pasa de %1 bytes, y %2 guarda %3 caracteres; no se lee "
+                           "más%4")
+                .arg(
+                    QString::number(cellLimit()),
+                    explanation ? QStringLiteral("una explicación") : QStringLiteral("un campo"),
+                    QString::number(explanation ? explanations::MostExplanationChars : FieldLength),
+                    quoted ? QStringLiteral(" (¿faltan las comillas que cierran la celda?)")
+                           : QString()));
     }
 
     bool stopped() const { return stopped_; }
@@ -202,25 +231,35 @@ class RowReader {
         if (allBlank(cells) && blankNotKept)
             return;
         ++rows;
-        if (rows == 1 && !shapeOnly_) {
-            out_.firstRowLine = lines.first();
-            for (const QByteArray& c : cells)
-                out_.firstRow.append(decode(c));
-            if (isHeader(cells)) {
-                out_.header = true;
+        if (rows == 1) {
+            const Header header = headerOf(cells);
+            explained = header == Header::Explained;
+            out_.explained = explained;
+            if (!shapeOnly_) {
+                out_.firstRowLine = lines.first();
+                for (const QByteArray& c : cells)
+                    out_.firstRow.append(decode(c));
+                out_.header = header != Header::None;
+            }
+            if (explained) {
+                ++rowsWhole;
                 return;
             }
+            if (out_.header)
+                return;
         }
         const qsizetype count = cells.size() + cellsNotKept;
-        if (count != 4) {
-            const bool tooMany = count > 4;
-            add(tooMany ? lines.at(4) : lines.last(), tooMany ? 5 : int(count) + 1,
-                QStringLiteral("la fila tiene %1 %2 y debe tener 4")
+        const int most = explained ? 5 : 4;
+        if (count < 4 || count > most) {
+            const bool tooMany = count > most;
+            add(tooMany ? lines.at(most) : lines.last(), tooMany ? most + 1 : int(count) + 1,
+                QStringLiteral("la fila tiene %1 %2 y debe tener 4%3")
                     .arg(count)
-                    .arg(count == 1 ? QStringLiteral("campo") : QStringLiteral("campos")));
+                    .arg(count == 1 ? QStringLiteral("campo") : QStringLiteral("campos"))
+                    .arg(explained ? QStringLiteral(", o 5 con la explicación") : QString()));
             return;
         }
-        ++rowsOfFour;
+        ++rowsWhole;
         if (shapeOnly_)
             return;
         ++out_.count;
@@ -235,8 +274,21 @@ class RowReader {
             if (i == 0 && text.trimmed().isEmpty())
                 add(lines.at(i), 1, QStringLiteral("la pregunta está en blanco"));
         }
-        if (out_.problems.isEmpty())
+        QString explanation;
+        if (count == 5) {
+            explanation = explanations::plainExplanation(decode(cells.at(ExplanationCell)));
+            if (const QString problem = explanations::explanationProblem(explanation);
+                !problem.isEmpty())
+                add(lines.at(ExplanationCell), ExplanationCell + 1,
+                    QStringLiteral("la explicación %1").arg(problem));
+        }
+        if (out_.problems.isEmpty()) {
             record.appendTo(out_.records);
+            if (!explanation.isEmpty() || !out_.explanations.isEmpty()) {
+                out_.explanations.resize(out_.count - 1); // "" for the questions before it
+                out_.explanations.append(explanation);
+            }
+        }
     }
 
     void add(int atLine, int column, const QString& text) {
@@ -248,13 +300,13 @@ class RowReader {
         return utf8_ ? QString::fromUtf8(bytes) : cp1252::decode(bytes);
     }
 
-    bool isHeader(const QList<QByteArray>& cells) const {
-        if (cells.size() != 4)
-            return false;
+    Header headerOf(const QList<QByteArray>& cells) const {
+        if (cells.size() != 4 && cells.size() != 5)
+            return Header::None;
         QStringList texts;
         for (const QByteArray& c : cells)
             texts.append(decode(c));
-        return isHeaderRow(texts);
+        return trasvelo::banks::headerOf(texts);
     }
 
     bool allBlank(const QList<QByteArray>& cells) const {
@@ -332,7 +384,7 @@ void parse(const QByteArray& csv, char separator, RowReader& reader) {
         const size_t piece = size_t(end - pos);
         const bool whole =
             csv_parse(&parser, csv.constData() + pos, piece, onCell, onRow, &reader) == piece;
-        if (qsizetype(parser.entry_pos) > MostCellBytes)
+        if (qsizetype(parser.entry_pos) > reader.cellLimit())
             reader.cellTooLong(parser.quoted != 0);
         if (reader.stopped()) {
             broken = true;
@@ -368,16 +420,19 @@ CsvQuestions readWith(const QByteArray& csv, char separator, bool utf8, Separato
     reserveRecords(out.records, lines);
     RowReader reader(out, utf8);
     parse(csv, separator, reader);
-    if (!out.sound())
+    if (!out.sound()) {
         out.records.clear();
+        out.explanations.clear();
+    }
     return out;
 }
 
 // How the rows fall apart with one separator.
 struct Shape {
-    bool fourEverywhere = false; // every row that is not blank has four cells, quotes sound
+    bool fourEverywhere = false; // every row that is not blank has four cells (or five, the
+                                 // explanation's, under a header that names it), quotes sound
     int rows = 0;
-    int rowsOfFour = 0;
+    int rowsWhole = 0;
 };
 
 Shape shapeWith(const QByteArray& csv, char separator, bool utf8) {
@@ -386,7 +441,7 @@ Shape shapeWith(const QByteArray& csv, char separator, bool utf8) {
     parse(csv, separator, reader);
     // A cell too long to read ends the rows weighed; the reading with the separator taken
     // says where it is.
-    return {scratch.problems.isEmpty(), reader.rows, reader.rowsOfFour};
+    return {scratch.problems.isEmpty(), reader.rows, reader.rowsWhole};
 }
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
@@ -401,6 +456,11 @@ QStringList headerWords(int column) {
     return words;
 }
 
+QStringList explanationHeaderWords() {
+    return {QStringLiteral("explicación"), QStringLiteral("explicacion"),
+            QStringLiteral("feedback")};
+}
+
 bool beginsWithCsvHeader(const QString& text) {
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = start;
@@ -410,7 +470,7 @@ bool beginsWithCsvHeader(const QString& text) {
         const QStringView line = QStringView(text).mid(start, end - start);
         if (!line.trimmed().isEmpty()) {
             for (QChar separator : {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')}) {
-                if (isHeaderRow(lineCells(line, separator)))
+                if (headerOf(lineCells(line, separator)) != Header::None)
                     return true;
             }
             return false;
@@ -439,8 +499,8 @@ CsvQuestions readCells(const QByteArray& csv, char separator, bool utf8) {
         out.choice = SeparatorChoice::Ambiguous;
         return out;
     }
-    const char likelier = commas.rowsOfFour != semicolons.rowsOfFour
-                              ? (commas.rowsOfFour > semicolons.rowsOfFour ? ',' : ';')
+    const char likelier = commas.rowsWhole != semicolons.rowsWhole
+                              ? (commas.rowsWhole > semicolons.rowsWhole ? ',' : ';')
                               : firstRowSeparator(csv);
     return readWith(csv, likelier, utf8, SeparatorChoice::Unclear);
 }
@@ -468,26 +528,44 @@ CsvQuestions readQuestionsCsv(const QByteArray& input, char separator) {
     return out;
 }
 
-QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator) {
+QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator,
+                             const QStringList& explanations) {
+    const bool explained = std::any_of(explanations.begin(), explanations.end(),
+                                       [](const QString& e) { return !e.isEmpty(); });
     QByteArray out;
     out.reserve(Utf8Bom.size() + 64 + questions.size() * (4 * FieldLength + 16));
     out += Utf8Bom;
     for (int f = 0; f < 4; ++f) {
         out += CsvHeader[f];
-        out += f < 3 ? separator : '\r';
+        if (f < 3)
+            out += separator;
     }
-    out += '\n';
-    QByteArray cell(2 * FieldLength * 3 + 2, Qt::Uninitialized); // UTF-8 doubled, worst case
-    for (const TopicTexts& question : questions) {
+    if (explained) {
+        out += separator;
+        out += ExplanationHeader;
+    }
+    out += "\r\n";
+    QByteArray cell;
+    auto writeCell = [&out, &cell](QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QByteArray utf8 = text.toUtf8();
+        cell.resize(2 * utf8.size() + 2); // every quote doubled, and the two around
+        const size_t written =
+            csv_write(cell.data(), size_t(cell.size()), utf8.constData(), size_t(utf8.size()));
+        out.append(cell.constData(), qsizetype(written));
+    };
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        const TopicTexts& question = questions.at(i);
         for (int f = 0; f < 4; ++f) {
-            QString text = question[size_t(f)];
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            const QByteArray utf8 = text.toUtf8();
-            const size_t written =
-                csv_write(cell.data(), size_t(cell.size()), utf8.constData(), size_t(utf8.size()));
-            out.append(cell.constData(), qsizetype(written));
-            out += f < 3 ? QByteArray(1, separator) : QByteArray("\r\n");
+            writeCell(question[size_t(f)]);
+            if (f < 3)
+                out += separator;
         }
+        if (explained) {
+            out += separator;
+            writeCell(explanations.value(i));
+        }
+        out += "\r\n";
     }
     return out;
 }

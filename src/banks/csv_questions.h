@@ -33,6 +33,11 @@ enum class SeparatorChoice {
 struct CsvQuestions {
     QByteArray records; // 2400 bytes per question, ready for a topic file; empty on problems
     int count = 0;      // questions read (also counted when there are problems)
+    // The header names a fifth column, the teacher's explanation (explanationHeaderWords):
+    // then a row has four or five cells, and `explanations` holds each record's, made plain
+    // ("" for none), or none at all when no row has one.
+    bool explained = false;
+    QStringList explanations;
     QList<CsvProblem> problems;
     int problemsNotKept = 0; // beyond MostProblemsKept, only counted
     char separator = ',';
@@ -54,6 +59,8 @@ struct CsvQuestions {
 // The columns of the header row, in the order of a record's fields, as the export writes
 // them.
 constexpr const char* CsvHeader[4] = {"pregunta", "correcta", "incorrecta1", "incorrecta2"};
+// The header of the fifth column, which holds the teacher's explanation of each question.
+constexpr const char ExplanationHeader[] = "explicación";
 
 // The words a header cell of column 0 to 3 may hold: the export's word, and the caption of
 // the matching box of the main window as its instruction line shows it while adding
@@ -61,9 +68,14 @@ constexpr const char* CsvHeader[4] = {"pregunta", "correcta", "incorrecta1", "in
 // without regard to letter case or spaces.
 QStringList headerWords(int column);
 
+// The words the header's fifth cell may hold to name the column of the teacher's explanation:
+// "explicación" (also without its accent), as the export writes it, or "feedback", as other
+// programs do. Compared as headerWords are.
+QStringList explanationHeaderWords();
+
 // Whether the first line of a text that is not blank is a header row (headerWords in each
-// of its four cells) with ",", ";" or a tab between them: then the file is CSV, whatever
-// its rows hold.
+// of its four cells, and an explanationHeaderWords in a fifth if it has one) with ",", ";" or
+// a tab between them: then the file is CSV, whatever its rows hold.
 bool beginsWithCsvHeader(const QString& text);
 
 // Reads questions from CSV bytes, in the encoding readTextFile finds (UTF-8 with or
@@ -76,13 +88,18 @@ bool beginsWithCsvHeader(const QString& text);
 // four cells are header words (headerWords) is a header and is skipped; rows whose cells
 // are all blank are skipped too (spreadsheets leave them at the end). Every other row must
 // have four cells, each at most 600 bytes in Windows-1252 once its line breaks are CR LF,
-// and a question that is not blank. All rows are checked: one bad row leaves `records`
-// empty.
+// and a question that is not blank. A header that names the column of the explanation in a
+// fifth cell lets a row have a fifth cell, its explanation (any characters, at most
+// MostExplanationChars once made plain; its cell up to 64 KiB). All rows are checked: one bad
+// row leaves `records` empty.
 CsvQuestions readQuestionsCsv(const QByteArray& csv, char separator = 0);
 
 // Writes a topic's questions as CSV: a UTF-8 byte-order mark, the header row, one row per
 // question in order, every cell quoted, each CR LF inside a text written as a line break
-// (LF) of the cell. Rows end in CR LF.
-QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator = ',');
+// (LF) of the cell. Rows end in CR LF. When a question has an explanation (`explanations`,
+// one a question, "" for none), the header names a fifth column, "explicación", and every
+// row has its fifth cell.
+QByteArray writeQuestionsCsv(const QList<TopicTexts>& questions, char separator = ',',
+                             const QStringList& explanations = {});
 
 } // namespace trasvelo::banks

@@ -244,8 +244,8 @@ class GiftReader {
         QStringView answers = QStringView(t).mid(open + 1, close - open - 1);
         qsizetype answersAt = open + 1;
         if (const qsizetype general = answers.lastIndexOf(QLatin1String("####")); general >= 0) {
-            if (!rawTrimmed(answers.mid(general + 4)).isEmpty())
-                q.extras.generalFeedback = 1;
+            q.generalFeedback =
+                feedbackOf(answers.mid(general + 4), format, b, answersAt + general + 4);
             answers = answers.left(general);
         }
         const QStringView a = rawTrimmed(answers);
@@ -302,21 +302,38 @@ class GiftReader {
             content = content.mid(w);
         }
         if (const qsizetype hash = content.indexOf(QLatin1Char('#')); hash >= 0) {
-            if (!rawTrimmed(content.mid(hash + 1)).isEmpty())
-                ++q.extras.feedback;
+            answer.feedback = feedbackOf(content.mid(hash + 1), questionFormat, b,
+                                         at + (content.data() - piece.data()) + hash + 1);
             content = content.left(hash);
         }
         TextFormat format = questionFormat;
         const QStringView raw = withoutFormat(rawTrimmed(content), format);
         answer.text = textOf(raw, format, b.lineAt(at + lead));
         if (answer.text.text.trimmed().isEmpty() && answer.text.unshowable.isEmpty() &&
-            answer.text.problem.isEmpty())
-            return; // a blank answer is no answer
+            answer.text.problem.isEmpty()) {
+            if (!answer.feedback.text.isEmpty())
+                ++q.extras.feedback; // a blank answer is no answer, and its feedback is dropped
+            return;
+        }
         q.answers.append(answer);
     }
 
     void problem(int line, const QString& text) {
         keepProblem(bank_.problems, bank_.problemsNotKept, LineNote{line, text});
+    }
+
+    // A feedback: in the question's format unless it names its own, as an answer is; its
+    // line is where its text begins, at `at` in the block.
+    static BankText feedbackOf(QStringView raw, TextFormat questionFormat, const Block& b,
+                               qsizetype at) {
+        qsizetype lead = 0;
+        while (lead < raw.size() && isRawSpace(raw.at(lead)))
+            ++lead;
+        TextFormat format = questionFormat;
+        const QStringView text = withoutFormat(rawTrimmed(raw), format);
+        if (text.isEmpty())
+            return {};
+        return textOf(text, format, b.lineAt(at + lead));
     }
 
     Bank& bank_;
@@ -455,10 +472,11 @@ bool looksLikeGift(const QString& text) {
     return found;
 }
 
-QByteArray writeGift(const QList<TopicTexts>& questions) {
+QByteArray writeGift(const QList<TopicTexts>& questions, const QStringList& explanations) {
     QString out;
     out.reserve(questions.size() * 512);
-    for (const TopicTexts& q : questions) {
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        const TopicTexts& q = questions.at(i);
         if (!out.isEmpty())
             out += QLatin1Char('\n');
         out += QStringLiteral("[plain]");
@@ -474,6 +492,14 @@ QByteArray writeGift(const QList<TopicTexts>& questions) {
             if (text.startsWith(QLatin1Char('[')))
                 out += QStringLiteral("[plain]");
             escapeText(out, text);
+            out += QLatin1Char('\n');
+        }
+        if (const QString explanation = explanations.value(i); !explanation.isEmpty()) {
+            out += QStringLiteral("####");
+            // In the question's format, [plain], unless it begins like a format of its own.
+            if (explanation.startsWith(QLatin1Char('[')))
+                out += QStringLiteral("[plain]");
+            escapeText(out, explanation);
             out += QLatin1Char('\n');
         }
         out += QStringLiteral("}\n");

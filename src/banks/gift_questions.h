@@ -17,8 +17,10 @@ bool looksLikeGift(const QString& text);
 
 // The questions as GIFT, UTF-8 without a byte-order mark: one block a question, a blank line
 // between them; the question as [plain] text, the right answer with "=", the wrong ones with
-// "~", each on its own line; every control character escaped and line breaks as \n. The
-// texts must fit (exportProblems).
-QByteArray writeGift(const QList<TopicTexts>& questions);
+// "~", each on its own line, and the teacher's explanation, when there is one, as the
+// question's general feedback ("####", on a line of its own before the "}"); every control
+// character escaped and line breaks as \n. The texts must fit (exportProblems).
+// `explanations` holds one a question ("" for none), or none at all.
+QByteArray writeGift(const QList<TopicTexts>& questions, const QStringList& explanations = {});
 
 } // namespace trasvelo::banks

@@ -281,13 +281,19 @@ class XmlReader {
                                                     "número")
                                          .arg(fraction));
                 answer.text = bankText(c.get(), c->line, formatOf(c.get(), questionFormat));
-                if (!blankText(c->child(QLatin1String("feedback"))))
-                    ++b.extras.feedback;
+                if (const Element* feedback = c->child(QLatin1String("feedback"));
+                    !blankText(feedback))
+                    answer.feedback =
+                        bankText(feedback, feedback->line, formatOf(feedback, questionFormat));
                 if (!answer.text.text.trimmed().isEmpty() || !answer.text.unshowable.isEmpty() ||
                     !answer.text.problem.isEmpty())
                     b.answers.append(answer);
+                else if (!answer.feedback.text.isEmpty())
+                    ++b.extras.feedback; // a blank answer is none, and its feedback is dropped
             } else if (c->name == QLatin1String("generalfeedback")) {
-                b.extras.generalFeedback += blankText(c.get()) ? 0 : 1;
+                if (!blankText(c.get()))
+                    b.generalFeedback =
+                        bankText(c.get(), c->line, formatOf(c.get(), questionFormat));
             } else if (c->name == QLatin1String("correctfeedback") ||
                        c->name == QLatin1String("partiallycorrectfeedback") ||
                        c->name == QLatin1String("incorrectfeedback")) {
@@ -828,7 +834,7 @@ QString nameFromText(const QString& question) {
     return name;
 }
 
-QByteArray writeMoodleXml(const QList<TopicTexts>& questions) {
+QByteArray writeMoodleXml(const QList<TopicTexts>& questions, const QStringList& explanations) {
     QByteArray out;
     out.reserve(questions.size() * 1024);
     QXmlStreamWriter w(&out);
@@ -849,11 +855,14 @@ QByteArray writeMoodleXml(const QList<TopicTexts>& questions) {
         w.writeTextElement(QStringLiteral("text"), lf(text));
         w.writeEndElement();
     };
-    for (const TopicTexts& q : questions) {
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        const TopicTexts& q = questions.at(i);
         w.writeStartElement(QStringLiteral("question"));
         w.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
         textElement(QStringLiteral("name"), nameFromText(q[0]), nullptr);
         textElement(QStringLiteral("questiontext"), q[0], nullptr);
+        if (const QString explanation = explanations.value(i); !explanation.isEmpty())
+            textElement(QStringLiteral("generalfeedback"), explanation, nullptr);
         w.writeTextElement(QStringLiteral("single"), QStringLiteral("true"));
         w.writeTextElement(QStringLiteral("shuffleanswers"), QStringLiteral("true"));
         w.writeTextElement(QStringLiteral("answernumbering"), QStringLiteral("abc"));

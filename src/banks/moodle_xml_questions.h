@@ -15,8 +15,10 @@ bool looksLikeMoodleXml(const QByteArray& bytes);
 // The questions as Moodle XML in UTF-8: each a "multichoice" with one answer to choose
 // (single true), its answers shuffled by the platform, fraction 100 for the right answer
 // and 0 for the wrong ones, the texts as plain_text, a name made from the question's first
-// words. The texts must fit (exportProblems).
-QByteArray writeMoodleXml(const QList<TopicTexts>& questions);
+// words, and the teacher's explanation, when there is one, as its general feedback. The texts
+// must fit (exportProblems). `explanations` holds one a question ("" for none), or none at
+// all.
+QByteArray writeMoodleXml(const QList<TopicTexts>& questions, const QStringList& explanations = {});
 
 // The name given to a question: the words of its first line, up to 50 characters.
 QString nameFromText(const QString& question);

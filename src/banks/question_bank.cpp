@@ -2,6 +2,7 @@
 
 #include "banks/aiken_questions.h"
 #include "banks/bank_format.h"
+#include "explanations/explanation_text.h"
 
 #include "topics/field_text.h"
 #include "topics/regpre.h"
@@ -183,6 +184,31 @@ QString fieldName(int field) {
 
 // ---- Import -------------------------------------------------------------------------------
 
+namespace {
+
+// How reports name a question's explanation.
+const QString ExplanationName = QStringLiteral("la explicación");
+
+} // namespace
+
+QString combinedExplanation(const BankText& general, const BankText& right,
+                            const QList<std::pair<QString, BankText>>& wrong) {
+    QStringList pieces;
+    auto add = [&pieces](const QString& piece) {
+        if (!piece.isEmpty() && !pieces.contains(piece))
+            pieces.append(piece);
+    };
+    add(explanations::plainExplanation(general.text));
+    add(explanations::plainExplanation(right.text));
+    for (const auto& [answer, feedback] : wrong) {
+        const QString text = explanations::plainExplanation(feedback.text);
+        if (!text.isEmpty())
+            add(QStringLiteral("%1: %2").arg(quoted(answer, 60), text));
+    }
+    // The answers' texts in the labels are made plain too (a topic's field may hold a DEL).
+    return explanations::plainExplanation(pieces.join(QLatin1Char('\n')));
+}
+
 BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
     BankImport out;
     QHash<QString, qsizetype> topicOf; // category path to its place in out.topics
@@ -237,20 +263,26 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
         // A text read only in part is never imported as if it were whole, whatever the
         // options: what follows the point where the reading stopped would be lost.
         bool unread = false;
-        for (qsizetype i = -1; i < q.answers.size(); ++i) {
-            const BankText& t = i < 0 ? q.question : q.answers.at(i).text;
+        const bool labelled = !isBlank(q.name) || !isBlank(q.question.text);
+        auto refuseUnread = [&](const BankText& t, const QString& field) {
             if (t.problem.isEmpty())
-                continue;
+                return;
+            refuse(t.line, labelled ? QStringLiteral("%1, %2: %3").arg(label(), field, t.problem)
+                                    : QStringLiteral("%1: %2").arg(field, t.problem));
+            unread = true;
+        };
+        for (qsizetype i = -1; i < q.answers.size(); ++i) {
             const QString field = i < 0              ? fieldName(0)
                                   : i == correct     ? fieldName(1)
                                   : i == wrong.at(0) ? fieldName(2)
                                   : i == wrong.at(1) ? fieldName(3)
                                                      : QStringLiteral("una respuesta incorrecta");
-            const bool labelled = !isBlank(q.name) || !isBlank(q.question.text);
-            refuse(t.line, labelled ? QStringLiteral("%1, %2: %3").arg(label(), field, t.problem)
-                                    : QStringLiteral("%1: %2").arg(field, t.problem));
-            unread = true;
+            refuseUnread(i < 0 ? q.question : q.answers.at(i).text, field);
         }
+        // So is an explanation; the feedback of an answer that is dropped goes with it.
+        refuseUnread(q.generalFeedback, ExplanationName);
+        for (qsizetype i : {correct, wrong.at(0), wrong.at(1)})
+            refuseUnread(q.answers.at(i).feedback, ExplanationName);
         if (unread)
             continue;
 
@@ -309,6 +341,15 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
                                       "pregunta no tendría una sola respuesta correcta")
                            .arg(label(), fieldName(f), quoted(texts[1]->text)));
         }
+        const BankText* feedback[4] = {&q.generalFeedback, &q.answers.at(correct).feedback,
+                                       &q.answers.at(wrong.at(0)).feedback,
+                                       &q.answers.at(wrong.at(1)).feedback};
+        const QString explanation =
+            combinedExplanation(*feedback[0], *feedback[1],
+                                {{texts[2]->text, *feedback[2]}, {texts[3]->text, *feedback[3]}});
+        if (const QString problem = explanations::explanationProblem(explanation);
+            !problem.isEmpty())
+            refuse(q.line, QStringLiteral("%1, %2: %3").arg(label(), ExplanationName, problem));
         if (!out.problems.isEmpty())
             continue; // once anything is refused, nothing is built
         for (int f = 0; f < 4; ++f) {
@@ -317,19 +358,33 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
                     {texts[f]->line,
                      QStringLiteral("%1: %2 %3").arg(label(), fieldName(f), texts[f]->notice)});
         }
+        for (const BankText* t : feedback) {
+            if (!t->notice.isEmpty())
+                out.notices.append(
+                    {t->line,
+                     QStringLiteral("%1: %2 %3").arg(label(), ExplanationName, t->notice)});
+            if (!t->unshowable.isEmpty())
+                out.notices.append(
+                    {t->line, QStringLiteral("%1: %2 tiene %3, que no se puede mostrar; se guarda "
+                                             "solo su texto")
+                                  .arg(label(), ExplanationName, t->unshowable)});
+        }
 
         Extras extras = q.extras;
         for (int f = 2; f < 4; ++f) {
             if (q.answers.at(wrong.at(f - 2)).fraction < -1e-6)
                 ++extras.penalties;
         }
+        // The feedback of the wrong answers dropped (--dos-falsas) goes with them.
+        for (qsizetype i = 2; i < wrong.size(); ++i)
+            extras.feedback += isBlank(q.answers.at(wrong.at(i)).feedback.text) ? 0 : 1;
         out.dropped += extras;
         const QString key = options.byCategory ? q.category : QString();
         qsizetype at = topicOf.value(key, -1);
         if (at < 0) {
             at = out.topics.size();
             topicOf.insert(key, at);
-            out.topics.append({key, options.byCategory ? q.categoryLine : 0, q.line, {}, 0});
+            out.topics.append({key, options.byCategory ? q.categoryLine : 0, q.line, {}, 0, {}});
             // One topic for the whole bank: its records' room is known, and taken at once
             // rather than grown by copies.
             if (!options.byCategory)
@@ -338,8 +393,13 @@ BankImport assembleTopics(const Bank& bank, const BankOptions& options) {
         }
         TopicPart& topic = out.topics[at];
         // A topic holds 32767 questions: the records of more are never made, only counted.
-        if (topic.count < MaxQuestionsInFile)
+        if (topic.count < MaxQuestionsInFile) {
             record.appendTo(topic.records);
+            if (!explanation.isEmpty() || !topic.explanations.isEmpty()) {
+                topic.explanations.resize(topic.count); // "" for the questions before it
+                topic.explanations.append(explanation);
+            }
+        }
         ++topic.count;
     }
     for (const TopicPart& topic : out.topics) {

@@ -32,10 +32,12 @@ struct LineNote {
     QString text;
 };
 
-// What a bank's questions carry that a topic has no place for.
+// What a bank's questions carry that a topic has no place for (the feedback that makes a
+// question's explanation, which is kept beside the topic, aside).
 struct Extras {
-    int feedback = 0;        // feedback of answers, and of right, partly right or wrong tries
-    int generalFeedback = 0; // general feedback of questions
+    int feedback = 0;        // feedback of right, partly right or wrong tries, and of answers
+                             // that are not kept
+    int generalFeedback = 0; // general feedback of questions not kept whole
     int names = 0;           // question names
     int tags = 0;
     int penalties = 0; // penalties of tries, and negative credit of wrong answers
@@ -58,6 +60,7 @@ struct BankText {
 struct BankAnswer {
     BankText text;
     double fraction = 0; // percent of the grade: 100 right, 0 wrong, below 0 a penalty
+    BankText feedback;   // what the platform shows after it is chosen; its text "" for none
 };
 
 struct BankQuestion {
@@ -71,6 +74,7 @@ struct BankQuestion {
     bool single = true; // a multiple choice with one answer to choose (not check boxes)
     BankText question;
     QList<BankAnswer> answers; // in the file's order; blank answers are not answers
+    BankText generalFeedback;  // what the platform shows after any answer; "" for none
     Extras extras;
 
     // How reports name it: its name, or the start of its text, quoted.
@@ -120,6 +124,9 @@ struct TopicPart {
     int firstLine = 0; // the line of its first question
     QByteArray records;
     int count = 0;
+    // The teacher's explanation of each record, in their order ("" for none); empty when no
+    // question has one.
+    QStringList explanations;
 };
 
 struct BankImport {
@@ -132,6 +139,15 @@ struct BankImport {
 
 // The topics a bank gives: every question checked, all its problems listed.
 BankImport assembleTopics(const Bank& bank, const BankOptions& options);
+
+// The teacher's explanation of a question kept as a topic's question, from its feedback:
+// the general feedback, which the platform shows after any answer, then the right answer's
+// feedback, which says why it is right, each as it is; then the feedback of each wrong answer
+// kept, after that answer between « and » and a colon («El Tajo»: …), since it speaks of that
+// answer alone. One text a line, a text that another repeats once; made plain
+// (explanations/explanation_text.h). "" when the question has none.
+QString combinedExplanation(const BankText& general, const BankText& right,
+                            const QList<std::pair<QString, BankText>>& wrong);
 
 // The last part of a category's path ("$course$/top/Historia" gives "Historia"); "//" is a
 // "/" of the name.

@@ -3,10 +3,14 @@
 #include "companion/command_line.h"
 #include "companion/commands.h"
 #include "companion/named_topics.h"
+#include "companion/recorded_exams.h"
+#include "explanations/explanation_store.h"
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
 #include "platform/safe_write.h"
 #include "study/calendar.h"
+#include "study/score_forecast.h"
+#include "study/student_parameters.h"
 #include "study/study_report.h"
 #include "topics/topic_list.h"
 
@@ -21,17 +25,21 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 namespace trasvelo::temario {
 
 using namespace trasvelo::study;
 
 namespace {
 
-const QString Usage =
-    QStringLiteral("estadisticas [TEMARIO…] [--desde FECHA] [--html ARCHIVO | --abrir]\n"
-                   "       [--carpeta DIR]\n"
-                   "       trasvelo-temario estadisticas --simulacro [--desde FECHA] "
-                   "[--carpeta DIR]");
+const QString Usage = QStringLiteral(
+    "estadisticas [TEMARIO…] [--desde FECHA] [--html ARCHIVO | --abrir]\n"
+    "       [--carpeta DIR]\n"
+    "       trasvelo-temario estadisticas --simulacro [--desde FECHA] "
+    "[--carpeta DIR]\n"
+    "       trasvelo-temario estadisticas --prevision [TEMARIO… | --examen NOMBRE]\n"
+    "       [--fecha AAAA-MM-DD] [--preguntas N] [--penalizacion P] [--carpeta DIR]");
 
 const QString Description = QStringLiteral(
     "Informa del estudio guardado en el historial (historial.sqlite, en la carpeta del\n"
@@ -53,6 +61,15 @@ const QString Description = QStringLiteral(
     "(«trasvelo-temario simulacro»): aciertos menos la penalización del simulacro por\n"
     "cada fallo, sobre 10 con dos decimales y sin bajar de 0; las preguntas no\n"
     "alcanzadas (Esc) quedan en blanco y no restan.\n"
+    "--prevision da la nota que cabe esperar en un simulacro de N preguntas (100 si no\n"
+    "se da) sacadas del temario el día --fecha (hoy si no se da), con la regla de las\n"
+    "oposiciones (aciertos menos la penalización por fallo, sobre 10, sin bajar de 0),\n"
+    "y entre qué notas cae nueve veces de cada diez: de cada pregunta, la probabilidad\n"
+    "de acertarla ese día según el historial (recordarla, o acertar al azar una de cada\n"
+    "tres); una pregunta nunca respondida, con su porcentaje de aciertos a la primera.\n"
+    "El temario es el de los TEMARIOS, el del examen --examen (con su penalización y\n"
+    "su nota para aprobar) o, sin ninguno de los dos, el del próximo examen anotado\n"
+    "(«trasvelo-temario examen»), o todos los temarios de la carpeta si no hay ninguno.\n"
     "Sale con 1 si el historial no se puede leer.");
 
 // The topics of the report: those named, found as every command finds a TEMARIO
@@ -169,6 +186,103 @@ int openPage(const QByteArray& page, const CommandRun& run) {
     return ExitOk;
 }
 
+// The default size of the mock exam of --prevision: a public exam's usual hundred.
+constexpr int ForecastQuestions = 100;
+
+// What --prevision is asked for.
+struct ForecastAsked {
+    QStringList topics;
+    QString examName; // --examen
+    qint64 day = 0;
+    int questions = ForecastQuestions;
+    std::optional<Penalty> penalty;
+};
+
+// estadisticas --prevision: the score to expect in a mock exam of the syllabus on a day.
+int forecast(const CommandRun& run, const QString& folder, const ForecastAsked& asked) {
+    std::vector<ExamDate> exams;
+    if (!readRecordedExams(folder, run.err, exams))
+        return ExitRefused;
+    const ExamDate* exam = nullptr;
+    if (!asked.examName.isEmpty()) {
+        QString why;
+        if (!(exam = findExam(exams, asked.examName, why))) {
+            fail(run.err, why);
+            return ExitRefused;
+        }
+    } else if (asked.topics.isEmpty()) {
+        exam = nextExam(exams, asked.day);
+    }
+    QList<TopicFile> syllabus;
+    if (exam) {
+        if (!syllabusTopics(*exam, folder, run.err, syllabus))
+            return ExitRefused;
+    } else if (!reportTopics(asked.topics, folder, run.err, syllabus)) {
+        return ExitRefused;
+    }
+    // The parameters the schedule uses (a journal that cannot be read is said by the reading
+    // of the schedules below).
+    StudentParameters parameters;
+    if (JournalReader reader;
+        reader.open(folder + JournalFileName).state == JournalOpening::Ready) {
+        // Every topic of the folder but the companion's own copies.
+        if (asked.topics.isEmpty() && !exam)
+            dropOwnTopics(reader, syllabus);
+        studentParameters(&reader, parameters);
+    }
+    const Fsrs fsrs(parameters.parameters);
+    // The syllabus's identities are worked out while the journal is read.
+    std::vector<std::vector<QuestionIdentity>> identities;
+    std::thread hashing([&] { identities = topicIdentities(syllabus); });
+    std::vector<ScheduledQuestion> schedules;
+    const QString error = readSchedules(folder, asked.day, fsrs, schedules);
+    hashing.join();
+    if (!error.isEmpty()) {
+        fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
+                          .arg(folder + JournalFileName, error));
+        return ExitRefused;
+    }
+    const SyllabusChances chances = syllabusChances(identities, schedules, fsrs, asked.day);
+    const int size = chances.answered + chances.neverAnswered;
+    if (size == 0) {
+        fail(run.err, QStringLiteral("el temario no tiene preguntas: no hay nota que prever"));
+        return ExitRefused;
+    }
+    const Penalty penalty = asked.penalty ? *asked.penalty : exam ? penaltyOf(*exam) : Penalty();
+    const int pass = exam ? exam->passHundredths : -1;
+    const ScoreForecast f = forecastScore(chances.chances, asked.questions, penalty, pass);
+
+    QStringList names;
+    for (const TopicFile& t : syllabus)
+        names.append(t.fileName());
+    QString out = QStringLiteral("Nota que cabe esperar en un simulacro de %1 el %2\n")
+                      .arg(questionCount(f.questions), dayText(asked.day));
+    if (exam)
+        out += QStringLiteral("Examen %1\n").arg(examTitle(*exam));
+    out += QStringLiteral("Temario: %1 (%2: %3 alguna vez, %4 nunca)\n")
+               .arg(names.join(QStringLiteral(", ")), questionCount(size))
+               .arg(chances.answered == 1 ? QStringLiteral("1 respondida")
+                                          : QStringLiteral("%1 respondidas").arg(chances.answered))
+               .arg(chances.neverAnswered);
+    if (chances.neverAnswered > 0)
+        out += QStringLiteral("Las nunca respondidas cuentan con sus aciertos a la primera: %1 %\n")
+                   .arg(qRound(100 * chances.firstRate));
+    out += QStringLiteral("Penalización: %1 por fallo\n").arg(penaltyText(penalty));
+    const int expected = int(std::lround(f.expected * 100));
+    out += QStringLiteral("Nota esperada: %1 sobre 10\n").arg(scoreText(expected));
+    out += QStringLiteral("Nueve veces de cada diez, entre %1 y %2\n")
+               .arg(scoreText(f.lowHundredths), scoreText(f.highHundredths));
+    if (pass >= 0)
+        out +=
+            QStringLiteral("Para aprobar, %1: la nota esperada queda %2 %3; se aprobaría %4 "
+                           "veces de cada 100\n")
+                .arg(scoreText(pass), scoreText(std::abs(expected - pass)),
+                     expected >= pass ? QStringLiteral("por encima") : QStringLiteral("por debajo"))
+                .arg(qRound(100 * f.passChance));
+    write(run.out, out);
+    return ExitOk;
+}
+
 } // namespace
 
 int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes) {
@@ -185,11 +299,77 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
     const QCommandLineOption examOption(
         QStringLiteral("simulacro"),
         QStringLiteral("Solo las notas de los simulacros, en la terminal."));
+    const QCommandLineOption forecastOption(
+        QStringLiteral("prevision"),
+        QStringLiteral("La nota que cabe esperar en un simulacro, en la terminal."));
+    const QCommandLineOption forecastExamOption(
+        QStringLiteral("examen"),
+        QStringLiteral("Con --prevision: el temario, la penalización y el aprobado de ese\n"
+                       "      examen anotado (por su nombre o su fecha)."),
+        QStringLiteral("NOMBRE"));
+    const QCommandLineOption dayOption(
+        QStringLiteral("fecha"),
+        QStringLiteral("Con --prevision: el día del simulacro (hoy si no se da)."),
+        QStringLiteral("AAAA-MM-DD"));
+    const QCommandLineOption countOption(
+        QStringLiteral("preguntas"),
+        QStringLiteral("Con --prevision: las preguntas del simulacro (%1 si no se da).")
+            .arg(ForecastQuestions),
+        QStringLiteral("N"));
+    const QCommandLineOption penaltyOption(
+        QStringLiteral("penalizacion"),
+        QStringLiteral("Con --prevision: lo que resta cada fallo (la del examen, o 1/2)."),
+        QStringLiteral("P"));
     const QCommandLineOption carpeta = folderOption(FolderHolds::TopicsAndJournal);
     CommandLine cl(QStringLiteral("estadisticas"), Usage, Description,
-                   {sinceOption, htmlOption, openOption, examOption, carpeta});
+                   {sinceOption, htmlOption, openOption, examOption, forecastOption,
+                    forecastExamOption, dayOption, countOption, penaltyOption, carpeta});
     if (const int code = cl.parse(run, 0, INT_MAX); code >= 0)
         return code;
+    if (!cl.parser.isSet(forecastOption)) {
+        for (const QCommandLineOption* o :
+             {&forecastExamOption, &dayOption, &countOption, &penaltyOption})
+            if (cl.parser.isSet(*o))
+                return cl.usageError(
+                    run.err,
+                    QStringLiteral("--%1 va con --prevision").arg(o->names().constFirst()));
+    } else {
+        for (const QCommandLineOption* o : {&sinceOption, &htmlOption, &openOption, &examOption})
+            if (cl.parser.isSet(*o))
+                return cl.usageError(
+                    run.err,
+                    QStringLiteral("--prevision no va con --%1").arg(o->names().constFirst()));
+        ForecastAsked asked;
+        asked.topics = cl.parser.positionalArguments();
+        asked.examName = cl.parser.value(forecastExamOption);
+        if (cl.parser.isSet(forecastExamOption) && !asked.topics.isEmpty())
+            return cl.usageError(run.err, QStringLiteral("--examen ya trae su temario: sin "
+                                                         "TEMARIO"));
+        asked.day = studyDay(nowUtcMs, nowOffsetMinutes);
+        if (cl.parser.isSet(dayOption)) {
+            const std::optional<qint64> day = dayFrom(cl.parser.value(dayOption));
+            if (!day)
+                return cl.usageError(run.err,
+                                     QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
+                                         .arg(cl.parser.value(dayOption)));
+            asked.day = *day;
+        }
+        if (!numberGiven(cl.parser, countOption, 1, MaxQuestionsInFile, run.err, asked.questions))
+            return cl.usageError(run.err, QStringLiteral("número no válido"));
+        if (cl.parser.isSet(penaltyOption)) {
+            Penalty p;
+            if (!parsePenalty(cl.parser.value(penaltyOption), &p))
+                return cl.usageError(run.err,
+                                     QStringLiteral("--penalizacion pide una fracción de 0 a 1, "
+                                                    "como 1/2, 1/3, 0 o 0,25, no «%1»")
+                                         .arg(cl.parser.value(penaltyOption)));
+            asked.penalty = p;
+        }
+        const QString folder = topicFolder(cl.parser, carpeta, run);
+        if (folder.isEmpty())
+            return ExitRefused;
+        return forecast(run, folder, asked);
+    }
     if (cl.parser.isSet(htmlOption) && cl.parser.isSet(openOption))
         return cl.usageError(run.err, QStringLiteral("--html y --abrir no van juntas"));
     const bool examsOnly = cl.parser.isSet(examOption);
@@ -216,6 +396,13 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
     request.topicsNamed = !named.isEmpty();
     if (!reportTopics(named, folder, run.err, request.topics))
         return ExitRefused;
+    // The teacher's explanations of the most failed questions; a file of them that cannot be
+    // read is said, and the report goes on without them.
+    const explanations::StoreReading explained = explanations::readExplanations(folder);
+    if (!explained.problem.isEmpty())
+        fail(run.err, QStringLiteral("aviso: no se leen las explicaciones de %1: %2")
+                          .arg(explanations::storePath(folder), explained.problem));
+    request.explanations = &explained.explanations;
 
     const QString path = folder + JournalFileName;
     JournalReader reader;
@@ -228,6 +415,25 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
     int rc = SQLITE_DONE;
     if (!request.topicsNamed && opening.state == JournalOpening::Ready)
         rc = dropOwnTopics(reader, request.topics);
+    // The exam the report follows the expected score of: the next one recorded, or the last.
+    std::vector<ExamDate> recorded;
+    if (rc == SQLITE_DONE && !examsOnly && opening.state == JournalOpening::Ready)
+        rc = reader.examDates(recorded);
+    if (rc == SQLITE_DONE && !recorded.empty()) {
+        const ExamDate* exam = nextExam(recorded, studyDay(nowUtcMs, nowOffsetMinutes));
+        if (!exam)
+            exam = &recorded.back();
+        QList<TopicFile> syllabus;
+        if (syllabusTopics(*exam, folder, run.err, syllabus)) {
+            ForecastRequest forecast;
+            forecast.title = examTitle(*exam);
+            forecast.syllabus = topicIdentities(syllabus);
+            forecast.questions = ForecastQuestions;
+            forecast.penalty = penaltyOf(*exam);
+            forecast.passHundredths = exam->passHundredths;
+            request.forecast = forecast;
+        }
+    }
     if (rc == SQLITE_DONE && !examsOnly)
         rc = studyFigures(opening.state == JournalOpening::Ready ? &reader : nullptr, request,
                           figures);

@@ -4,6 +4,8 @@
 #include "banks/csv_questions.h"
 #include "companion/command_line.h"
 #include "companion/commands.h"
+#include "explanations/explanation_store.h"
+#include "explanations/explanation_text.h"
 #include "platform/safe_write.h"
 #include "topics/topic_file.h"
 #include "topics/topic_names.h"
@@ -70,19 +72,25 @@ int importar(const CommandRun& run) {
             "los dos, o\nninguno, no se escribe nada y --separador lo indica.\nUna primera "
             "fila con esas cuatro palabras, o con los rótulos de la ventana principal\n"
             "(%1),\ncon su número o sin él, es la cabecera y se salta; la salida de errores "
-            "dice\nqué fila se ha tomado como cabecera, o que no hay ninguna.\n"
+            "dice\nqué fila se ha tomado como cabecera, o que no hay ninguna. Una cabecera "
+            "con un\nquinto rótulo, «explicación» o «feedback», da a cada fila un quinto "
+            "campo: la\nexplicación del profesor.\n"
             "GIFT, Aiken y Moodle XML: cada pregunta de opción múltiple con una respuesta "
             "correcta\ny dos incorrectas pasa tal cual; el HTML se hace texto con sus "
             "párrafos y saltos\nde línea. Una pregunta de otro tipo, o con una imagen, un "
-            "vídeo, un sonido o una\nfórmula, no se importa. Retroalimentaciones, nombres, "
-            "etiquetas, penalizaciones y\npuntuaciones no caben en un temario: se dejan, y "
-            "se dice cuántas.\n"
+            "vídeo, un sonido o una\nfórmula, no se importa. La retroalimentación general y "
+            "la de cada respuesta\nson la explicación del profesor de la pregunta. Nombres, "
+            "etiquetas, penalizaciones\ny puntuaciones no caben en un temario: se dejan, y se "
+            "dice cuántas.\n"
+            "Las explicaciones (hasta %2 caracteres cada una) se guardan aparte, en\n"
+            "%3 (trasvelo-temario explicaciones).\n"
             "Cada texto cabe en 600 caracteres de Windows-1252. El nombre sigue la regla "
             "de un\ntemario nuevo del programa: de 1 a 40 letras (A-Z, a-z, ñ, Ñ) y "
             "espacios; uno\ncon acentos se escribe sin ellos («Matemáticas» da "
             "Matematicas.pre).\nSe comprueba todo antes de escribir: con un solo problema "
             "no se escribe nada.\nUn temario que ya existe nunca se reemplaza.")
-            .arg(captionList()),
+            .arg(captionList(), QString::number(explanations::MostExplanationChars),
+                 explanations::FileName),
         {carpeta, addOption, formatOption, separatorOption, twoWrongOption, skipOption,
          byCategoryOption});
     if (const int code = cl.parse(run, 1, 2); code >= 0)

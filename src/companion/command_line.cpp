@@ -25,13 +25,13 @@ void fail(QIODevice& err, const QString& text) {
 }
 
 QCommandLineOption folderOption(FolderHolds holds) {
-    return QCommandLineOption(
-        QStringLiteral("carpeta"),
-        holds == FolderHolds::Topics
-            ? QStringLiteral("Carpeta de los temarios (la del programa si no se da).")
-            : QStringLiteral("Carpeta de los temarios y del historial (la del programa si no se "
-                             "da)."),
-        QStringLiteral("DIR"));
+    const QString what = holds == FolderHolds::Topics ? QStringLiteral("de los temarios")
+                         : holds == FolderHolds::TopicsAndJournal
+                             ? QStringLiteral("de los temarios y del historial")
+                             : QStringLiteral("de los temarios y de las explicaciones");
+    return QCommandLineOption(QStringLiteral("carpeta"),
+                              QStringLiteral("Carpeta %1 (la del programa si no se da).").arg(what),
+                              QStringLiteral("DIR"));
 }
 
 CommandLine::CommandLine(const QString& command, const QString& usage, const QString& description,

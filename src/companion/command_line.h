@@ -44,9 +44,9 @@ void fail(QIODevice& err, const QString& text);
 // and six spaces between the lines of a long one), which a command's help lists as
 // "  --carpeta DIR" and the text on the line below.
 
-// What the folder of --carpeta holds for a command: its topics, or its topics and the study
-// journal.
-enum class FolderHolds { Topics, TopicsAndJournal };
+// What the folder of --carpeta holds for a command: its topics, its topics and the study
+// journal, or its topics and the teacher's explanations.
+enum class FolderHolds { Topics, TopicsAndJournal, TopicsAndExplanations };
 // --carpeta DIR: the folder a command works in, the program's when it is not given.
 QCommandLineOption folderOption(FolderHolds holds);
 

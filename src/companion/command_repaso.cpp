@@ -3,14 +3,25 @@
 #include "companion/command_line.h"
 #include "companion/commands.h"
 #include "companion/desktop_notice.h"
+#include "companion/journal_fit.h"
 #include "companion/named_topics.h"
+#include "companion/recorded_exams.h"
+#include "journal/journal_check.h"
 #include "journal/journal_file.h"
+#include "journal/journal_reader.h"
 #include "platform/program_start.h"
 #include "study/calendar.h"
+#include "study/fit_report.h"
 #include "study/own_topics.h"
 #include "study/review_plan.h"
+#include "study/score_forecast.h"
+#include "study/student_parameters.h"
 
 #include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <optional>
 
 namespace trasvelo::temario {
 
@@ -27,17 +38,20 @@ int startTrasvelo(QIODevice& err, const QStringList& arguments, int code) {
     return code;
 }
 
-// "15 para repasar y 3 nuevas", "15 para repasar", "3 nuevas".
+// "15 para repasar y 3 nuevas", "15 para repasar, 4 por el examen y 3 nuevas", "3 nuevas".
 QString contents(const ReviewPlan& plan) {
     QStringList parts;
     if (plan.dueChosen > 0)
         parts.append(QStringLiteral("%1 para repasar").arg(plan.dueChosen));
+    if (plan.forExamsChosen > 0)
+        parts.append(QStringLiteral("%1 por el examen").arg(plan.forExamsChosen));
     if (plan.newChosen > 0)
         parts.append(
             QStringLiteral("%1 %2")
                 .arg(plan.newChosen)
                 .arg(plan.newChosen == 1 ? QStringLiteral("nueva") : QStringLiteral("nuevas")));
-    return parts.join(QStringLiteral(" y "));
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
 }
 
 // Plans today's review and writes it, then with `open` starts Trasvelo. What the user of a
@@ -53,13 +67,62 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
     if (!readNamedTopics(topics, folder, run.err, named))
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
 
-    ReviewPlan plan;
-    const Fsrs fsrs;
-    if (const QString error = planReview(folder, named, request, fsrs, plan); !error.isEmpty()) {
+    const auto unreadable = [&](const QString& why) {
         fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
-                          .arg(folder + JournalFileName, error));
+                          .arg(folder + JournalFileName, why));
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+    };
+    // The parameters the schedule uses, fitted again first when the journal has grown; the
+    // check that the journal is whole, for the writes, runs meanwhile.
+    StudentParameters parameters;
+    std::optional<JournalCheck> check;
+    JournalReader journal;
+    const JournalOpening opening = journal.open(folder + JournalFileName);
+    if (opening.state != JournalOpening::Ready && opening.state != JournalOpening::Missing)
+        return unreadable(journalFailureReason(opening, journal.busyTimeout()));
+    if (opening.state == JournalOpening::Ready) {
+        check.emplace(folder + JournalFileName, journal.busyTimeout());
+        bool refit = false;
+        int rc = studentParameters(&journal, parameters);
+        if (rc == SQLITE_DONE)
+            rc = refitNow(folder, journal, parameters.fit, refit);
+        if (rc != SQLITE_DONE)
+            return unreadable(journalFailureReason(rc, journal.systemError(), journal.errorText(),
+                                                   journal.busyTimeout()));
+        FsrsFitRecord fit;
+        if (refit) {
+            if (const int code = fitAndRecord(folder, journal, *check, true, fit, run.err);
+                code != ExitOk)
+                return open ? startTrasvelo(run.err, {}, code) : code;
+            write(run.out, QStringLiteral("FSRS se ajusta de nuevo a sus respuestas (el "
+                                          "historial ha crecido desde el último ajuste): %1\n")
+                               .arg(fitOutcomeText(fit)));
+            if ((rc = studentParameters(&journal, parameters)) != SQLITE_DONE)
+                return unreadable(journalFailureReason(rc, journal.systemError(),
+                                                       journal.errorText(), journal.busyTimeout()));
+        }
     }
+
+    // The exams to come, each its syllabus: one that cannot be read is said and left out.
+    ReviewRequest forExams = request;
+    std::vector<ExamDate> exams;
+    if (readRecordedExams(folder, run.err, exams)) {
+        for (const ExamDate& exam : exams) {
+            QList<TopicFile> syllabus;
+            if (exam.day <= request.today || !syllabusTopics(exam, folder, run.err, syllabus))
+                continue;
+            ExamPreparation preparation{exam.day, {}};
+            for (const std::vector<QuestionIdentity>& topic : topicIdentities(syllabus))
+                for (const QuestionIdentity q : topic)
+                    preparation.questions.insert(q);
+            forExams.exams.push_back(preparation);
+        }
+    }
+
+    ReviewPlan plan;
+    const Fsrs fsrs(parameters.parameters);
+    if (const QString error = planReview(folder, named, forExams, fsrs, plan); !error.isEmpty())
+        return unreadable(error);
     if (plan.missing > 0) {
         const bool one = plan.missing == 1;
         fail(run.err, QStringLiteral("%1 que %2 hoy ya no %3 en ningún temario de la carpeta y "
@@ -88,7 +151,8 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
 
     WrittenTopic topic = reviewTopic(plan);
     QString written;
-    if (const QString refusal = writeOwnTopic(folder, topic, reviewTopicBytes(plan), &written);
+    if (const QString refusal = writeOwnTopic(folder, topic, reviewTopicBytes(plan), &written,
+                                              CompanionWriter, check ? &*check : nullptr);
         !refusal.isEmpty()) {
         fail(run.err, refusal);
         return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
@@ -99,7 +163,8 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
     if (plan.dueToday > plan.dueChosen + plan.missing) {
         if (notice) // the review's own line, for what follows it
             notice->append(QStringLiteral("%1: %2").arg(written, contents(plan)));
-        say(QStringLiteral("Hoy tocan %1; van las %2 más atrasadas (--max cambia cuántas).\n")
+        say(QStringLiteral("Hoy tocan %1; van las %2 a las que más sirve repasar hoy (--max "
+                           "cambia cuántas).\n")
                 .arg(plan.dueToday)
                 .arg(plan.dueChosen));
     }
@@ -132,13 +197,23 @@ int repaso(const CommandRun& run) {
                        "[--abrir]"),
         QStringLiteral(
             "Escribe el temario «Repaso de hoy» con las preguntas que toca repasar hoy\n"
-            "según el historial de estudio (las más atrasadas primero) y, al final,\n"
-            "preguntas nunca respondidas de los TEMARIOS nombrados. Con TEMARIOS, las que\n"
-            "toca repasar son también solo las de esos temarios.\n"
+            "según el historial de estudio y, al final, preguntas nunca respondidas de los\n"
+            "TEMARIOS nombrados. Con TEMARIOS, las que toca repasar son también solo las de\n"
+            "esos temarios. Primero van aquellas a las que más sirve repasar hoy: las que\n"
+            "más se recordarán dentro de una semana por repasarlas hoy y no más tarde.\n"
             "Cada pregunta se programa con FSRS a partir de sus respuestas: un fallo es\n"
             "«otra vez» y un acierto «bien»; mientras una pregunta no se haya acertado en\n"
             "dos días distintos desde su último fallo, vuelve como mucho a los dos días\n"
-            "(con tres respuestas, un acierto de cada tres puede ser suerte).\n"
+            "(con tres respuestas, un acierto de cada tres puede ser suerte). Los días\n"
+            "acaban a las 4:00: lo estudiado de madrugada cuenta para el día anterior.\n"
+            "FSRS usa los parámetros ajustados a sus respuestas («trasvelo-temario\n"
+            "ajustar»), o los de por defecto si aún no hay; cuando el historial ha crecido\n"
+            "un 10 % desde el último ajuste, repaso los ajusta de nuevo antes (nunca\n"
+            "mientras Trasvelo tenga abierta una sesión de preguntas).\n"
+            "Hasta el día de un examen anotado («trasvelo-temario examen»), toma también,\n"
+            "tras las que tocan y dentro de --max, las preguntas de su temario que no\n"
+            "volverían antes del examen y que ese día se recordarían menos de 9 veces de\n"
+            "cada 10, las de más riesgo primero.\n"
             "Los textos se copian tal cual de los temarios donde están ahora; una pregunta\n"
             "que ya no está en ningún temario de la carpeta se deja fuera.\n"
             "TEMARIO es un temario de la carpeta, con o sin .pre, o la ruta de un archivo.\n"
@@ -155,7 +230,7 @@ int repaso(const CommandRun& run) {
         !numberGiven(cl.parser, newOption, 0, MaxQuestionsInFile, run.err, request.maxNew))
         return cl.usageError(run.err, QStringLiteral("número no válido"));
     const QDateTime now = QDateTime::currentDateTime();
-    request.today = localDay(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
+    request.today = studyDay(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
     if (cl.parser.isSet(dayOption)) {
         const std::optional<qint64> day = dayFrom(cl.parser.value(dayOption));
         if (!day)

@@ -35,6 +35,12 @@ const Command Commands[] = {
      "escribe «Repaso de hoy» con las preguntas que toca\nrepasar hoy según el historial", repaso},
     {"simulacro", "simulacro TEMARIO… --preguntas N",
      "escribe «Simulacro», un examen de N preguntas al\nazar de los temarios", simulacro},
+    {"explicaciones", "explicaciones TEMARIO",
+     "las explicaciones del profesor de cada pregunta;\npone o quita una desde un archivo",
+     explicaciones},
+    {"examen", "examen [AAAA-MM-DD TEMARIO…]",
+     "anota un examen que prepara (su día y su temario),\no los lista", examen},
+    {"ajustar", "ajustar", "ajusta el programador del repaso a sus respuestas", ajustar},
 };
 
 // Where the summaries of the general help begin.

@@ -33,7 +33,7 @@ int recordSitting(SqliteDatabase& db, SittingRecord& sitting) {
         const qint64 id = db.lastInsertId();
 
         SqliteStatement topic;
-        if (const int rc = db.prepare("INSERT INTO exam_topics(sitting, place, file_name) "
+        if (const int rc = db.prepare("INSERT INTO sitting_topics(sitting, place, file_name) "
                                       "VALUES (?1, ?2, ?3)",
                                       topic);
             rc != SQLITE_OK)
@@ -155,7 +155,7 @@ int readSittings(SqliteDatabase& db, std::vector<SittingRecord>& out, bool unfin
         return SQLITE_DONE;
     {
         SqliteStatement s;
-        const QByteArray sql = "SELECT sitting, file_name FROM exam_topics" + where("sitting") +
+        const QByteArray sql = "SELECT sitting, file_name FROM sitting_topics" + where("sitting") +
                                " ORDER BY sitting, place";
         if (const int rc = db.prepare(sql.constData(), s); rc != SQLITE_OK)
             return rc;

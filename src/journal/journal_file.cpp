@@ -143,7 +143,56 @@ CREATE TABLE wal_generation(
 INSERT INTO wal_generation VALUES (1, random() & 9223372036854775807, 0, 0);
 )sql";
 
-// Version 5: the mock exams sat in the study window (journal/exam_sittings.h): each sitting's
+// The exams the student prepares (trasvelo-temario examen, journal/exam_dates.h): each
+// with its name, its day (days since 1970-01-01), the penalty of a wrong answer and the pass
+// mark in hundredths of a point (NULL for none); and its syllabus, the topics named, each a
+// topic of the folder by its file name or a path.
+constexpr char CreateExams[] = R"sql(
+CREATE TABLE exams(
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  penalty_numerator INTEGER NOT NULL,
+  penalty_denominator INTEGER NOT NULL CHECK (penalty_denominator > 0),
+  pass_hundredths INTEGER CHECK (pass_hundredths BETWEEN 0 AND 1000),
+  recorded_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL);
+CREATE TABLE exam_topics(
+  exam INTEGER NOT NULL,
+  place INTEGER NOT NULL,
+  topic TEXT NOT NULL,
+  PRIMARY KEY (exam, place)) WITHOUT ROWID;
+)sql";
+
+// Version 6: the parameters of FSRS fitted to the student (journal/fsrs_fits.h), one row a
+// fit, the latest the one the schedule uses: when (its moment, and whether repaso made it by
+// itself), on which answers (up to the answer of id last_answer, how many, and how many
+// learned from), how far it went (stage: 0 the defaults kept, 1 the first four, 2 all 21),
+// the chance of a guess it took, FSRS-6's 21 parameters as decimal numbers separated by
+// spaces, and its evaluation on the test_answers newest answers (the log loss and RMSE(bins)
+// of the defaults, of the fit, and of a fit without the guess; NULL when too few to split).
+constexpr char CreateFsrsFits[] = R"sql(
+CREATE TABLE fsrs_fits(
+  id INTEGER PRIMARY KEY,
+  fitted_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL,
+  automatic INTEGER NOT NULL CHECK (automatic IN (0, 1)),
+  last_answer INTEGER NOT NULL,
+  answers INTEGER NOT NULL,
+  learned INTEGER NOT NULL,
+  stage INTEGER NOT NULL CHECK (stage IN (0, 1, 2)),
+  guess REAL NOT NULL,
+  parameters TEXT NOT NULL,
+  test_answers INTEGER NOT NULL,
+  defaults_log_loss REAL,
+  defaults_rmse_bins REAL,
+  fitted_log_loss REAL,
+  fitted_rmse_bins REAL,
+  unguessed_log_loss REAL,
+  unguessed_rmse_bins REAL);
+)sql";
+
+// Version 7: the mock exams sat in the study window (journal/exam_sittings.h): each sitting's
 // paper (its topics, its questions with their texts, its seed, penalty and time allowed) and
 // every event of it as it happens (kinds are SittingEventKind's numbers; a blank answer has no
 // field chosen and the place 0; how it was handed in: 1 the student, 2 the time up, 3 as it
@@ -158,7 +207,7 @@ CREATE TABLE exam_sittings(
   penalty_denominator INTEGER NOT NULL CHECK (penalty_denominator > 0),
   allowed_ms INTEGER NOT NULL,
   questions INTEGER NOT NULL);
-CREATE TABLE exam_topics(
+CREATE TABLE sitting_topics(
   sitting INTEGER NOT NULL,
   place INTEGER NOT NULL,
   file_name TEXT NOT NULL,
@@ -204,8 +253,10 @@ const SchemaStep Steps[] = {
     {[](SqliteDatabase& db) { return db.exec(CreateWrittenTopics); },
      {"written_topics", "written_questions"}},
     {[](SqliteDatabase& db) { return db.exec(CreateWalGeneration); }, {"wal_generation"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateExams); }, {"exams", "exam_topics"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateFsrsFits); }, {"fsrs_fits"}},
     {[](SqliteDatabase& db) { return db.exec(CreateExamSittings); },
-     {"exam_sittings", "exam_topics", "exam_questions", "exam_events"}},
+     {"exam_sittings", "sitting_topics", "exam_questions", "exam_events"}},
 };
 static_assert(1 + std::size(Steps) == JournalSchemaVersion,
               "a new version of the journal is one step more");

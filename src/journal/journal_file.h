@@ -17,11 +17,13 @@ inline const QString JournalFileName = QStringLiteral("historial.sqlite");
 // row; version 2 keeps the topics in a table of their own and adds the changes of identity
 // that editing records and the gaps of what may be missing; version 3 adds the topics that
 // trasvelo-temario writes (today's review and mock exams) with their questions; version 4
-// records which -wal file is the journal's own (wal_generation); version 5 adds the mock exams
-// sat in the study window (exam_sittings with their topics, questions and events). A new
-// journal is made at version 1 and taken through every step after it, as an older one is
-// (journal_file.cpp): a new version is one step more there.
-constexpr int JournalSchemaVersion = 5;
+// records which -wal file is the journal's own (wal_generation); version 5 adds the exams the
+// student prepares (exams, exam_topics); version 6 keeps the FSRS parameters fitted to the
+// student (fsrs_fits); version 7 adds the mock exams sat in the study window (exam_sittings
+// with their topics, questions and events). A new journal is made at version 1 and taken
+// through every step after it, as an older one is (journal_file.cpp): a new version is one
+// step more there.
+constexpr int JournalSchemaVersion = 7;
 // The file's application id (SQLite's header field): "Trsv".
 constexpr qint64 JournalApplicationId = 0x54727376;
 

@@ -84,8 +84,8 @@ int JournalReader::forEachAnswer(qint64 sinceMs,
         s.bind(1, sinceMs);
         return answers(s, visit);
     }
-    if (const int rc = db_.prepare("SELECT time_ms, utc_offset_min, question, chosen, answer_ms "
-                                   "FROM answers WHERE time_ms >= ?1 ORDER BY id",
+    if (const int rc = db_.prepare("SELECT time_ms, utc_offset_min, question, chosen, answer_ms, "
+                                   "kind FROM answers WHERE time_ms >= ?1 ORDER BY id",
                                    s);
         rc != SQLITE_OK)
         return rc;
@@ -95,6 +95,7 @@ int JournalReader::forEachAnswer(qint64 sinceMs,
     while ((rc = s.step()) == SQLITE_ROW) {
         readBrief(s, a);
         a.answerMs = s.int64(4);
+        a.kind = StudyKind(s.int64(5));
         visit(a);
     }
     return rc;
@@ -237,6 +238,14 @@ int JournalReader::sittingAnswers(std::vector<JournalAnswer>& out) {
     return rc;
 }
 
+int JournalReader::examDates(std::vector<ExamDate>& out) {
+    return trasvelo::examDates(db_, out);
+}
+
+int JournalReader::latestFsrsFit(std::optional<FsrsFitRecord>& out) {
+    return trasvelo::latestFsrsFit(db_, out);
+}
+
 int quickCheck(SqliteDatabase& db, QString& damage) {
     damage.clear();
     SqliteStatement s;
@@ -268,6 +277,20 @@ int unendedSessionOn(SqliteDatabase& db, const QString& fileName, qint64 sinceMs
         return rc;
     s.bind(1, sinceMs);
     s.bind(2, fileName);
+    const int rc = s.step();
+    open = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+}
+
+int unendedSession(SqliteDatabase& db, qint64 sinceMs, bool& open) {
+    open = false;
+    SqliteStatement s;
+    if (const int rc = db.prepare("SELECT 1 FROM sessions WHERE ended_ms IS NULL AND "
+                                  "started_ms >= ?1 LIMIT 1",
+                                  s);
+        rc != SQLITE_OK)
+        return rc;
+    s.bind(1, sinceMs);
     const int rc = s.step();
     open = rc == SQLITE_ROW;
     return rc == SQLITE_ROW ? SQLITE_DONE : rc;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "journal/exam_dates.h"
 #include "journal/exam_sittings.h"
+#include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
@@ -76,8 +78,8 @@ class JournalReader {
     // What of each answer forEachAnswer reads.
     enum class Columns {
         All,
-        // The time with its offset, the question, the answer chosen and its time only: what a
-        // report of a large journal needs, read at about half the cost.
+        // The time with its offset, the question, the answer chosen, its time and the kind
+        // only: what a report of a large journal needs, read at about half the cost.
         Brief,
     };
     // Every answer given at or after `sinceMs` (UTC), in the order recorded. Returns
@@ -115,6 +117,10 @@ class JournalReader {
     // and `blank` when it was left blank; `session` is the sitting, `record` the question's
     // record in its topic. In the order of time.
     int sittingAnswers(std::vector<JournalAnswer>& out);
+    // The exams the student prepares (journal/exam_dates.h).
+    int examDates(std::vector<ExamDate>& out);
+    // The latest fit of FSRS to the student (journal/fsrs_fits.h).
+    int latestFsrsFit(std::optional<FsrsFitRecord>& out);
 
     QString errorText() const { return db_.errorText(); }
     int systemError() const { return db_.systemError(); }
@@ -136,6 +142,8 @@ int quickCheck(SqliteDatabase& db, QString& damage);
 // at or after `sinceMs` (UTC) has no end recorded: `open` gets the answer. SQLITE_DONE or a
 // failure's code.
 int unendedSessionOn(SqliteDatabase& db, const QString& fileName, qint64 sinceMs, bool& open);
+// The same for a session or repetition on any topic.
+int unendedSession(SqliteDatabase& db, qint64 sinceMs, bool& open);
 
 // Follows a question through the changes of identity that editing recorded: the identity it
 // has now, from the identity an answer at a given time recorded. A change counts for the

@@ -47,6 +47,10 @@ void SqliteStatement::bind(int parameter, const QString& text) {
     lib().bind_text(stmt_, parameter, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bindReal(int parameter, double value) {
+    lib().bind_double(stmt_, parameter, value);
+}
+
 int SqliteStatement::step() {
     return lib().step(stmt_);
 }
@@ -57,6 +61,10 @@ void SqliteStatement::reset() {
 
 qint64 SqliteStatement::int64(int column) const {
     return lib().column_int64(stmt_, column);
+}
+
+double SqliteStatement::real(int column) const {
+    return lib().column_double(stmt_, column);
 }
 
 bool SqliteStatement::isNull(int column) const {

@@ -25,11 +25,14 @@ class SqliteStatement {
     void bind(int parameter, qint64 value);
     void bindNull(int parameter);
     void bind(int parameter, const QString& text);
+    // A real number (a name of its own: an int literal would fit both bind(qint64) and it).
+    void bindReal(int parameter, double value);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
     // Ready to run again with new parameters.
     void reset();
     qint64 int64(int column) const;
+    double real(int column) const;
     bool isNull(int column) const;
     QString text(int column) const;
     // Runs it to its end (a statement that returns no rows); SQLITE_DONE or an error code.

@@ -40,10 +40,12 @@ Loaded load() {
         find(handle, "sqlite3_exec", s.exec) && find(handle, "sqlite3_prepare_v3", s.prepare_v3) &&
         find(handle, "sqlite3_finalize", s.finalize) &&
         find(handle, "sqlite3_bind_int64", s.bind_int64) &&
+        find(handle, "sqlite3_bind_double", s.bind_double) &&
         find(handle, "sqlite3_bind_null", s.bind_null) &&
         find(handle, "sqlite3_bind_text", s.bind_text) && find(handle, "sqlite3_step", s.step) &&
         find(handle, "sqlite3_reset", s.reset) &&
         find(handle, "sqlite3_column_int64", s.column_int64) &&
+        find(handle, "sqlite3_column_double", s.column_double) &&
         find(handle, "sqlite3_column_type", s.column_type) &&
         find(handle, "sqlite3_column_text", s.column_text) &&
         find(handle, "sqlite3_column_bytes", s.column_bytes) &&

@@ -22,11 +22,13 @@ struct SqliteLibrary {
     decltype(&sqlite3_prepare_v3) prepare_v3;
     decltype(&sqlite3_finalize) finalize;
     decltype(&sqlite3_bind_int64) bind_int64;
+    decltype(&sqlite3_bind_double) bind_double;
     decltype(&sqlite3_bind_null) bind_null;
     decltype(&sqlite3_bind_text) bind_text;
     decltype(&sqlite3_step) step;
     decltype(&sqlite3_reset) reset;
     decltype(&sqlite3_column_int64) column_int64;
+    decltype(&sqlite3_column_double) column_double;
     decltype(&sqlite3_column_type) column_type;
     decltype(&sqlite3_column_text) column_text;
     decltype(&sqlite3_column_bytes) column_bytes;

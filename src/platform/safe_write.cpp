@@ -7,6 +7,8 @@
 #include "platform/posix_io.h"
 #include "platform/write_lock.h"
 
+#include <QElapsedTimer>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -241,6 +243,87 @@ QString removeIfUnchanged(const QString& path, const FileVersion& read, bool* ch
         return describeErrno(errno);
     syncFolder(folderOf(target));
     return {};
+}
+
+QString changeWholeFile(const QString& path, const FileChange& change, int waitMs, bool* written) {
+    if (written)
+        *written = false;
+    const QByteArray target = nativeName(path);
+    const QString busy =
+        QStringLiteral("otro programa lo está escribiendo desde hace %1 s").arg(waitMs / 1000);
+    // A round begins again only when another run made or replaced the file between the
+    // opening and the lock; the rounds, and the waits for the lock, take at most `waitMs`.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = waitMs - waited.elapsed();
+        if (left <= 0)
+            return busy;
+        Descriptor old(::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (old.fd < 0 && errno != ENOENT)
+            return describeErrno(errno);
+        if (old.fd < 0) {
+            const std::optional<QByteArray> bytes = change(nullptr);
+            if (!bytes)
+                return {};
+            PendingFile file;
+            if (QString error = writePending(file, target, *bytes, std::nullopt); !error.isEmpty())
+                return error;
+            if (const int e = file.placeAsNew(target)) {
+                // Another run made it meanwhile: change that one. A link that leads nowhere
+                // holds the name, though, and is never replaced.
+                struct stat link {};
+                if (e == EEXIST && ::lstat(target.constData(), &link) == 0 &&
+                    S_ISLNK(link.st_mode) && ::access(target.constData(), F_OK) != 0)
+                    return QStringLiteral("es un enlace a algo que no existe");
+                if (e == EEXIST)
+                    continue;
+                return describeErrno(e);
+            }
+            syncFolder(folderOf(target));
+            if (written)
+                *written = true;
+            return {};
+        }
+        if (const int e = writelock::lock(old.fd, int(left)))
+            return e == EWOULDBLOCK ? busy : describeErrno(e);
+        if (!writelock::namesOpenFile(target, old.fd))
+            continue; // replaced before the lock was had: the new one is read
+        struct stat info {};
+        if (::fstat(old.fd, &info) != 0)
+            return describeErrno(errno);
+        if (!S_ISREG(info.st_mode))
+            return describeFileError(fileerr::PathFileAccess);
+        QByteArray bytes;
+        for (;;) {
+            char piece[1 << 16];
+            const ssize_t n = ::read(old.fd, piece, sizeof piece);
+            if (n == 0)
+                break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return describeErrno(errno);
+            bytes.append(piece, qsizetype(n));
+        }
+        const std::optional<QByteArray> changed = change(&bytes);
+        if (!changed)
+            return {};
+        // The same rule as for a topic: a file without write permission is read-only.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            writeRefusal(path) == fileerr::PermissionDenied)
+            return QStringLiteral("es de solo lectura");
+        PendingFile file;
+        if (QString error = writePending(file, target, *changed, info.st_mode & 07777);
+            !error.isEmpty())
+            return error;
+        if (const int e = file.placeOver(target))
+            return describeErrno(e);
+        syncFolder(folderOf(target));
+        if (written)
+            *written = true;
+        return {};
+    }
 }
 
 } // namespace trasvelo

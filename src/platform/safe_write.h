@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace trasvelo {
@@ -78,5 +81,22 @@ Appended appendRecords(const QString& path, const QByteArray& records, qint64 re
 // "" when it was removed or, with `changed` set, left as it is because it was written to
 // meanwhile; otherwise why it could not be removed.
 QString removeIfUnchanged(const QString& path, const FileVersion& read, bool* changed);
+
+// What a change makes of a file's bytes (nullptr: there is no file of that name yet): the
+// new bytes, or nothing to leave the file as it is (or not to make it).
+using FileChange = std::function<std::optional<QByteArray>(const QByteArray* bytes)>;
+
+// Changes the file at `path` (a file of the program's own, not a topic) to what `change`
+// makes of its bytes, holding the file's write lock from before its first byte is read
+// until the new file has taken its name: two runs changing it at once wait for each other
+// (at most `waitMs` milliseconds), and each makes its change on the other's. The new bytes
+// are written as writeNewFile and replaceFile write theirs (a new file without a name until
+// it is whole and flushed; a replaced one keeps its permissions). A file that is no plain
+// file, or without write permission (read-only, as for a topic), is refused. "" when it was
+// changed, made or left as it was (`written`, when given, says whether it was written), or
+// why not, in Spanish: "es de solo lectura", "otro programa lo está escribiendo desde hace
+// 10 s"…
+QString changeWholeFile(const QString& path, const FileChange& change, int waitMs,
+                        bool* written = nullptr);
 
 } // namespace trasvelo

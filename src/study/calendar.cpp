@@ -6,6 +6,7 @@ namespace trasvelo::study {
 namespace {
 
 constexpr qint64 DayMs = 86400000;
+constexpr qint64 DayStartMs = qint64(StudyDayStartHour) * 3600000;
 // How far ahead of UTC a time zone may be.
 constexpr qint64 MostAheadMs = 14 * 3600000;
 
@@ -15,12 +16,12 @@ qint64 floorDiv(qint64 a, qint64 b) {
 
 } // namespace
 
-qint64 localDay(qint64 utcMs, int offsetMinutes) {
-    return floorDiv(utcMs + qint64(offsetMinutes) * 60000, DayMs);
+qint64 studyDay(qint64 utcMs, int offsetMinutes) {
+    return floorDiv(utcMs + qint64(offsetMinutes) * 60000 - DayStartMs, DayMs);
 }
 
 qint64 earliestMomentOf(qint64 day) {
-    return day * DayMs - MostAheadMs;
+    return day * DayMs + DayStartMs - MostAheadMs;
 }
 
 qint64 mondayOf(qint64 day) {

@@ -40,6 +40,20 @@ int examScoreHundredths(int right, int wrong, int questions, Penalty penalty) {
     return int((2 * numerator + denominator) / (2 * denominator)); // half up
 }
 
+bool parseMark(const QString& text, int* hundredths) {
+    static const QRegularExpression mark(QStringLiteral("^(\\d{1,2})(?:[.,](\\d{1,2}))?$"));
+    const QRegularExpressionMatch m = mark.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const QString decimals = m.captured(2);
+    const int value = m.captured(1).toInt() * 100 +
+                      (decimals.isEmpty() ? 0 : decimals.toInt() * (decimals.size() == 1 ? 10 : 1));
+    if (value > 1000)
+        return false;
+    *hundredths = value;
+    return true;
+}
+
 QString penaltyText(const Penalty& p) {
     const int g = std::gcd(p.numerator, p.denominator);
     const int n = g ? p.numerator / g : 0;

@@ -24,6 +24,10 @@ int examScoreHundredths(int right, int wrong, int questions, Penalty penalty);
 // A penalty in its lowest terms, as the command line takes it: "1/2", "1/4", "0", "1".
 QString penaltyText(const Penalty& penalty);
 
+// A mark out of 10 as written on the command line: "5", "5,5", "6.25". False when it is no
+// number from 0 to 10 with at most two decimals.
+bool parseMark(const QString& text, int* hundredths);
+
 // Hundredths of a point written the Spanish way: "7,50".
 QString scoreText(int hundredths);
 

@@ -39,7 +39,7 @@ int sittingScores(JournalReader& reader, std::optional<qint64> sinceDay,
     StandingClock clock;
     MemorySittingRecorder nowhere;
     for (const RecordedSitting& s : sittings) {
-        if (!s.handedIn || (sinceDay && localDay(s.startedMs, s.utcOffsetMinutes) < *sinceDay))
+        if (!s.handedIn || (sinceDay && studyDay(s.startedMs, s.utcOffsetMinutes) < *sinceDay))
             continue;
         const auto again = ExamSitting::takenUp(s.paper, s.events, clock, nowhere);
         const ExamCorrection* c = again->correction();
@@ -114,7 +114,7 @@ int examScores(JournalReader& reader, std::optional<qint64> sinceDay,
                 s.startedMs >= until ||
                 topicNames.value(s.topic).compare(exam.fileName, Qt::CaseInsensitive) != 0)
                 continue;
-            if (sinceDay && localDay(s.startedMs, s.utcOffsetMinutes) < *sinceDay)
+            if (sinceDay && studyDay(s.startedMs, s.utcOffsetMinutes) < *sinceDay)
                 continue;
             std::vector<JournalAnswer> answers;
             if ((rc = reader.answersOfSession(s.id, answers)) != SQLITE_DONE)

@@ -3,8 +3,10 @@
 #include "study/fsrs_memory_walk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <thread>
 #include <tuple>
 
 namespace trasvelo::study {
@@ -131,18 +133,42 @@ std::optional<FitEvaluation> evaluateFit(const StudentAnswers& student,
     const TimeSeriesSplit split(student);
     if (split.folds() == 0)
         return std::nullopt;
-    FitSettings withoutGuess = settings;
+    // The folds' fits, with and without the guess, are apart from one another: each runs on
+    // one thread, up to `settings.threads` of them side by side (a small fit divides badly
+    // among threads; the whole set of them does). Each fit is the same on any thread.
+    FitSettings one = settings;
+    one.threads = 1;
+    FitSettings withoutGuess = one;
     withoutGuess.guess = 0;
-    const FsrsOptimizer fitter(settings);
-    const FsrsOptimizer fitterWithoutGuess(withoutGuess);
+    const std::size_t folds = std::size_t(split.folds());
+    std::vector<StudentAnswers> training(folds);
     FitEvaluation evaluation;
+    evaluation.foldFits.resize(folds);
+    evaluation.foldFitsWithoutGuess.resize(folds);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        // The largest folds first, so the last to finish is a small one.
+        for (std::size_t k; (k = next++) < 2 * folds;) {
+            const std::size_t fold = folds - 1 - k / 2;
+            if (k % 2 == 0)
+                evaluation.foldFits[fold] = FsrsOptimizer(one).fit(training[fold]);
+            else
+                evaluation.foldFitsWithoutGuess[fold] =
+                    FsrsOptimizer(withoutGuess).fit(training[fold]);
+        }
+    };
+    for (std::size_t fold = 0; fold < folds; ++fold)
+        training[fold] = split.trainingAnswers(int(fold));
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min(settings.threads, int(2 * folds)); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
     std::vector<FsrsParameters> fitted, fittedWithoutGuess;
-    for (int fold = 0; fold < split.folds(); ++fold) {
-        const StudentAnswers training = split.trainingAnswers(fold);
-        evaluation.foldFits.push_back(fitter.fit(training));
-        evaluation.foldFitsWithoutGuess.push_back(fitterWithoutGuess.fit(training));
-        fitted.push_back(evaluation.foldFits.back().parameters);
-        fittedWithoutGuess.push_back(evaluation.foldFitsWithoutGuess.back().parameters);
+    for (std::size_t fold = 0; fold < folds; ++fold) {
+        fitted.push_back(evaluation.foldFits[fold].parameters);
+        fittedWithoutGuess.push_back(evaluation.foldFitsWithoutGuess[fold].parameters);
     }
     const std::vector<FsrsParameters> defaults(std::size_t(split.folds()), Fsrs::DefaultParameters);
     evaluation.defaults =

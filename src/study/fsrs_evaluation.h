@@ -63,7 +63,8 @@ struct FitEvaluation {
     std::vector<FsrsFit> foldFits;
     std::vector<FsrsFit> foldFitsWithoutGuess;
 };
-// Empty when there are too few answers to split.
+// Empty when there are too few answers to split. The folds' ten fits run side by side on
+// `settings.threads` threads, each on one; the evaluation does not depend on them.
 std::optional<FitEvaluation> evaluateFit(const StudentAnswers& student,
                                          const FitSettings& settings);
 

@@ -1,5 +1,6 @@
 #include "study/own_topics.h"
 
+#include "journal/journal_check.h"
 #include "journal/journal_clock.h"
 #include "journal/journal_file.h"
 #include "journal/journal_reader.h"
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace trasvelo::study {
@@ -23,6 +25,17 @@ QString journalPath(const QString& folder) {
     return folder + JournalFileName;
 }
 
+// Since when Trasvelo runs on this machine, by its lock; none when it does not run.
+std::optional<qint64> programRunningSince() {
+    // Without XDG_RUNTIME_DIR Qt says on the standard error that it takes a folder of its
+    // own, as the program did when it started; the companion's output keeps to its words.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QString lockPath = programLockPath();
+    qInstallMessageHandler(previous);
+    return lockHeldSince(lockPath);
+}
+
 // Whether Trasvelo, running, has a session open on the topic `fileName`: the program reads a
 // session's questions from its file one at a time, by their record, so a file replaced or
 // removed under it would ask what it never meant to. Its lock says that it runs and since
@@ -30,17 +43,24 @@ QString journalPath(const QString& folder) {
 // without end by a copy that was killed is over. SQLITE_DONE or a failure's code.
 int programSessionOn(SqliteDatabase& db, const QString& fileName, bool& open) {
     open = false;
-    // Without XDG_RUNTIME_DIR Qt says on the standard error that it takes a folder of its
-    // own, as the program did when it started; the companion's output keeps to its words.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    const QString lockPath = programLockPath();
-    qInstallMessageHandler(previous);
-    const std::optional<qint64> since = lockHeldSince(lockPath);
+    const std::optional<qint64> since = programRunningSince();
     return since ? unendedSessionOn(db, fileName, *since, open) : SQLITE_DONE;
 }
 
+// A journal that cannot be written, in the words of a refusal.
+QString refusedJournal(const QString& folder, const QString& why) {
+    return QStringLiteral("no se puede anotar en el historial %1 lo que se escribe: %2; no se "
+                          "ha escrito nada")
+        .arg(journalPath(folder), why);
+}
+
 } // namespace
+
+int programInSession(SqliteDatabase& db, bool& open) {
+    open = false;
+    const std::optional<qint64> since = programRunningSince();
+    return since ? unendedSession(db, *since, open) : SQLITE_DONE;
+}
 
 QString ownTopicHashes(const QString& folder, QHash<QString, QStringList>& out) {
     JournalReader reader;
@@ -102,29 +122,34 @@ QString notOursReason(const QString& writer) {
         .arg(writer);
 }
 
-QString writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
-                      QString* written, const QString& writer) {
-    SqliteDatabase db;
-    const JournalOpening opening =
-        openJournal(db, journalPath(folder), JournalAccess::Record, JournalBusyTimeoutMs);
-    const auto journalFailure = [&](const QString& why) {
-        return QStringLiteral("no se puede anotar en el historial %1 lo que se escribe: %2; "
-                              "no se ha escrito nada")
-            .arg(journalPath(folder), why);
-    };
-    if (opening.state != JournalOpening::Ready)
-        return journalFailure(journalFailureReason(opening, JournalBusyTimeoutMs));
+QString openJournalToWrite(const QString& folder, JournalCheck* check, SqliteDatabase& db) {
+    // Checked before the opening to write, which records the -wal file's salts in it.
+    std::optional<JournalCheck> own;
+    if (!check)
+        check = &own.emplace(journalPath(folder), JournalBusyTimeoutMs);
+    const JournalCheck::Result& found = check->result();
+    if (found.outcome == JournalCheck::Outcome::NotRun)
+        return refusedJournal(folder, found.reason);
     // A damaged journal keeps its bytes for the program to set aside as they are.
-    QString damage;
-    if (const int rc = quickCheck(db, damage); rc != SQLITE_OK)
-        return journalFailure(
-            journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
-    if (!damage.isEmpty()) {
-        db.keepOutOfTheFileOnClose();
+    if (found.outcome == JournalCheck::Outcome::Damaged)
         return QStringLiteral("el historial %1 está dañado (%2): el programa lo apartará en su "
                               "próxima sesión y empezará otro; no se ha escrito nada")
-            .arg(journalPath(folder), damage);
+            .arg(journalPath(folder), found.damage);
+    const JournalOpening opening =
+        openJournal(db, journalPath(folder), JournalAccess::Record, JournalBusyTimeoutMs);
+    if (opening.state != JournalOpening::Ready) {
+        db.close();
+        return refusedJournal(folder, journalFailureReason(opening, JournalBusyTimeoutMs));
     }
+    return {};
+}
+
+QString writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
+                      QString* written, const QString& writer, JournalCheck* check) {
+    SqliteDatabase db;
+    if (const QString refusal = openJournalToWrite(folder, check, db); !refusal.isEmpty())
+        return refusal;
+    const auto journalFailure = [&](const QString& why) { return refusedJournal(folder, why); };
     QStringList hashes;
     if (const int rc = writtenHashes(db, topic.fileName, hashes); rc != SQLITE_DONE)
         return journalFailure(

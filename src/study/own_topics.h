@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace trasvelo {
+class JournalCheck;
+class SqliteDatabase;
+} // namespace trasvelo
+
 namespace trasvelo::study {
 
 // The topics trasvelo-temario and the study window write into the user's folder, today's
@@ -58,12 +63,25 @@ inline const QString EitherWriter = QStringLiteral("trasvelo-temario ni la venta
 // the file name.
 QString notOursReason(const QString& writer = CompanionWriter);
 
+// Opens the journal of `folder` on `db` to write into it, and only when it is whole: SQLite's
+// quick check finds nothing (`check`, begun earlier beside the command's reading; without
+// one, checked here), before the opening writes a thing. A damaged journal keeps its bytes
+// for the program to set aside. Returns "" with `db` open, or why not, in Spanish, for a line
+// after the writer's name ("no se ha escrito nada").
+QString openJournalToWrite(const QString& folder, JournalCheck* check, SqliteDatabase& db);
+
 // Writes the companion's topic `topic.fileName` of `folder` under the rule above, and
 // records it (with `topic`'s questions and draw) in the journal of the folder first, so a
-// later run knows it. Returns "", or why it was refused, in Spanish, for a line of the
-// companion after its name; nothing is written then. `written` gets the name written under.
+// later run knows it, once the journal is found whole (openJournalToWrite). Returns "", or why
+// it was refused, in Spanish, for a line of the companion after its name; nothing is written
+// then. `written` gets the name written under.
 QString writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
-                      QString* written, const QString& writer = CompanionWriter);
+                      QString* written, const QString& writer = CompanionWriter,
+                      JournalCheck* check = nullptr);
+
+// Whether Trasvelo, running, has a session (or repetition) open on any topic, by its lock and
+// the journal open on `db`, as for the topics above. SQLITE_DONE or a failure's code.
+int programInSession(SqliteDatabase& db, bool& open);
 
 // Removes the companion's topic `fileName` of `folder` when it is still the one it wrote.
 // Returns the name removed; "" when there was none of its own (a file the user made or

@@ -4,6 +4,7 @@
 #include "platform/posix_file_system.h"
 #include "study/calendar.h"
 #include "study/own_topics.h"
+#include "study/review_queue.h"
 #include "study/review_schedule.h"
 #include "topics/topic_list.h"
 
@@ -25,17 +26,10 @@ namespace {
 struct PackedAnswer {
     QuestionIdentity question = 0; // its identity now
     qint32 order = 0;              // its place in its share of the journal
-    qint32 dayAndRight = 0;        // the student's calendar day × 2, + 1 when right
+    qint32 dayAndRight = 0;        // the student's study day × 2, + 1 when right
 
     qint64 day() const { return dayAndRight >> 1; }
     bool right() const { return dayAndRight & 1; }
-};
-
-// A question due on the day of the review.
-struct DueQuestion {
-    QuestionIdentity question = 0;
-    qint64 overdueDays = 0;
-    double retrievability = 0;
 };
 
 // Where a question's texts are: a topic of the folder, or one named on the command line.
@@ -143,7 +137,7 @@ void readShare(JournalReader& reader, qint64 afterId, qint64 upToId, qint64 toda
     for (auto& half : share.halves)
         half.reserve(size_t((upToId - afterId) / 2 + (upToId - afterId) / 16 + 16));
     const auto add = [&](const JournalAnswer& a) {
-        const qint64 day = localDay(a.timeMs, a.utcOffsetMinutes);
+        const qint64 day = studyDay(a.timeMs, a.utcOffsetMinutes);
         if (day > today)
             return; // after the day scheduled for
         PackedAnswer p;
@@ -205,17 +199,19 @@ std::vector<PackedAnswer> sortByQuestion(std::vector<PackedAnswer>& first,
 // Schedules each question of answers sorted by question: those answered (in order), and
 // those due.
 void scheduleSorted(const std::vector<PackedAnswer>& answers, qint64 today, const Fsrs& fsrs,
-                    std::vector<QuestionIdentity>& answered, std::vector<DueQuestion>& due) {
+                    std::vector<ScheduledQuestion>& answered, std::vector<DueQuestion>& due) {
     for (size_t i = 0; i < answers.size();) {
         const QuestionIdentity question = answers[i].question;
+        const bool firstRight = answers[i].right();
         QuestionHistory history;
         for (; i < answers.size() && answers[i].question == question; ++i)
             history.add(fsrs, {answers[i].day(), answers[i].right()});
-        answered.push_back(question);
         const QuestionSchedule s = history.schedule(fsrs);
+        answered.push_back({question, s, firstRight});
         if (s.dueDay <= today)
             due.push_back({question, today - s.dueDay,
-                           fsrs.retrievability(double(today - s.lastDay), s.memory.stability)});
+                           fsrs.retrievability(double(today - s.lastDay), s.memory.stability),
+                           s.memory, today - s.lastDay});
     }
 }
 
@@ -231,8 +227,13 @@ class JournalSchedule {
                  ReviewPlan& plan);
 
     bool answered(QuestionIdentity question) const {
-        return std::binary_search(answered_.begin(), answered_.end(), question);
+        const auto it = std::lower_bound(
+            answered_.begin(), answered_.end(), question,
+            [](const ScheduledQuestion& s, QuestionIdentity q) { return s.question < q; });
+        return it != answered_.end() && it->question == question;
     }
+    // Every question answered, with its schedule, in the order of identity.
+    std::vector<ScheduledQuestion>& scheduled() { return answered_; }
     std::vector<DueQuestion>& due() { return due_; }
     // Where the question was answered last, outside the companion's own topics, or what
     // editing last made it from: the topic's file name and the record. "" when the journal
@@ -249,7 +250,7 @@ class JournalSchedule {
     JournalReader reader_;
     bool open_ = false;
     JournalFacts facts_;
-    std::vector<QuestionIdentity> answered_; // in order
+    std::vector<ScheduledQuestion> answered_; // in the order of identity
     std::vector<DueQuestion> due_;
 };
 
@@ -304,7 +305,7 @@ QString JournalSchedule::read(const QString& folder, const ReviewRequest& reques
         return error;
 
     // Each half of the questions, the second share's answers after the first's.
-    std::array<std::vector<QuestionIdentity>, 2> answeredHalves;
+    std::array<std::vector<ScheduledQuestion>, 2> answeredHalves;
     std::array<std::vector<DueQuestion>, 2> dueHalves;
     const auto half = [&](size_t h) {
         const std::vector<PackedAnswer> sorted =
@@ -385,6 +386,29 @@ QString JournalSchedule::lastPlace(QuestionIdentity question, int& record) {
 
 } // namespace
 
+bool atRiskForExam(const Fsrs& fsrs, const QuestionSchedule& schedule, qint64 today, qint64 examDay,
+                   double* recallOnExamDay) {
+    if (today >= examDay || schedule.dueDay < examDay)
+        return false;
+    const double recall =
+        fsrs.retrievability(double(examDay - schedule.lastDay), schedule.memory.stability);
+    if (recallOnExamDay)
+        *recallOnExamDay = recall;
+    return recall < Fsrs::DefaultRetention;
+}
+
+QString readSchedules(const QString& folder, qint64 day, const Fsrs& fsrs,
+                      std::vector<ScheduledQuestion>& out) {
+    JournalSchedule journal;
+    ReviewPlan plan;
+    ReviewRequest request;
+    request.today = day;
+    if (const QString error = journal.read(folder, request, fsrs, plan); !error.isEmpty())
+        return error;
+    out = std::move(journal.scheduled());
+    return {};
+}
+
 QString planReview(const QString& folder, const QList<TopicFile>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan) {
     plan = ReviewPlan();
@@ -393,8 +417,8 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
         return error;
     std::vector<DueQuestion>& due = journal.due();
     // A student reviewing the topics named, before their exam, wants theirs alone.
+    QSet<QuestionIdentity> ofNamed;
     if (!named.isEmpty()) {
-        QSet<QuestionIdentity> ofNamed;
         for (const TopicFile& t : named)
             for (int i = 0; i < t.count(); ++i)
                 ofNamed.insert(questionIdentity(t.record(i)));
@@ -404,19 +428,12 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
             due.end());
     }
     plan.dueToday = int(due.size());
-    std::sort(due.begin(), due.end(), [](const DueQuestion& a, const DueQuestion& b) {
-        if (a.overdueDays != b.overdueDays)
-            return a.overdueDays > b.overdueDays;
-        if (a.retrievability != b.retrievability)
-            return a.retrievability < b.retrievability;
-        return a.question < b.question;
-    });
+    orderDueQuestions(due, fsrs);
 
     TopicSources sources(folder, named, plan.ownHashes);
     QSet<QuestionIdentity> chosen;
-    for (const DueQuestion& d : due) {
-        if (plan.dueChosen >= request.maxDue)
-            break;
+    // Takes a question of the journal into the review where its texts are found.
+    const auto takeQuestion = [&](const DueQuestion& d) {
         int hintRecord = 0;
         const QString hint = journal.lastPlace(d.question, hintRecord);
         Place place;
@@ -425,7 +442,7 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
             ++plan.missing;
             if (!hint.isEmpty() && !plan.missingFrom.contains(hint))
                 plan.missingFrom.append(hint);
-            continue;
+            return false;
         }
         q.question = d.question;
         q.sourceFile = place.fileName;
@@ -433,7 +450,44 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
         q.overdueDays = d.overdueDays;
         plan.questions.push_back(q);
         chosen.insert(d.question);
-        ++plan.dueChosen;
+        return true;
+    };
+    for (const DueQuestion& d : due) {
+        if (plan.dueChosen >= request.maxDue)
+            break;
+        if (takeQuestion(d))
+            ++plan.dueChosen;
+    }
+
+    // Then the questions at risk for an exam to come, least likely recalled on its day first.
+    std::vector<DueQuestion> forExams;
+    for (const ScheduledQuestion& s : journal.scheduled()) {
+        if (request.exams.empty())
+            break;
+        if (s.schedule.dueDay <= request.today ||
+            (!ofNamed.isEmpty() && !ofNamed.contains(s.question)))
+            continue;
+        double risk = 2;
+        for (const ExamPreparation& exam : request.exams) {
+            double recall = 0;
+            if (exam.questions.contains(s.question) &&
+                atRiskForExam(fsrs, s.schedule, request.today, exam.day, &recall))
+                risk = std::min(risk, recall);
+        }
+        if (risk <= 1)
+            forExams.push_back(
+                {s.question, 0, risk, s.schedule.memory, request.today - s.schedule.lastDay});
+    }
+    plan.forExams = int(forExams.size());
+    std::sort(forExams.begin(), forExams.end(), [](const DueQuestion& a, const DueQuestion& b) {
+        return a.retrievability != b.retrievability ? a.retrievability < b.retrievability
+                                                    : a.question < b.question;
+    });
+    for (const DueQuestion& d : forExams) {
+        if (plan.dueChosen + plan.forExamsChosen >= request.maxDue)
+            break;
+        if (takeQuestion(d))
+            ++plan.forExamsChosen;
     }
 
     for (const TopicFile& t : named) {

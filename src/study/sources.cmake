@@ -6,6 +6,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_schedule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/review_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_plan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/own_topics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_exam.cpp
@@ -15,6 +16,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/study_report_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/study_report_html.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_report_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/score_forecast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/study_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_memory_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_bounds.cpp
@@ -24,6 +26,11 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_optimizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_evaluation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/synthetic_student.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/queue_simulation.cpp
+  # The fit of the student's own journal, and the parameters the schedule uses now.
+  ${CMAKE_CURRENT_LIST_DIR}/student_fit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/student_parameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fit_report_text.cpp
   # A mock exam sat as the real one: its paper, and the sitting with its clock and correction.
   ${CMAKE_CURRENT_LIST_DIR}/exam_paper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_sitting.cpp

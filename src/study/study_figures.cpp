@@ -1,8 +1,12 @@
 #include "study/study_figures.h"
 
 #include "study/calendar.h"
+#include "study/review_schedule.h"
+#include "study/score_forecast.h"
+#include "study/study_answers.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +30,7 @@ struct Question {
     int failed = 0;
     qint64 lastTimeMs = LLONG_MIN;
     bool lastRight = false;
+    QuestionHistory history; // every answer, for the scheduler's figures
 };
 
 using Questions = QHash<QuestionIdentity, Question>;
@@ -57,6 +62,119 @@ void readTopics(const FiguresRequest& request, Questions& questions,
     }
 }
 
+// The scheduler's figures, followed through the answers in their order: true retention by
+// week, and the expected score at the end of each week of the exam asked for.
+class ScheduleFollower {
+  public:
+    ScheduleFollower(const FiguresRequest& request, StudyFigures& out, const Fsrs& fsrs)
+        : request_(request), out_(out), fsrs_(fsrs) {
+        out_.trueRetention.resize(size_t(ChartWeeks));
+        if (request_.forecast)
+            for (const auto& topic : request_.forecast->syllabus)
+                for (const QuestionIdentity q : topic)
+                    syllabus_.insert(q, QuestionHistory());
+    }
+
+    // An answer to `id` on `day`; `question` is the report's, or nullptr.
+    void answer(QuestionIdentity id, qint64 day, bool right, Question* question, bool repetition) {
+        forecastUpTo(day - 1);
+        if (!seen_.contains(id)) {
+            seen_.insert(id);
+            ++firstAnswers_;
+            firstRight_ += right ? 1 : 0;
+        }
+        if (question) {
+            QuestionHistory& h = question->history;
+            // True retention: an answer to a question due that day, which is the day's first
+            // to it (any answer puts the due day after its own).
+            if (!repetition && !h.empty() && h.schedule(fsrs_).dueDay <= day &&
+                (!request_.sinceDay || day >= *request_.sinceDay)) {
+                const qint64 week = floorDiv(day - out_.firstChartDay, 7);
+                if (week >= 0 && week < ChartWeeks)
+                    out_.trueRetention[size_t(week)].add(right);
+            }
+            h.add(fsrs_, {day, right});
+        }
+        if (const auto it = syllabus_.find(id); it != syllabus_.end())
+            it->add(fsrs_, {day, right});
+        if (firstDay_ > day)
+            firstDay_ = day;
+    }
+
+    // The figures of today, from every question's schedule.
+    void finish(const Questions& questions) {
+        forecastUpTo(out_.today);
+        out_.duePerDay.assign(size_t(DueDays), 0);
+        out_.stabilityClasses.assign(size_t(StabilityClasses), 0);
+        out_.recallTenths.assign(10, 0);
+        for (const Question& q : questions) {
+            if (q.history.empty())
+                continue;
+            const QuestionSchedule s = q.history.schedule(fsrs_);
+            ++out_.scheduled;
+            const qint64 in = std::max<qint64>(s.dueDay - out_.today, 0);
+            if (in < DueDays)
+                ++out_.duePerDay[size_t(in)];
+            int c = 0;
+            while (c < StabilityClasses - 1 && s.memory.stability >= StabilityEdges[c])
+                ++c;
+            ++out_.stabilityClasses[size_t(c)];
+            const double recall = fsrs_.retrievability(
+                double(std::max<qint64>(out_.today - s.lastDay, 0)), s.memory.stability);
+            out_.knowledge += recall;
+            ++out_.recallTenths[size_t(std::clamp(int(recall * 10), 0, 9))];
+        }
+    }
+
+  private:
+    // The expected score at the end of every chart week ending before or on `day` not yet
+    // worked out, from the first answer's week on.
+    void forecastUpTo(qint64 day) {
+        if (!request_.forecast || firstDay_ == LLONG_MAX)
+            return;
+        for (;;) {
+            const qint64 weekEnd = std::min(out_.firstChartDay + 7 * nextWeek_ + 6, out_.today);
+            if (nextWeek_ >= ChartWeeks || weekEnd > day)
+                return;
+            if (weekEnd >= firstDay_)
+                out_.forecast.push_back(forecastOn(weekEnd));
+            ++nextWeek_;
+        }
+    }
+
+    ForecastPoint forecastOn(qint64 day) {
+        const ForecastRequest& f = *request_.forecast;
+        const double firstRate =
+            firstAnswers_ ? double(firstRight_) / double(firstAnswers_) : ThreeAnswerGuess;
+        std::vector<std::vector<double>> chances;
+        QSet<QuestionIdentity> counted;
+        for (const auto& topic : f.syllabus) {
+            std::vector<double> c;
+            for (const QuestionIdentity q : topic) {
+                if (counted.contains(q))
+                    continue;
+                counted.insert(q);
+                const QuestionHistory& h = *syllabus_.constFind(q);
+                c.push_back(h.empty() ? firstRate : chanceOnDay(fsrs_, h.schedule(fsrs_), day));
+            }
+            chances.push_back(std::move(c));
+        }
+        const ScoreForecast s = forecastScore(chances, f.questions, f.penalty);
+        out_.forecastQuestions = s.questions; // the whole syllabus when it has fewer
+        return {day, s.expected, s.lowHundredths, s.highHundredths};
+    }
+
+    const FiguresRequest& request_;
+    StudyFigures& out_;
+    const Fsrs& fsrs_;
+    QHash<QuestionIdentity, QuestionHistory> syllabus_;
+    QSet<QuestionIdentity> seen_;
+    int firstAnswers_ = 0;
+    int firstRight_ = 0;
+    qint64 firstDay_ = LLONG_MAX;
+    int nextWeek_ = 0;
+};
+
 // The answers of the journal, into the figures and the questions.
 int readJournal(JournalReader& journal, const FiguresRequest& request, Questions& questions,
                 StudyFigures& out) {
@@ -71,16 +189,21 @@ int readJournal(JournalReader& journal, const FiguresRequest& request, Questions
         return rc;
     }
     const IdentityResolver resolver(changes);
-    // The bound of the query takes in every time zone; each answer's own day decides.
-    const qint64 sinceMs = request.sinceDay ? earliestMomentOf(*request.sinceDay) : LLONG_MIN;
+    // Every answer is read, for the scheduler; --desde keeps the others' from its day on (the
+    // answer's own day decides).
     std::vector<std::vector<qint64>> times(size_t(out.topics.size()));
     QHash<qint64, int> perDay;
+    const Fsrs fsrs(out.parameters.parameters);
+    ScheduleFollower follower(request, out, fsrs);
     const auto count = [&](const JournalAnswer& a) {
-        const qint64 day = localDay(a.timeMs, a.utcOffsetMinutes);
+        const qint64 day = studyDay(a.timeMs, a.utcOffsetMinutes);
+        const bool right = a.right();
+        const QuestionIdentity id = resolver.current(a.question, a.timeMs);
+        const auto found = questions.find(id);
+        follower.answer(id, day, right, found == questions.end() ? nullptr : &*found,
+                        a.kind == StudyKind::Repetition);
         if (request.sinceDay && day < *request.sinceDay)
             return;
-        const bool right = a.right();
-        const auto found = questions.find(resolver.current(a.question, a.timeMs));
         if (found == questions.end()) {
             if (request.topicsNamed)
                 return;
@@ -112,14 +235,25 @@ int readJournal(JournalReader& journal, const FiguresRequest& request, Questions
         out.right += right ? 1 : 0;
         ++perDay[day];
     };
-    rc = journal.forEachAnswer(sinceMs, count, JournalReader::Columns::Brief);
-    // The answers of the mock exams sat in the study window count too, a blank as not right.
+    // The answers of the mock exams sat in the study window count too, a blank as not right,
+    // each among the sessions' answers in the order of time (the schedule follows each
+    // question's answers in their order).
     std::vector<JournalAnswer> sat;
+    rc = journal.sittingAnswers(sat);
+    size_t next = 0;
     if (rc == SQLITE_DONE)
-        rc = journal.sittingAnswers(sat);
-    for (const JournalAnswer& a : sat)
-        if (a.timeMs >= sinceMs)
-            count(a);
+        rc = journal.forEachAnswer(
+            LLONG_MIN,
+            [&](const JournalAnswer& a) {
+                while (next < sat.size() && sat[next].timeMs < a.timeMs)
+                    count(sat[next++]);
+                count(a);
+            },
+            JournalReader::Columns::Brief);
+    if (rc == SQLITE_DONE)
+        while (next < sat.size())
+            count(sat[next++]);
+    follower.finish(questions);
     journal.endRead();
     if (rc != SQLITE_DONE)
         return rc;
@@ -178,8 +312,11 @@ void mostFailed(const FiguresRequest& request, const Questions& questions, Study
             continue;
         const Place p = it->places.front();
         const TopicFile& t = request.topics.at(p.topic);
-        failed.push_back(
-            {{t.fileName(), p.record, t.texts(p.record - 1)[0], it->failed, it->answers}, p.topic});
+        const QString explanation =
+            request.explanations ? request.explanations->of(it.key()) : QString();
+        failed.push_back({{t.fileName(), p.record, t.texts(p.record - 1)[0], it->failed,
+                           it->answers, explanation},
+                          p.topic});
     }
     std::sort(failed.begin(), failed.end(), [](const Failed& x, const Failed& y) {
         const FailedQuestion& a = x.question;
@@ -210,7 +347,7 @@ qint64 medianOf(std::vector<qint64>& times) {
 
 int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFigures& out) {
     out = StudyFigures();
-    out.today = localDay(request.nowUtcMs, request.nowOffsetMinutes);
+    out.today = studyDay(request.nowUtcMs, request.nowOffsetMinutes);
     out.sinceDay = request.sinceDay;
     out.firstChartDay = mondayOf(out.today) - 7 * (ChartWeeks - 1);
     out.chartWeeks = ChartWeeks;
@@ -218,9 +355,18 @@ int studyFigures(JournalReader* journal, const FiguresRequest& request, StudyFig
     Questions questions;
     std::vector<std::vector<QuestionIdentity>> topicQuestions;
     readTopics(request, questions, topicQuestions, out);
+    if (request.forecast) {
+        out.forecastExam = request.forecast->title;
+        out.forecastQuestions = request.forecast->questions;
+        out.passHundredths = request.forecast->passHundredths;
+    }
+    if (const int rc = studentParameters(journal, out.parameters); rc != SQLITE_DONE)
+        return rc;
     if (journal) {
         if (const int rc = readJournal(*journal, request, questions, out); rc != SQLITE_DONE)
             return rc;
+    } else {
+        ScheduleFollower(request, out, Fsrs(out.parameters.parameters)).finish(questions);
     }
     lastAnswers(questions, topicQuestions, out);
     daysAndStreaks(out);

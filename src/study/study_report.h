@@ -48,6 +48,15 @@ QString gapText(const JournalGap& gap);
 QString examContents(const WrittenTopic& exam);
 // A session's score on a mock exam: "6,00 sobre 10 (28 aciertos, 8 fallos y 4 en blanco)".
 QString attemptText(const ExamAttempt& attempt);
+// A decimal number with a comma and `decimals` places: "5,4".
+QString decimalText(double value, int decimals);
+// A class of stability (StabilityEdges): "menos de 1 día", "de 1 a 7 días", "un año o más".
+QString stabilityClassText(int c);
+// A tenth of recall: "de 90 a 100 %".
+QString recallTenthText(int tenth);
+// The share of true retention over the last `weeks` chart weeks.
+Share recentRetention(const StudyFigures& f, int weeks);
+
 // A question's text as one line: line breaks as spaces, fill removed, cut at 60
 // characters with "…", between « and ».
 QString questionLine(const QString& text);

@@ -1,9 +1,15 @@
 // The study report as one self-contained page: polyglot HTML (well-formed XHTML that a
 // browser reads as HTML), its style inline, no script, no link to anything; each chart an
 // inline SVG with a table of the same numbers under it for a screen reader.
+#include "study/fit_report.h"
 #include "study/study_report.h"
 
+#include "study/calendar.h"
+#include "topics/topic_file.h"
+
 #include <QDate>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -129,6 +135,13 @@ void summary(Page& p, const StudyFigures& f) {
     if (f.answersElsewhere > 0)
         row(QStringLiteral("Respuestas a preguntas que ya no están en ningún temario"),
             QString::number(f.answersElsewhere));
+    if (f.scheduled > 0) {
+        row(QStringLiteral("Conocimiento estimado (la suma de la probabilidad de recordar cada "
+                           "pregunta hoy)"),
+            QStringLiteral("%1 de %2 preguntas").arg(decimalText(f.knowledge, 1)).arg(f.scheduled));
+        row(QStringLiteral("Retención real en las últimas 4 semanas"),
+            shareText(recentRetention(f, 4)));
+    }
     p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
@@ -449,20 +462,67 @@ void mostFailed(Page& p, const StudyFigures& f) {
         p.line(QStringLiteral("<p>Ninguna pregunta fallada.</p></section>"));
         return;
     }
+    // The column of the explanations only where one of them has one: the page of a study
+    // without explanations is as it was.
+    const bool explained =
+        std::any_of(f.mostFailed.begin(), f.mostFailed.end(),
+                    [](const FailedQuestion& q) { return !q.explanation.isEmpty(); });
+    QStringList headings{QStringLiteral("N.º"),     QStringLiteral("Pregunta"),
+                         QStringLiteral("Temario"), QStringLiteral("Número de pregunta"),
+                         QStringLiteral("Fallos"),  QStringLiteral("Respuestas")};
+    if (explained)
+        headings << QStringLiteral("Explicación");
     p.line(QStringLiteral(
                "<div class=\"tabla\"><table id=\"mas-falladas\"><caption>Las %1 preguntas más "
                "falladas</caption>")
                .arg(f.mostFailed.size()) +
-           headerRow({QStringLiteral("N.º"), QStringLiteral("Pregunta"), QStringLiteral("Temario"),
-                      QStringLiteral("Número de pregunta"), QStringLiteral("Fallos"),
-                      QStringLiteral("Respuestas")}) +
-           QStringLiteral("<tbody>"));
+           headerRow(headings) + QStringLiteral("<tbody>"));
     int n = 0;
-    for (const FailedQuestion& q : f.mostFailed)
+    for (const FailedQuestion& q : f.mostFailed) {
+        QString explanation;
+        if (explained) {
+            // Its lines as the teacher wrote them; a tab is a space.
+            QStringList lines;
+            for (const QString& l : q.explanation.split(QLatin1Char('\n')))
+                lines << escaped(QString(l).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+            explanation = QStringLiteral("<td>") + lines.join(QStringLiteral("<br/>")) +
+                          QStringLiteral("</td>");
+        }
         p.line(QStringLiteral("<tr>") + cell(QString::number(++n), true) +
                cell(questionLine(q.text)) + cell(q.topic) + cell(QString::number(q.record), true) +
                cell(QString::number(q.failed), true) + cell(QString::number(q.answered), true) +
-               QStringLiteral("</tr>"));
+               explanation + QStringLiteral("</tr>"));
+    }
+    p.line(QStringLiteral("</tbody></table></div></section>"));
+}
+
+// --- The FSRS parameters the schedule uses, and the evaluation of their fit ---------------
+
+void fitEvaluation(Page& p, const StudyFigures& f) {
+    const std::optional<FsrsFitRecord>& fit = f.parameters.fit;
+    p.line(QStringLiteral("<section><h2>Parámetros de FSRS</h2><p>%1</p>")
+               .arg(escaped(parametersInUseText(fit))));
+    if (!fit || fit->testAnswers == 0) {
+        if (fit)
+            p.line(QStringLiteral("<p>Aún hay muy pocas respuestas para evaluar el ajuste.</p>"));
+        p.line(QStringLiteral("</section>"));
+        return;
+    }
+    p.line(QStringLiteral("<div class=\"tabla\"><table id=\"ajuste\"><caption>Evaluación "
+                          "con las %1 respuestas más recientes, cada parte con un ajuste a las "
+                          "anteriores a ella (menos es mejor)</caption>")
+               .arg(fit->testAnswers) +
+           headerRow({QStringLiteral("Parámetros"), QStringLiteral("Pérdida logarítmica"),
+                      QStringLiteral("RMSE (bins)")}) +
+           QStringLiteral("<tbody>"));
+    const auto row = [&p](const QString& name, const FitScore& score) {
+        p.line(QStringLiteral("<tr><th scope=\"row\">%1</th>%2%3</tr>")
+                   .arg(escaped(name), cell(scoreText(score.logLoss), true),
+                        cell(scoreText(score.rmseBins), true)));
+    };
+    row(QStringLiteral("por defecto"), fit->defaults);
+    row(QStringLiteral("ajustados"), fit->fitted);
+    row(QStringLiteral("ajustados sin contar el azar"), fit->fittedWithoutGuess);
     p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
@@ -562,6 +622,278 @@ void mockExams(Page& p, const StudyFigures& f) {
     p.line(QStringLiteral("</tbody></table></div></section>"));
 }
 
+// --- The scheduler's figures -------------------------------------------------------------
+
+// A bar of a chart: its value (of the chart's largest), what its title and table say of it,
+// and the label under it ("" for none).
+struct Bar {
+    double value = 0;
+    QString name;  // the table's first column and the title's start
+    QString shown; // the value as the table shows it
+    QString axis;
+};
+
+// A chart of bars with a table of the same numbers under it.
+void barChart(Page& p, const QString& id, const QString& heading, const QString& label,
+              const QString& caption, const QStringList& columns, const std::vector<Bar>& bars,
+              double most) {
+    constexpr int PlotHeight = 120;
+    constexpr int PlotTop = 10;
+    const int gap = bars.size() > 31 ? Step : 24;
+    const int width = LeftMargin + int(bars.size()) * gap + 10;
+    const int height = PlotTop + PlotHeight + 30;
+    most = std::max(most, 1e-9);
+    p.line(QStringLiteral("<section><h2>%1</h2><figure>").arg(escaped(heading)));
+    p.line(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                          "viewBox=\"0 0 %1 %2\" style=\"max-width:%1px\" role=\"img\" "
+                          "aria-label=\"%3\">")
+               .arg(width)
+               .arg(height)
+               .arg(escaped(label)));
+    p.line(QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\" "
+                          "class=\"rejilla\"/>")
+               .arg(LeftMargin)
+               .arg(PlotTop + PlotHeight)
+               .arg(width - 10));
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const Bar& b = bars[i];
+        const int x = LeftMargin + int(i) * gap;
+        const int h = int(std::lround(b.value / most * PlotHeight));
+        if (h > 0)
+            p.line(QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                                  "fill=\"%5\"><title>%6: %7</title></rect>")
+                       .arg(x + 1)
+                       .arg(PlotTop + PlotHeight - h)
+                       .arg(gap - 2)
+                       .arg(h)
+                       .arg(QString::fromLatin1(Palette[0]), escaped(b.name), escaped(b.shown)));
+        if (!b.axis.isEmpty())
+            p.line(QStringLiteral("<text x=\"%1\" y=\"%2\">%3</text>")
+                       .arg(x)
+                       .arg(PlotTop + PlotHeight + 14)
+                       .arg(escaped(b.axis)));
+    }
+    p.line(QStringLiteral("</svg>"));
+    p.line(QStringLiteral("<figcaption>%1</figcaption></figure>").arg(escaped(caption)));
+    p.line(QStringLiteral("<div class=\"tabla\"><table id=\"%1\"><caption>%2</caption>")
+               .arg(id, escaped(heading)) +
+           headerRow(columns) + QStringLiteral("<tbody>"));
+    bool any = false;
+    for (const Bar& b : bars) {
+        if (b.shown.isEmpty())
+            continue;
+        any = true;
+        p.line(QStringLiteral("<tr>") + cell(b.name) + cell(b.shown, true) +
+               QStringLiteral("</tr>"));
+    }
+    if (!any) // a table has a row
+        p.line(QStringLiteral("<tr><td colspan=\"2\">Ninguna todavía</td></tr>"));
+    p.line(QStringLiteral("</tbody></table></div></section>"));
+}
+
+QString monthLabel(qint64 day) {
+    return QString::fromUtf8(MonthShort[dateOf(day).month() - 1]);
+}
+
+void schedulerFigures(Page& p, const StudyFigures& f) {
+    std::vector<Bar> weeks;
+    qint64 lastMonth = -1;
+    for (int w = 0; w < f.chartWeeks; ++w) {
+        const Share& s = f.trueRetention[size_t(w)];
+        const qint64 monday = f.firstChartDay + 7 * w;
+        const bool newMonth = dateOf(monday).month() != lastMonth && dateOf(monday).day() <= 7;
+        lastMonth = dateOf(monday).month();
+        weeks.push_back({s.answers ? 100.0 * s.right / s.answers : 0,
+                         QStringLiteral("Semana del %1").arg(dayText(monday)),
+                         s.answers ? shareText(s) : QString(),
+                         newMonth ? monthLabel(monday) : QString()});
+    }
+    barChart(p, QStringLiteral("retencion-real"), QStringLiteral("Retención real por semana"),
+             QStringLiteral("Retención real de cada semana del último año"),
+             QStringLiteral("De las primeras respuestas de cada día a preguntas que tocaban ese "
+                            "día (sin las repeticiones de falladas), las acertadas; cada barra es "
+                            "una semana, y su altura el porcentaje."),
+             {QStringLiteral("Semana"), QStringLiteral("Acertadas")}, weeks, 100);
+
+    std::vector<Bar> due;
+    int most = 0;
+    for (int d = 0; d < DueDays; ++d) {
+        const int n = f.duePerDay[size_t(d)];
+        most = std::max(most, n);
+        due.push_back({double(n),
+                       d == 0 ? QStringLiteral("Hoy, %1 (con las atrasadas)").arg(dayText(f.today))
+                              : dayText(f.today + d),
+                       QString::number(n),
+                       d % 7 == 0 ? QString::number(dateOf(f.today + d).day()) + QLatin1Char(' ') +
+                                        monthLabel(f.today + d)
+                                  : QString()});
+    }
+    barChart(p, QStringLiteral("tocan-30-dias"),
+             QStringLiteral("Preguntas que tocan en los próximos 30 días"),
+             QStringLiteral("Preguntas que tocan cada día de los próximos 30"),
+             QStringLiteral("Cada barra es un día, desde hoy (con las atrasadas): las preguntas "
+                            "que el programador de repasos pone ese día."),
+             {QStringLiteral("Día"), QStringLiteral("Preguntas")}, due, most);
+
+    std::vector<Bar> stability;
+    most = 0;
+    for (int c = 0; c < StabilityClasses; ++c) {
+        const int n = f.stabilityClasses[size_t(c)];
+        most = std::max(most, n);
+        stability.push_back(
+            {double(n), stabilityClassText(c), QString::number(n),
+             c == 0 ? QStringLiteral("<1") : QString::number(StabilityEdges[c - 1])});
+    }
+    barChart(p, QStringLiteral("estabilidad"), QStringLiteral("Estabilidad de las preguntas"),
+             QStringLiteral("Preguntas respondidas por su estabilidad"),
+             QStringLiteral("La estabilidad es el número de días tras los que una pregunta se "
+                            "recuerda 9 veces de cada 10; cada barra, las preguntas de esa "
+                            "estabilidad (el rótulo es el día en que empieza)."),
+             {QStringLiteral("Estabilidad"), QStringLiteral("Preguntas")}, stability, most);
+
+    std::vector<Bar> recall;
+    most = 0;
+    for (int t = 0; t < 10; ++t) {
+        const int n = f.recallTenths[size_t(t)];
+        most = std::max(most, n);
+        recall.push_back(
+            {double(n), recallTenthText(t), QString::number(n), QString::number(t * 10)});
+    }
+    barChart(p, QStringLiteral("probabilidad-de-recordar"),
+             QStringLiteral("Probabilidad de recordarlas hoy"),
+             QStringLiteral("Preguntas respondidas por su probabilidad de recordarlas hoy"),
+             QStringLiteral("Cada barra, las preguntas que hoy se recuerdan con esa probabilidad "
+                            "(en tramos de 10 %; el rótulo es donde empieza). Su suma es el "
+                            "conocimiento estimado: %1 de %2 preguntas.")
+                 .arg(decimalText(f.knowledge, 1))
+                 .arg(f.scheduled),
+             {QStringLiteral("Probabilidad"), QStringLiteral("Preguntas")}, recall, most);
+}
+
+// The expected score over time, the mock exams' scores beside it, the pass mark as a line.
+void expectedScore(Page& p, const StudyFigures& f) {
+    constexpr int PlotHeight = 160;
+    constexpr int PlotTop = 10;
+    const int width = LeftMargin + f.chartWeeks * Step + 10;
+    const int height = PlotTop + PlotHeight + 44;
+    const auto x = [&](qint64 day) {
+        return LeftMargin + int((day - f.firstChartDay) * Step / 7) + Cell / 2;
+    };
+    const auto y = [](int hundredths) {
+        return PlotTop + PlotHeight - hundredths * PlotHeight / 1000;
+    };
+    struct Sitting {
+        qint64 day;
+        const ExamAttempt* attempt;
+    };
+    std::vector<Sitting> sittings;
+    for (const ExamScores& e : f.exams)
+        for (const ExamAttempt& a : e.attempts) {
+            const qint64 day = studyDay(a.startedMs, a.utcOffsetMinutes);
+            if (day >= f.firstChartDay && day <= f.today)
+                sittings.push_back({day, &a});
+        }
+    std::sort(sittings.begin(), sittings.end(),
+              [](const Sitting& a, const Sitting& b) { return a.day < b.day; });
+    const QString heading = QStringLiteral("Nota esperada en un simulacro de %1 del examen %2")
+                                .arg(questionCount(f.forecastQuestions), f.forecastExam);
+    p.line(QStringLiteral("<section><h2>%1</h2><figure>").arg(escaped(heading)));
+    p.line(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                          "viewBox=\"0 0 %1 %2\" style=\"max-width:%1px\" role=\"img\" "
+                          "aria-label=\"%3, al final de cada semana, con las notas de los "
+                          "simulacros\">")
+               .arg(width)
+               .arg(height)
+               .arg(escaped(heading)));
+    for (int mark = 0; mark <= 10; mark += 2)
+        p.line(QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#ddd\" "
+                              "class=\"rejilla\"/><text x=\"0\" y=\"%4\">%5</text>")
+                   .arg(LeftMargin)
+                   .arg(y(mark * 100))
+                   .arg(width - 10)
+                   .arg(y(mark * 100) + 4)
+                   .arg(mark));
+    QString band;
+    QString line;
+    for (const ForecastPoint& pt : f.forecast) {
+        line += QStringLiteral("%1,%2 ").arg(x(pt.day)).arg(y(int(std::lround(pt.expected * 100))));
+        band += QStringLiteral("%1,%2 ").arg(x(pt.day)).arg(y(pt.highHundredths));
+    }
+    for (auto it = f.forecast.rbegin(); it != f.forecast.rend(); ++it)
+        band += QStringLiteral("%1,%2 ").arg(x(it->day)).arg(y(it->lowHundredths));
+    if (f.forecast.size() > 1)
+        p.line(QStringLiteral("<polygon points=\"%1\" fill=\"%2\" fill-opacity=\"0.2\"/>"
+                              "<polyline points=\"%3\" fill=\"none\" stroke=\"%2\" "
+                              "stroke-width=\"1.5\"/>")
+                   .arg(band.trimmed(), QString::fromLatin1(Palette[0]), line.trimmed()));
+    for (const ForecastPoint& pt : f.forecast)
+        p.line(QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"2\" fill=\"%3\"><title>%4: "
+                              "%5 esperado (entre %6 y %7)</title></circle>")
+                   .arg(x(pt.day))
+                   .arg(y(int(std::lround(pt.expected * 100))))
+                   .arg(QString::fromLatin1(Palette[0]), dayText(pt.day),
+                        scoreText(int(std::lround(pt.expected * 100))), scoreText(pt.lowHundredths),
+                        scoreText(pt.highHundredths)));
+    for (const Sitting& s : sittings)
+        p.line(QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"6\" height=\"6\" fill=\"%3\">"
+                              "<title>Simulacro del %4: %5</title></rect>")
+                   .arg(x(s.day) - 3)
+                   .arg(y(s.attempt->hundredths) - 3)
+                   .arg(QString::fromLatin1(WrongColour), dayText(s.day),
+                        scoreText(s.attempt->hundredths)));
+    if (f.passHundredths >= 0)
+        p.line(QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"%4\" "
+                              "stroke-dasharray=\"6 4\" stroke-width=\"1.5\"><title>Se aprueba "
+                              "con %5</title></line>")
+                   .arg(LeftMargin)
+                   .arg(y(f.passHundredths))
+                   .arg(width - 10)
+                   .arg(QString::fromLatin1(RightColour), scoreText(f.passHundredths)));
+    const int keyY = PlotTop + PlotHeight + 22;
+    p.line(QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"12\" height=\"4\" fill=\"%3\"/>"
+                          "<text x=\"%4\" y=\"%5\">nota esperada</text>"
+                          "<rect x=\"%6\" y=\"%7\" width=\"6\" height=\"6\" fill=\"%8\"/>"
+                          "<text x=\"%9\" y=\"%5\">simulacros</text>")
+               .arg(LeftMargin)
+               .arg(keyY)
+               .arg(QString::fromLatin1(Palette[0]))
+               .arg(LeftMargin + 18)
+               .arg(keyY + 5)
+               .arg(LeftMargin + 130)
+               .arg(keyY - 1)
+               .arg(QString::fromLatin1(WrongColour))
+               .arg(LeftMargin + 142));
+    p.line(QStringLiteral("</svg>"));
+    p.line(QStringLiteral("<figcaption>La nota que cabía esperar al final de cada semana (la "
+                          "franja: entre qué notas cae nueve veces de cada diez), las notas de "
+                          "los simulacros hechos%1.</figcaption></figure>")
+               .arg(f.passHundredths >= 0
+                        ? QStringLiteral(" y, en línea discontinua, la nota que aprueba (%1)")
+                              .arg(scoreText(f.passHundredths))
+                        : QString()));
+    p.line(QStringLiteral("<div class=\"tabla\"><table id=\"nota-esperada\"><caption>%1"
+                          "</caption>")
+               .arg(escaped(heading)) +
+           headerRow({QStringLiteral("Día"), QStringLiteral("Nota esperada"),
+                      QStringLiteral("Nueve veces de cada diez"),
+                      QStringLiteral("Nota de un simulacro")}) +
+           QStringLiteral("<tbody>"));
+    size_t next = 0;
+    for (const ForecastPoint& pt : f.forecast) {
+        for (; next < sittings.size() && sittings[next].day <= pt.day; ++next)
+            p.line(QStringLiteral("<tr>") + cell(dayText(sittings[next].day)) + cell(QString()) +
+                   cell(QString()) + cell(scoreText(sittings[next].attempt->hundredths), true) +
+                   QStringLiteral("</tr>"));
+        p.line(QStringLiteral("<tr>") + cell(dayText(pt.day)) +
+               cell(scoreText(int(std::lround(pt.expected * 100))), true) +
+               cell(QStringLiteral("de %1 a %2")
+                        .arg(scoreText(pt.lowHundredths), scoreText(pt.highHundredths)),
+                    true) +
+               cell(QString()) + QStringLiteral("</tr>"));
+    }
+    p.line(QStringLiteral("</tbody></table></div></section>"));
+}
+
 } // namespace
 
 QByteArray reportHtml(const StudyFigures& f, const ReportHeading& heading) {
@@ -595,9 +927,15 @@ QByteArray reportHtml(const StudyFigures& f, const ReportHeading& heading) {
     heatMap(p, f);
     weeklyShares(p, f);
     topicBars(p, f);
+    if (f.scheduled > 0)
+        schedulerFigures(p, f);
+    if (!f.forecast.empty())
+        expectedScore(p, f);
     mostFailed(p, f);
     if (!f.exams.empty())
         mockExams(p, f);
+    if (f.answers > 0)
+        fitEvaluation(p, f);
     p.line(QStringLiteral("</body>"));
     p.line(QStringLiteral("</html>"));
     return p.html().toUtf8();

@@ -1,12 +1,16 @@
 // The study report as the terminal shows it, and the words and numbers both forms share.
 #include "study/calendar.h"
+#include "study/fit_report.h"
 #include "study/study_report.h"
 #include "topics/field_text.h"
 #include "topics/regpre.h"
+#include "topics/topic_file.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
+
+#include <cmath>
 
 namespace trasvelo::study {
 
@@ -61,6 +65,32 @@ QString gapText(const JournalGap& gap) {
         .arg(momentText(gap.fromMs, gap.utcOffsetMinutes), to, gap.reason);
 }
 
+QString decimalText(double value, int decimals) {
+    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString stabilityClassText(int c) {
+    if (c == 0)
+        return QStringLiteral("menos de %1").arg(daysText(StabilityEdges[0]));
+    if (c == StabilityClasses - 1)
+        return QStringLiteral("un año o más");
+    return QStringLiteral("de %1 a %2 días").arg(StabilityEdges[c - 1]).arg(StabilityEdges[c]);
+}
+
+QString recallTenthText(int tenth) {
+    return QStringLiteral("de %1 a %2 %").arg(tenth * 10).arg(tenth * 10 + 10);
+}
+
+Share recentRetention(const StudyFigures& f, int weeks) {
+    Share s;
+    for (size_t w = f.trueRetention.size() - std::min(f.trueRetention.size(), size_t(weeks));
+         w < f.trueRetention.size(); ++w) {
+        s.right += f.trueRetention[w].right;
+        s.answers += f.trueRetention[w].answers;
+    }
+    return s;
+}
+
 QString questionLine(const QString& text) {
     return quoted(trimTrailingSpaces(text).simplified(), 60);
 }
@@ -109,15 +139,74 @@ QString reportText(const StudyFigures& f, const ReportHeading& heading) {
         out += QStringLiteral("Respuestas a preguntas que ya no están en ningún temario: %1\n")
                    .arg(f.answersElsewhere);
 
+    if (f.scheduled > 0) {
+        out += QStringLiteral("\nSegún el programador de repasos:\n");
+        out += QStringLiteral("  conocimiento estimado: %1 de las %2 preguntas respondidas (la "
+                              "suma de la probabilidad de recordar cada una hoy)\n")
+                   .arg(decimalText(f.knowledge, 1))
+                   .arg(f.scheduled);
+        out += QStringLiteral("  retención real en las últimas 4 semanas (primeras respuestas "
+                              "del día a preguntas que tocaban, sin repeticiones): %1\n")
+                   .arg(shareText(recentRetention(f, 4)));
+        int week = 0;
+        int month = 0;
+        for (int d = 0; d < DueDays; ++d) {
+            week += d < 7 ? f.duePerDay[size_t(d)] : 0;
+            month += f.duePerDay[size_t(d)];
+        }
+        out += QStringLiteral("  preguntas que tocan: %1 hoy (con las atrasadas), %2 en los "
+                              "próximos 7 días, %3 en los próximos 30\n")
+                   .arg(f.duePerDay[0])
+                   .arg(week)
+                   .arg(month);
+        QStringList classes;
+        for (int c = 0; c < StabilityClasses; ++c)
+            if (f.stabilityClasses[size_t(c)] > 0)
+                classes << QStringLiteral("%1: %2")
+                               .arg(stabilityClassText(c))
+                               .arg(f.stabilityClasses[size_t(c)]);
+        out += QStringLiteral("  estabilidad: %1\n").arg(classes.join(QStringLiteral("; ")));
+        QStringList tenths;
+        for (int t = 9; t >= 0; --t)
+            if (f.recallTenths[size_t(t)] > 0)
+                tenths << QStringLiteral("%1: %2")
+                              .arg(recallTenthText(t))
+                              .arg(f.recallTenths[size_t(t)]);
+        out += QStringLiteral("  probabilidad de recordarlas hoy: %1\n")
+                   .arg(tenths.join(QStringLiteral("; ")));
+    }
+    if (!f.forecast.empty()) {
+        const ForecastPoint& now = f.forecast.back();
+        out += QStringLiteral("\nNota esperada hoy en un simulacro de %1 del examen %2: %3 "
+                              "(entre %4 y %5 nueve veces de cada diez)%6\n")
+                   .arg(questionCount(f.forecastQuestions), f.forecastExam,
+                        scoreText(int(std::lround(now.expected * 100))),
+                        scoreText(now.lowHundredths), scoreText(now.highHundredths),
+                        f.passHundredths >= 0
+                            ? QStringLiteral("; se aprueba con %1").arg(scoreText(f.passHundredths))
+                            : QString());
+    }
+
     if (!f.mostFailed.isEmpty()) {
         out += QStringLiteral("\nLas preguntas más falladas:\n");
         int n = 0;
-        for (const FailedQuestion& q : f.mostFailed)
+        for (const FailedQuestion& q : f.mostFailed) {
             out += QStringLiteral("%1. %2 (%3, pregunta %4): %5 de %6\n")
                        .arg(QString::number(++n).rightJustified(4), questionLine(q.text), q.topic,
                             QString::number(q.record), plural(q.failed, "fallo", "fallos"),
                             plural(q.answered, "respuesta", "respuestas"));
+            // The explanation whole, under its question, each of its lines indented.
+            if (!q.explanation.isEmpty())
+                out += QStringLiteral("      Explicación: ") +
+                       QString(q.explanation)
+                           .replace(QLatin1Char('\n'), QStringLiteral("\n                   ")) +
+                       QLatin1Char('\n');
+        }
     }
+
+    out += QLatin1Char('\n') + parametersInUseText(f.parameters.fit) + QLatin1Char('\n');
+    if (f.parameters.fit)
+        out += fitEvaluationText(*f.parameters.fit, QStringLiteral("  "));
     return out;
 }
 

@@ -82,6 +82,7 @@ SyntheticStudent makeSyntheticStudent(const SyntheticStudentProfile& profile) {
 
     std::vector<SimulatedQuestion> questions(std::size_t(profile.questions));
     student.answers.resize(questions.size());
+    student.answerDays.resize(questions.size());
     std::size_t nextNew = 0;
     std::int64_t order = 0;
     for (int day = 0; day < profile.days; ++day) {
@@ -121,6 +122,7 @@ SyntheticStudent makeSyntheticStudent(const SyntheticStudentProfile& profile) {
                                        : memory.retrievability(days, question.truth.stability);
             const bool right = random.uniform() < rightChance(known, profile.guess);
             student.answers[q].push_back({order++, days, right});
+            student.answerDays[q].push_back(day);
             ++student.answerCount;
 
             question.truth =

@@ -52,6 +52,9 @@ struct SyntheticStudent {
     FsrsParameters trueParameters{};
     double guess = 0;
     StudentAnswers answers;
+    // The day of each answer, from the first day of the study (0): where a journal made of
+    // the student puts it, and where the scheduler's days count from.
+    std::vector<std::vector<int>> answerDays;
     std::size_t answerCount = 0;
 };
 

@@ -76,7 +76,7 @@ TodayPage::TodayPage(DeskServices& desk, ExamOutlook& exams, QString folder, QWi
 
 qint64 TodayPage::today() {
     const qint64 now = desk_.clock.utcMs();
-    return study::localDay(now, desk_.clock.utcOffsetMinutes(now));
+    return study::studyDay(now, desk_.clock.utcOffsetMinutes(now));
 }
 
 void TodayPage::refresh() {

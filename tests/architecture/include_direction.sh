@@ -6,6 +6,7 @@
 #   topics        topic records and files, the placement of a record's answers
 #   window  journal   the main window (a form) and what every activity shares with it;
 #                     beside it, the study journal, which knows no window
+#   explanations      the teacher's explanations, kept by the journal's identity of a question
 #   banks  study      beside each other, the question banks and the study's reckoning
 #                     (the scheduler, the review, the report, mock exams) on the journal
 #   session  authoring  maintenance  help      the activities, side by side
@@ -44,7 +45,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     awk -v folders="$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | tr '\n' ' ')" '
     BEGIN {
         layer["platform"] = 0; layer["resources"] = 1; layer["topics"] = 2; layer["window"] = 3
-        layer["journal"] = 3; layer["banks"] = 4; layer["study"] = 4
+        layer["journal"] = 3; layer["explanations"] = 3.5; layer["banks"] = 4; layer["study"] = 4
         layer["session"] = 5; layer["authoring"] = 5; layer["maintenance"] = 5; layer["help"] = 5
         layer["app"] = 6; layer["companion"] = 6
         # The form is known to the activities and the program alone.
@@ -92,7 +93,7 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
     }
     END {
         if (problems > 0) {
-            print problems " include(s) against the direction platform, resources, topics, window and journal, banks and study, activities, programs"
+            print problems " include(s) against the direction platform, resources, topics, window and journal, explanations, banks and study, activities, programs"
             exit 1
         }
         print "every include keeps the direction"

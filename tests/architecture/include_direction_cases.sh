@@ -12,8 +12,8 @@ failures=0
 case_() {
     local file=$1 line=$2 want=$3 tree
     tree=$(mktemp -d "$work/tree.XXXX")
-    for d in resources platform topics window journal banks study session authoring maintenance help app companion \
-        study_window study_app; do
+    for d in resources platform topics window journal explanations banks study session authoring maintenance \
+        help app companion study_window study_app; do
         mkdir -p "$tree/$d"
         printf '#pragma once\n' >"$tree/$d/some.h"
     done
@@ -121,6 +121,19 @@ case_ study_app/study_window.cpp '#include "window/frm_pr.h"' fail
 case_ app/program.cpp '#include "study_app/some.h"' fail
 case_ companion/command_repaso.cpp '#include "study_app/some.h"' fail
 case_ study/own_topics.cpp '#include "study_app/some.h"' fail
+# The teacher's explanations: above the journal, whose identity of a question keys them,
+# below the bank and study libraries, which import, export and show them; they know neither
+# the form nor the journal's neighbour the window.
+case_ explanations/explanation_store.cpp '#include "journal/question_identity.h"' pass
+case_ explanations/explanation_store.cpp '#include "platform/safe_write.h"' pass
+case_ banks/bank_import.cpp '#include "explanations/explanation_store.h"' pass
+case_ study/study_figures.cpp '#include "explanations/explanation_store.h"' pass
+case_ authoring/authoring_controller.cpp '#include "explanations/explanation_store.h"' pass
+case_ explanations/explanation_store.cpp '#include "banks/question_bank.h"' fail
+case_ explanations/explanation_store.cpp '#include "study/some.h"' fail
+case_ explanations/explanation_store.cpp '#include "window/some.h"' fail
+case_ journal/study_journal.cpp '#include "explanations/explanation_store.h"' fail
+case_ topics/topic_file.cpp '#include "explanations/explanation_text.h"' fail
 # A folder of src/ outside every layer.
 case_ extras/thing.cpp '#include "topics/regpre.h"' fail
 case_ extras/thing.h '#pragma once' fail

@@ -2,14 +2,17 @@
 // and the whole road of a topic typed, edited and read back.
 #include "authoring_support.h"
 
+#include "explanations/explanation_store.h"
 #include "platform/file_system.h"
 #include "window/layout.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QTemporaryFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace trasvelo;
 using namespace trasvelo::testing;
@@ -24,6 +27,47 @@ void next(Harness& h) {
 
 void expectEnd(Harness& h) {
     h.prompter.expectDialog(QStringLiteral("FrmStp"), user::pressKey(Qt::Key_Return));
+}
+
+// The teacher's explanation of each question of the folder's topic `name`, in its order.
+QStringList explanationsOf(const Harness& h, const QString& name) {
+    const explanations::StoreReading store = explanations::readExplanations(h.folder.path());
+    const QByteArray bytes = h.folder.readBytes(name);
+    QStringList out;
+    for (qsizetype at = 0; at + RegPre::RecordLength <= bytes.size(); at += RegPre::RecordLength)
+        out << store.explanations.ofRecord(QByteArrayView(bytes).sliced(at, RegPre::RecordLength));
+    return out;
+}
+
+// Explanations of the numbered questions `numbers` of the folder: "Explicación n".
+void explain(const Harness& h, const QList<int>& numbers) {
+    QList<explanations::Explanation> all;
+    for (int n : numbers) {
+        const Question q = numbered(n);
+        RegPre r;
+        r.set(q[0], q[1], q[2], q[3]);
+        all << explanations::explanationOf(r.toBytes(), QStringLiteral("Explicación %1").arg(n));
+    }
+    QCOMPARE(explanations::storeExplanations(h.folder.path(), all, explanations::Waiter::Companion)
+                 .error,
+             QString());
+}
+
+// The walk of the three questions of kTopic: the first's question changed, the second's
+// wrong answer, the third's right answer, each saved.
+void editThree(Harness& h) {
+    startEditing(h, kTopic);
+    const QString save = QStringLiteral("¿Guardar pregunta?");
+    h.main->TxbPe->setText(QStringLiteral("Pregunta uno"));
+    h.prompter.expectMessage(save, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    next(h);
+    h.main->TxbRe[1]->setText(QStringLiteral("Otra falsa"));
+    h.prompter.expectMessage(save, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    next(h);
+    h.main->TxbRe[0]->setText(QStringLiteral("Correcta tres"));
+    h.prompter.expectMessage(save, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    expectEnd(h);
+    next(h);
 }
 
 } // namespace
@@ -52,6 +96,9 @@ class TestAuthoringEditing : public QObject {
     void topicGoneMidwayEndsTheProgram();
     void aTopicReplacedMeanwhileIsNotWrittenBlind();
     void typedEditedAndReadBackExactly();
+    void theExplanationFollowsTheEdit();
+    void anEditWithNoExplanationTouchesNoFile();
+    void explanationsThatCannotBeWrittenNeverStopTheEdit();
 };
 
 void TestAuthoringEditing::fieldsShowWithoutPaddingOnly() {
@@ -558,6 +605,71 @@ void TestAuthoringEditing::aTopicReplacedMeanwhileIsNotWrittenBlind() {
     changed[2] = QStringLiteral("Cambiada");
     QCOMPARE(storedQuestion(h.folder, kTopic, 1), changed);
     QCOMPARE(storedQuestion(h.folder, kTopic, 2), numbered(7));
+}
+
+// Without a journal (no session has made one): the explanations follow the edits by
+// themselves, and the journal is not made for them.
+void TestAuthoringEditing::theExplanationFollowsTheEdit() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 3);
+    explain(h, {1, 2, 3});
+    editThree(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(storedQuestion(h.folder, kTopic, 1)[0], QStringLiteral("Pregunta uno"));
+    QCOMPARE(explanationsOf(h, kTopic),
+             QStringList({"Explicación 1", "Explicación 2", "Explicación 3"}));
+    // The old questions keep theirs, for their copies elsewhere.
+    h.folder.writeNumberedTopic(QStringLiteral("Copia.pre"), 3);
+    QCOMPARE(explanationsOf(h, QStringLiteral("Copia.pre")),
+             QStringList({"Explicación 1", "Explicación 2", "Explicación 3"}));
+    QVERIFY(!h.folder.exists(QStringLiteral("historial.sqlite")));
+    const QByteArray store = h.folder.readBytes(explanations::FileName);
+    QCOMPARE(store.count('\n'), 6); // the heading, three explanations, two followed
+    QVERIFY(store.contains("\"pregunta\":\"Pregunta uno\",\"correcta\":\"Correcta 1\""));
+}
+
+void TestAuthoringEditing::anEditWithNoExplanationTouchesNoFile() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 3);
+    editThree(h);
+    QCOMPARE(storedQuestion(h.folder, kTopic, 3)[1], QStringLiteral("Correcta tres"));
+    QVERIFY(!h.folder.exists(explanations::FileName));
+    // Explanations of other questions only: the file is left as it is.
+    h.folder.writeNumberedTopic(kTopic, 3);
+    explain(h, {2});
+    const QByteArray before = h.folder.readBytes(explanations::FileName);
+    editThree(h);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(h.folder.readBytes(explanations::FileName), before);
+}
+
+// A file of explanations that is not ours, or read-only: the question is saved all the same,
+// the file left as it is, and the standard error says why the explanation did not follow.
+void TestAuthoringEditing::explanationsThatCannotBeWrittenNeverStopTheEdit() {
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(kTopic, 3);
+    explain(h, {1});
+    const QString store = h.folder.file(explanations::FileName);
+    QVERIFY(QFile::setPermissions(store, QFile::ReadOwner));
+    const QByteArray before = h.folder.readBytes(explanations::FileName);
+    QTemporaryFile said;
+    QVERIFY(said.open());
+    const int kept = dup(STDERR_FILENO);
+    QVERIFY(dup2(said.handle(), STDERR_FILENO) >= 0);
+    editThree(h);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(storedQuestion(h.folder, kTopic, 1)[0], QStringLiteral("Pregunta uno"));
+    QCOMPARE(h.folder.readBytes(explanations::FileName), before);
+    said.seek(0);
+    QCOMPARE(QString::fromUtf8(said.readAll()),
+             QStringLiteral("%1: la explicación de la pregunta 1 de Historia.pre no sigue a su "
+                            "cambio en %2: es de solo lectura\n")
+                 .arg(QCoreApplication::applicationName(), store));
 }
 
 QTEST_MAIN(TestAuthoringEditing)

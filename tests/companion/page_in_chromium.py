@@ -114,6 +114,9 @@ def main():
     try:
         folder = os.path.join(work, "estudio")
         subprocess.run([maker, folder, "20000"], check=True, capture_output=True)
+        # An exam of two of its topics, so that the page has the expected score's chart too.
+        subprocess.run([companion, "examen", "2030-06-20", "Tema 01", "Tema 02", "--aprobado",
+                        "5", "--carpeta", folder], check=True, capture_output=True)
         page = os.path.join(work, "informe.html")
         subprocess.run([companion, "estadisticas", "--carpeta", folder, "--html", page],
                        check=True, capture_output=True)

@@ -6,12 +6,15 @@
 #include "harness.h"
 #include "temario_run.h"
 
+#include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
 #include "journal/study_journal.h"
+#include "journal/wal_file.h"
 #include "topics/regpre.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -206,9 +209,11 @@ class PrivateBus {
 class TestReview : public QObject {
     Q_OBJECT
   private slots:
-    void reviewTakesTheDueQuestionsMostOverdueFirst_data();
-    void reviewTakesTheDueQuestionsMostOverdueFirst();
+    void reviewTakesFirstTheDueQuestionsThatGainMost_data();
+    void reviewTakesFirstTheDueQuestionsThatGainMost();
     void theReviewSessionsAnswersUpdateTheSameQuestions();
+    void reviewSchedulesByTheFittedParameters_data();
+    void reviewSchedulesByTheFittedParameters();
     void ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions_data();
     void ownTopicsAreReplacedOnlyWhileTheyAreTheCompanions();
     void nothingDueRemovesOnlyTheCompanionsOwnReview_data();
@@ -225,9 +230,13 @@ class TestReview : public QObject {
     void aDamagedJournalIsNeverWritten();
     void openFromTheLauncherSaysItInANotification_data();
     void openFromTheLauncherSaysItInANotification();
+    void examsAreRecordedListedAndRemoved();
+    void theReviewPreparesAnExam_data();
+    void theReviewPreparesAnExam();
+    void theScoreToExpect();
 };
 
-void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
+void TestReview::reviewTakesFirstTheDueQuestionsThatGainMost_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<QString>("out");
@@ -236,13 +245,15 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
                        "temario de la carpeta y se dejan fuera (se respondieron por última vez "
                        "en Borrado.pre)\n");
     QTest::addColumn<QString>("err");
-    // Overdue by 8 (H2), 7 (H8), 3 (H5; the deleted ones too), 2 (H3, then H6, better
-    // remembered); then the new ones of the topics named, in their order.
-    // Topics named: the due ones are theirs too (the deleted topic's are not missed).
+    // By the recalls a review today saves in a week: H2 (right once 10 days ago), H8 (right
+    // once 9 days ago, as its old text), H3 (wrong 3 days ago), H6 (right 4 days ago), H5
+    // (wrong, then right 5 days ago); the deleted ones (wrong 4 days ago) between H8 and H3.
+    // Then the new ones of the topics named, in their order. Topics named: the due ones are
+    // theirs too (the deleted topic's are not missed).
     QTest::newRow("due, then new")
         << QStringList{"Historia", "Ciencia.pre", "--nuevas", "3"}
-        << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3",
-                       "Historia 6", "Historia 7", "Ciencia 2",  "Ciencia 3"}
+        << QStringList{"Historia 2", "Historia 8", "Historia 3", "Historia 6",
+                       "Historia 5", "Historia 7", "Ciencia 2",  "Ciencia 3"}
         << "Repaso de hoy.pre: 8 preguntas: 5 para repasar y 3 nuevas\n"
         << QString();
     QTest::newRow("a topic named with nothing due: none of the others' due ones")
@@ -251,19 +262,19 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
         << QString();
     QTest::newRow("no topic named: no new ones")
         << QStringList{}
-        << QStringList{"Historia 2", "Historia 8", "Historia 5", "Historia 3", "Historia 6"}
+        << QStringList{"Historia 2", "Historia 8", "Historia 3", "Historia 6", "Historia 5"}
         << "Repaso de hoy.pre: 5 preguntas: 5 para repasar\n"
         << missing;
-    QTest::newRow("--max 2: the two most overdue")
+    QTest::newRow("--max 2: the two that gain most, found in a topic")
         << QStringList{"--max", "2"} << QStringList{"Historia 2", "Historia 8"}
         << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
-           "Hoy tocan 7; van las 2 más atrasadas (--max cambia cuántas).\n"
-        << QString();
-    QTest::newRow("--max 2 of a topic named: its two most overdue")
+           "Hoy tocan 7; van las 2 a las que más sirve repasar hoy (--max cambia cuántas).\n"
+        << missing;
+    QTest::newRow("--max 2 of a topic named: its two that gain most")
         << QStringList{"Historia", "--max", "2", "--nuevas", "0"}
         << QStringList{"Historia 2", "Historia 8"}
         << "Repaso de hoy.pre: 2 preguntas: 2 para repasar\n"
-           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).\n"
+           "Hoy tocan 5; van las 2 a las que más sirve repasar hoy (--max cambia cuántas).\n"
         << QString();
     QTest::newRow("a day before every answer: nothing due, everything new")
         << QStringList{"--fecha", "2026-11-01", "Ciencia", "--nuevas", "2"}
@@ -271,7 +282,7 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst_data() {
         << QString();
 }
 
-void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst() {
+void TestReview::reviewTakesFirstTheDueQuestionsThatGainMost() {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, questions);
     QFETCH(QString, out);
@@ -296,6 +307,47 @@ void TestReview::reviewTakesTheDueQuestionsMostOverdueFirst() {
     }
     QCOMPARE(folder.readBytes(QStringLiteral("Historia.pre")),
              topicOf(QStringLiteral("Historia"), 8));
+}
+
+// The review schedules by the parameters of the journal's latest fit when it fitted some:
+// with a first stability of half a day after a right answer, H4 and C1, right yesterday, are
+// due today (1 day out), where the defaults (2.3 days) put them tomorrow. A fit that kept the
+// defaults (too few answers) leaves them, whatever its row holds.
+void TestReview::reviewSchedulesByTheFittedParameters_data() {
+    QTest::addColumn<int>("stage"); // -1: no fit
+    QTest::addColumn<bool>("dueYesterdays");
+    QTest::newRow("never fitted") << -1 << false;
+    QTest::newRow("fitted") << 2 << true;
+    QTest::newRow("the first four fitted") << 1 << true;
+    QTest::newRow("too few answers: the defaults kept") << 0 << false;
+}
+
+void TestReview::reviewSchedulesByTheFittedParameters() {
+    QFETCH(int, stage);
+    QFETCH(bool, dueYesterdays);
+    ProgramFolder folder;
+    writeStudiedFolder(folder);
+    if (stage >= 0) {
+        SqliteDatabase db;
+        QCOMPARE(
+            int(openJournal(db, folder.file(JournalFileName), JournalAccess::Record, 5000).state),
+            int(JournalOpening::Ready));
+        FsrsFitRecord fit;
+        fit.fittedMs = Today - DayMs;
+        fit.utcOffsetMinutes = Madrid;
+        fit.answers = 16;
+        fit.stage = stage;
+        fit.parameters = {0.212,  1.2931, 0.5,    8.2956, 6.4133, 0.8334, 3.0194,
+                          0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
+                          1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+        QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
+    }
+    const TemarioRun run = repaso(folder, {QStringLiteral("--max"), QStringLiteral("100")});
+    QCOMPARE(run.code, 0);
+    const QStringList review = questionsOf(folder.readBytes(Review));
+    QCOMPARE(review.contains(QStringLiteral("Historia 4")), dueYesterdays);
+    QCOMPARE(review.contains(QStringLiteral("Ciencia 1")), dueYesterdays);
+    QVERIFY(review.contains(QStringLiteral("Historia 2"))); // due under both
 }
 
 // The review's questions keep their identity: a session on the review records answers that
@@ -549,6 +601,45 @@ void TestReview::wrongCommandLines_data() {
         << QStringList{"simulacro", "Vacío", "--preguntas", "3"} << 1
         << "trasvelo-temario: los temarios nombrados no tienen preguntas; no se ha escrito "
            "nada\n";
+    QTest::newRow("an exam on a day that is none")
+        << QStringList{"examen", "2027-02-30", "Historia"} << 2
+        << "trasvelo-temario: el examen pide un día como 2027-06-20, no «2027-02-30»\n";
+    QTest::newRow("an exam without its syllabus")
+        << QStringList{"examen", "2027-06-20"} << 2
+        << "trasvelo-temario: falta el TEMARIO del examen\n";
+    QTest::newRow("a name without an exam")
+        << QStringList{"examen", "--nombre", "Oposición"} << 2
+        << "trasvelo-temario: falta el día del examen y su TEMARIO\n";
+    QTest::newRow("--quitar with an exam")
+        << QStringList{"examen", "2027-06-20", "Historia", "--quitar", "2027-06-20"} << 2
+        << "trasvelo-temario: --quitar va sola\n";
+    QTest::newRow("a pass mark above 10")
+        << QStringList{"examen", "2027-06-20", "Historia", "--aprobado", "11"} << 2
+        << "trasvelo-temario: --aprobado pide una nota de 0 a 10, como 5 o 6,5, no «11»\n";
+    QTest::newRow("an exam's topic that is not there")
+        << QStringList{"examen", "2027-06-20", "Inexistente"} << 1
+        << "trasvelo-temario: no hay ningún temario «Inexistente» en %1\n";
+    QTest::newRow("an exam's syllabus without questions")
+        << QStringList{"examen", "2027-06-20", "Vacío"} << 1
+        << "trasvelo-temario: el temario del examen no tiene preguntas; no se ha anotado nada\n";
+    QTest::newRow("removing an exam never recorded")
+        << QStringList{"examen", "--quitar", "Oposición"} << 1
+        << "trasvelo-temario: no hay ningún examen anotado\n";
+    QTest::newRow("--prevision with --html")
+        << QStringList{"estadisticas", "--prevision", "--html", "x.html"} << 2
+        << "trasvelo-temario: --prevision no va con --html\n";
+    QTest::newRow("--examen without --prevision")
+        << QStringList{"estadisticas", "--examen", "Oposición"} << 2
+        << "trasvelo-temario: --examen va con --prevision\n";
+    QTest::newRow("--examen with TEMARIO")
+        << QStringList{"estadisticas", "--prevision", "--examen", "Oposición", "Historia"} << 2
+        << "trasvelo-temario: --examen ya trae su temario: sin TEMARIO\n";
+    QTest::newRow("--prevision of no question")
+        << QStringList{"estadisticas", "--prevision", "--preguntas", "0"} << 2
+        << "trasvelo-temario: --preguntas pide un número de 1 a 32767, no «0»\n";
+    QTest::newRow("--prevision of an exam never recorded")
+        << QStringList{"estadisticas", "--prevision", "--examen", "Oposición"} << 1
+        << "trasvelo-temario: no hay ningún examen anotado\n";
 }
 
 void TestReview::wrongCommandLines() {
@@ -728,11 +819,13 @@ void TestReview::aDamagedJournalIsNeverWritten_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("repaso") << QStringList{"repaso", "--fecha", TodayText};
     QTest::newRow("simulacro") << QStringList{"simulacro", "Historia", "--preguntas", "3"};
+    QTest::newRow("ajustar") << QStringList{"ajustar"};
 }
 
-// A journal with its second page zeroed (the topics' table) is damaged: neither command
-// writes its topic nor anything into the journal, whose bytes the program sets aside as they
-// are; both say so and exit with 1.
+// A journal with its second page zeroed (the index of the answers by question, which the
+// review reads only to find where a question was answered last) is damaged: no command writes
+// its topic nor anything into the journal or its -wal file, whose bytes the program sets
+// aside as they are; each says so and exits with 1.
 void TestReview::aDamagedJournalIsNeverWritten() {
     QFETCH(QStringList, arguments);
     ProgramFolder folder;
@@ -761,6 +854,8 @@ void TestReview::aDamagedJournalIsNeverWritten() {
     QVERIFY(!folder.exists(Review));
     QVERIFY(!folder.exists(Exam));
     QCOMPARE(folder.readBytes(JournalFileName), before);
+    // Nor into its -wal file, which the next opening would read into it.
+    QVERIFY(!readWalHeader(walPathOf(folder.file(JournalFileName))).hasFrames);
 }
 
 void TestReview::openFromTheLauncherSaysItInANotification_data() {
@@ -774,7 +869,7 @@ void TestReview::openFromTheLauncherSaysItInANotification_data() {
     QTest::newRow("more due than --max")
         << QStringList{"Historia", "--fecha", TodayText, "--max", "2"} << "" << true << 0
         << "Repaso de hoy.pre: 2 para repasar y 1 nueva\n"
-           "Hoy tocan 5; van las 2 más atrasadas (--max cambia cuántas).";
+           "Hoy tocan 5; van las 2 a las que más sirve repasar hoy (--max cambia cuántas).";
     QTest::newRow("due questions left out")
         << QStringList{"--fecha", TodayText} << "" << true << 0
         << "2 preguntas que tocaban hoy ya no están en ningún temario de la carpeta y se dejan "
@@ -833,3 +928,216 @@ void TestReview::openFromTheLauncherSaysItInANotification() {
 
 QTEST_MAIN(TestReview)
 #include "test_review.moc"
+
+namespace {
+
+// A day `days` after the review's today, written AAAA-MM-DD.
+QString dayAfterToday(int days) {
+    return QDate(2026, 12, 17).addDays(days).toString(Qt::ISODate);
+}
+
+// "dentro de 12 días": how examen says when a day is, seen from the real today.
+QString whenFromNow(const QDate& day) {
+    const qint64 days = QDate::currentDate().daysTo(day);
+    return days == 1 ? QStringLiteral("mañana") : QStringLiteral("dentro de %1 días").arg(days);
+}
+
+TemarioRun examen(const ProgramFolder& folder, const QStringList& more) {
+    return runTemario(
+        QStringList{QStringLiteral("examen"), QStringLiteral("--carpeta"), folder.path()} + more,
+        folder.path());
+}
+
+} // namespace
+
+// Exams recorded in the journal, each by its name or its date, listed by day, one of the same
+// name changed, one removed by its name or its date; a date two exams share names neither.
+void TestReview::examsAreRecordedListedAndRemoved() {
+    ProgramFolder folder;
+    folder.writeBytes(QStringLiteral("Historia.pre"), topicOf(QStringLiteral("Historia"), 3));
+    folder.writeBytes(QStringLiteral("Ciencia.pre"), topicOf(QStringLiteral("Ciencia"), 2));
+    TemarioRun run = examen(folder, {});
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("No hay ningún examen anotado («trasvelo-temario examen AAAA-MM-DD "
+                            "TEMARIO…» anota uno).\n"));
+    QVERIFY(!folder.exists(JournalFileName)); // a list never makes the journal
+    const QDate first = QDate::currentDate().addDays(40);
+    const QDate second = QDate::currentDate().addDays(12);
+    const QString firstText = first.toString(Qt::ISODate);
+    const QString secondText = second.toString(Qt::ISODate);
+    const auto day = [](const QDate& d) {
+        const char* const months[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                      "jul", "ago", "sep", "oct", "nov", "dic"};
+        return QStringLiteral("%1 %2 %3").arg(d.day()).arg(months[d.month() - 1]).arg(d.year());
+    };
+    run = examen(folder, {firstText, "Historia", "ciencia.pre", "Historia.pre", "--nombre",
+                          "Oposición", "--penalizacion", "1/3", "--aprobado", "5,5"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Anotado el examen «Oposición» del %1 (%2): 5 preguntas de "
+                            "Historia.pre, Ciencia.pre.\n")
+                 .arg(day(first), whenFromNow(first)));
+    QCOMPARE(run.code, 0);
+    // Without a name, its date is its name; the default penalty, no pass mark.
+    run = examen(folder, {secondText, "Ciencia"});
+    QCOMPARE(run.code, 0);
+    const QString listed =
+        QStringLiteral("%1: %2 (%3); temario: Ciencia.pre; penalización 1/2 por fallo\n"
+                       "Oposición: %4 (%5); temario: Historia.pre, Ciencia.pre; penalización "
+                       "1/3 por fallo; aprobado con 5,50\n")
+            .arg(secondText, day(second), whenFromNow(second), day(first), whenFromNow(first));
+    QCOMPARE(QString::fromUtf8(examen(folder, {}).out), listed);
+    // The same name in another letter case is the same exam: changed, not added.
+    run = examen(folder, {firstText, "Historia", "--nombre", "OPOSICIÓN"});
+    QVERIFY2(
+        QString::fromUtf8(run.out).startsWith(QStringLiteral("Cambiado el examen «OPOSICIÓN»")),
+        run.out.constData());
+    run = examen(folder, {firstText, "Historia", "--nombre", "oposición"});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QString::fromUtf8(examen(folder, {}).out).count(QLatin1Char('\n')), 2);
+    // A second exam on that day: the date names neither.
+    QCOMPARE(examen(folder, {firstText, "Ciencia", "--nombre", "Otra"}).code, 0);
+    run = examen(folder, {"--quitar", firstText});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: hay 2 exámenes el %1 («oposición», "
+                                     "«Otra»): nómbrelo por su nombre\n")
+                          .arg(day(first)));
+    run = examen(folder, {"--quitar", "OTRA"});
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Quitado el examen «Otra» del %1.\n").arg(day(first)));
+    // By its date, now that it is alone on it.
+    run = examen(folder, {"--quitar", secondText});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QString::fromUtf8(examen(folder, {}).out),
+             QStringLiteral("oposición: %1 (%2); temario: Historia.pre; penalización 1/2 por "
+                            "fallo\n")
+                 .arg(day(first), whenFromNow(first)));
+    run = examen(folder, {"--quitar", "Nada"});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.err, QStringLiteral("trasvelo-temario: no hay ningún examen «Nada» "
+                                     "(trasvelo-temario examen los lista)\n"));
+}
+
+// The review before an exam: the questions of its syllabus that would not come back before it
+// and would be recalled on its day less than nine times in ten, least recalled first, after
+// the due ones and within --max; none on the exam's day or after it, none of another topic.
+//   T1 wrong today (comes back tomorrow; recalled then about 77 times in 100);
+//   T2 right 10 days ago, wrong today (tomorrow; about 87 in 100);
+//   T3 right today for the first time (in two days; about 91 in 100 then);
+//   T4 wrong yesterday: due today;
+//   O1, of another topic, wrong today.
+void TestReview::theReviewPreparesAnExam_data() {
+    QTest::addColumn<int>("examIn"); // days from today; 0 for no exam
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("out");
+    const QString due = QStringLiteral("Repaso de hoy.pre: 1 pregunta: 1 para repasar\n");
+    QTest::newRow("no exam: the due one") << 0 << QStringList() << QStringList{"Temario 4"} << due;
+    QTest::newRow("an exam tomorrow: the two failed today, least recalled first")
+        << 1 << QStringList() << QStringList{"Temario 4", "Temario 1", "Temario 2"}
+        << "Repaso de hoy.pre: 3 preguntas: 1 para repasar y 2 por el examen\n";
+    QTest::newRow("an exam tomorrow, --max 2: the due one, then the most at risk")
+        << 1 << QStringList{"--max", "2"} << QStringList{"Temario 4", "Temario 1"}
+        << "Repaso de hoy.pre: 2 preguntas: 1 para repasar y 1 por el examen\n";
+    // T1 and T2 come back tomorrow, before the exam; T3 on the exam's day, well recalled.
+    QTest::newRow("an exam in two days: all come back in time")
+        << 2 << QStringList() << QStringList{"Temario 4"} << due;
+    // (No questions, no output: the same as the review of that day without the exam.)
+    QTest::newRow("on the exam's day: as without it")
+        << -1 << QStringList() << QStringList() << QString();
+    QTest::newRow("after the exam: as without it")
+        << -3 << QStringList() << QStringList() << QString();
+}
+
+void TestReview::theReviewPreparesAnExam() {
+    QFETCH(int, examIn);
+    QFETCH(QStringList, more);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, out);
+    ProgramFolder folder;
+    const auto t = [](int n) { return question(QStringLiteral("Temario"), n); };
+    folder.writeBytes(QStringLiteral("Temario.pre"), topicOf(QStringLiteral("Temario"), 5));
+    folder.writeBytes(QStringLiteral("Otro.pre"), topicOf(QStringLiteral("Otro"), 1));
+    {
+        TestJournal j(folder.path());
+        j.answer("Temario.pre", 1, t(1), false, 0);
+        j.answer("Temario.pre", 2, t(2), true, 10);
+        j.answer("Temario.pre", 2, t(2), false, 0);
+        j.answer("Temario.pre", 3, t(3), true, 0);
+        j.answer("Temario.pre", 4, t(4), false, 1);
+        j.answer("Otro.pre", 1, question(QStringLiteral("Otro"), 1), false, 0);
+    }
+    QStringList arguments = more;
+    if (examIn > 0) {
+        QCOMPARE(examen(folder, {dayAfterToday(examIn), "Temario"}).code, 0);
+    } else if (examIn < 0) {
+        // The review is made on the exam's day, or after it: as it is without the exam.
+        arguments << "--fecha" << dayAfterToday(-examIn - 1);
+        const TemarioRun without = repaso(folder, arguments);
+        QCOMPARE(without.code, 0);
+        out = QString::fromUtf8(without.out);
+        questions = questionsOf(folder.readBytes(Review));
+        QCOMPARE(examen(folder, {TodayText, "Temario"}).code, 0);
+    }
+    const TemarioRun run = repaso(folder, arguments);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(questionsOf(folder.readBytes(Review)), questions);
+}
+
+// The score to expect of a syllabus: its questions' chances on the day asked, the exam's
+// penalty and pass mark, or the next exam's, or the topics named.
+void TestReview::theScoreToExpect() {
+    ProgramFolder folder;
+    const auto t = [](int n) { return question(QStringLiteral("Temario"), n); };
+    folder.writeBytes(QStringLiteral("Temario.pre"), topicOf(QStringLiteral("Temario"), 4));
+    folder.writeBytes(QStringLiteral("Otro.pre"), topicOf(QStringLiteral("Otro"), 2));
+    {
+        TestJournal j(folder.path());
+        for (int n = 1; n <= 4; ++n)
+            j.answer("Temario.pre", n, t(n), true, 0);
+    }
+    QCOMPARE(examen(folder, {dayAfterToday(30), "Temario", "--nombre", "Oposición",
+                             "--penalizacion", "1/3", "--aprobado", "6"})
+                 .code,
+             0);
+    const auto prevision = [&](const QStringList& more) {
+        return runTemario(QStringList{"estadisticas", "--prevision", "--carpeta", folder.path()} +
+                              more,
+                          folder.path());
+    };
+    // Today every question was just answered right: sure to be right.
+    TemarioRun run = prevision({"--fecha", TodayText});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Nota que cabe esperar en un simulacro de 4 preguntas el 17 dic 2026\n"
+                            "Examen «Oposición» del 16 ene 2027\n"
+                            "Temario: Temario.pre (4 preguntas: 4 respondidas alguna vez, 0 "
+                            "nunca)\n"
+                            "Penalización: 1/3 por fallo\n"
+                            "Nota esperada: 10,00 sobre 10\n"
+                            "Nueve veces de cada diez, entre 10,00 y 10,00\n"
+                            "Para aprobar, 6,00: la nota esperada queda 4,00 por encima; se "
+                            "aprobaría 100 veces de cada 100\n"));
+    // A month later, recall has fallen: less is to be expected, and less surely.
+    run = prevision({"--examen", "oposición", "--fecha", dayAfterToday(30)});
+    const QString later = QString::fromUtf8(run.out);
+    QVERIFY2(later.contains(QStringLiteral("Nota esperada: ")) &&
+                 !later.contains(QStringLiteral("Nota esperada: 10,00")) &&
+                 !later.contains(QStringLiteral("entre 10,00 y 10,00")),
+             qPrintable(later));
+    // The topics named: no exam, its penalty 1/2, no pass mark; a question never answered at
+    // the student's own rate of right first answers (here every one).
+    run = prevision({"Temario", "Otro", "--fecha", TodayText, "--preguntas", "6"});
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Nota que cabe esperar en un simulacro de 6 preguntas el 17 dic 2026\n"
+                            "Temario: Temario.pre, Otro.pre (6 preguntas: 4 respondidas alguna "
+                            "vez, 2 nunca)\n"
+                            "Las nunca respondidas cuentan con sus aciertos a la primera: 100 %\n"
+                            "Penalización: 1/2 por fallo\n"
+                            "Nota esperada: 10,00 sobre 10\n"
+                            "Nueve veces de cada diez, entre 10,00 y 10,00\n"));
+    // --penalizacion over the exam's.
+    run = prevision({"--fecha", TodayText, "--penalizacion", "0"});
+    QVERIFY(QString::fromUtf8(run.out).contains(QStringLiteral("Penalización: 0 por fallo\n")));
+}

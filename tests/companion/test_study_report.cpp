@@ -6,9 +6,13 @@
 #include "temario_run.h"
 
 #include "companion/commands.h"
+#include "explanations/explanation_store.h"
+#include "journal/exam_dates.h"
+#include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/study_journal.h"
+#include "study/fsrs.h"
 #include "study/study_report.h"
 #include "topics/regpre.h"
 
@@ -67,6 +71,25 @@ QuestionIdentity identityOf(const Question& q) {
     RegPre r;
     r.set(q[0], q[1], q[2], q[3]);
     return questionIdentity(r);
+}
+
+// A fit of all 21 parameters to 3200 answers, recorded at 10:30 on 16 dic 2026.
+FsrsFitRecord aFit() {
+    FsrsFitRecord fit;
+    fit.fittedMs = Dec16At17 - 6 * 3600000 - 1800000;
+    fit.utcOffsetMinutes = Madrid;
+    fit.lastAnswer = 3200;
+    fit.answers = 3200;
+    fit.learned = 2100;
+    fit.stage = 2;
+    fit.guess = 1.0 / 3.0;
+    // FSRS's defaults: the report's scheduler figures are the golden's either way.
+    fit.parameters = study::Fsrs::DefaultParameters;
+    fit.testAnswers = 1750;
+    fit.defaults = {0.37291, 0.03752};
+    fit.fitted = {0.37263, 0.03598};
+    fit.fittedWithoutGuess = {0.37334, 0.04061};
+    return fit;
 }
 
 // A student over four days, through the program's own journal: Historia.pre, once called
@@ -143,6 +166,9 @@ void writeStudy(ProgramFolder& folder) {
                          .toUtf8()
                          .constData()),
              SQLITE_OK);
+    // A fit of FSRS, as ajustar records one: the report says it and its evaluation.
+    FsrsFitRecord fit = aFit();
+    QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
 }
 
 struct Report {
@@ -266,9 +292,10 @@ class Answers {
         journal_.setClock(&clock_);
     }
     ~Answers() { journal_.waitForUpkeep(); }
-    void add(qint64 at, const QString& topic, int record, QuestionIdentity question, bool right) {
+    void add(qint64 at, const QString& topic, int record, QuestionIdentity question, bool right,
+             StudyKind kind = StudyKind::Session) {
         clock_.now = at;
-        journal_.beginSession(StudyKind::Session, topic);
+        journal_.beginSession(kind, topic);
         journal_.recordAnswer(record, question,
                               right ? ChosenAnswer::Right : ChosenAnswer::FirstWrong, 1, 2000);
         journal_.endSession(SessionEnd::Finished);
@@ -306,8 +333,15 @@ class TestStudyReport : public QObject {
     void companionsTopicsCountForTheirSources();
     void theLastDaysEndSevenAndThirtyDaysBack();
     void sinceTakesTheStudentsDay();
+    void theReportSaysWhichParametersTheScheduleUses_data();
+    void theReportSaysWhichParametersTheScheduleUses();
+    void aStudyDayEndsAtFour_data();
+    void aStudyDayEndsAtFour();
     void aSittingCountsForItsExamAlone();
     void theLongestStreakAndAHole();
+    void theMostFailedWithTheirExplanations();
+    void theExpectedScoreOverTime();
+    void trueRetentionTakesTheDaysFirstAnswerToADueQuestion();
 };
 
 void TestStudyReport::terminalReportIsGolden() {
@@ -354,10 +388,13 @@ void TestStudyReport::pageIsValidAndAgreesWithTheTerminal() {
     QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
 
     // One SVG per chart, each with its table under it.
-    QCOMPARE(page.svgs, 3);
-    QCOMPARE(page.tableAfterSvg, QStringList({QStringLiteral("respuestas-por-dia"),
-                                              QStringLiteral("aciertos-por-semana"),
-                                              QStringLiteral("preguntas-por-temario")}));
+    QCOMPARE(page.svgs, 7);
+    QCOMPARE(
+        page.tableAfterSvg,
+        QStringList({QStringLiteral("respuestas-por-dia"), QStringLiteral("aciertos-por-semana"),
+                     QStringLiteral("preguntas-por-temario"), QStringLiteral("retencion-real"),
+                     QStringLiteral("tocan-30-dias"), QStringLiteral("estabilidad"),
+                     QStringLiteral("probabilidad-de-recordar")}));
 
     // The numbers of the topics, as the terminal gives them.
     const QStringList topics = page.tables.value(QStringLiteral("temarios"));
@@ -399,6 +436,20 @@ void TestStudyReport::pageIsValidAndAgreesWithTheTerminal() {
                  qPrintable(row));
     }
 
+    // The fit and its evaluation, as the terminal says them.
+    QVERIFY(text.out.contains(QStringLiteral("\nParámetros de FSRS: ajustados el 16 dic 2026, "
+                                             "10:30 a 3200 respuestas (los 21).\n")));
+    const QStringList fitRows = page.tables.value(QStringLiteral("ajuste"));
+    QCOMPARE(fitRows, QStringList({"Parámetros|Pérdida logarítmica|RMSE (bins)",
+                                   "por defecto|0,3729|0,0375", "ajustados|0,3726|0,0360",
+                                   "ajustados sin contar el azar|0,3733|0,0406"}));
+    for (const QString& row : fitRows.mid(2)) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        QVERIFY2(text.out.contains(QRegularExpression(
+                     QStringLiteral("\n    %1 +%2 +%3\n").arg(c[0], c[1], c[2]))),
+                 qPrintable(row));
+    }
+
     // The charts' tables hold what the journal holds.
     QCOMPARE(page.tables.value(QStringLiteral("respuestas-por-dia")),
              QStringList({"Día|Respuestas", "1 nov 2026|4", "15 dic 2026|7", "16 dic 2026|3",
@@ -409,6 +460,40 @@ void TestStudyReport::pageIsValidAndAgreesWithTheTerminal() {
     QCOMPARE(page.tables.value(QStringLiteral("preguntas-por-temario")),
              QStringList({"Temario|Preguntas|Acertadas la última vez|Falladas la última vez|Nuevas",
                           "Ciencias.pre|3|1|2|0", "Historia.pre|4|3|1|0", "Vacio.pre|0|0|0|0"}));
+    // The scheduler's figures, as the terminal gives them. True retention: of the day's first
+    // answers in a session to questions due that day, the right ones: on 15 dic the four of
+    // Historia (3 right), on 16 dic Ciencias 1 (wrong; Ciencias 2 was not due, Ciencias 3
+    // new), on 17 dic Historia 2 (wrong) and 3 (right); the repetition left out.
+    QCOMPARE(page.tables.value(QStringLiteral("retencion-real")),
+             QStringList({"Semana|Acertadas", "Semana del 14 dic 2026|57 % (4 de 7)"}));
+    QVERIFY(text.out.contains(QStringLiteral("  retención real en las últimas 4 semanas (primeras "
+                                             "respuestas del día a preguntas que tocaban, sin "
+                                             "repeticiones): 57 % (4 de 7)\n")));
+    const QStringList due = page.tables.value(QStringLiteral("tocan-30-dias"));
+    QCOMPARE(due.size(), 31);
+    QCOMPARE(due[1], QStringLiteral("Hoy, 17 dic 2026 (con las atrasadas)|2"));
+    int dueIn30 = 0;
+    for (const QString& row : due.mid(1))
+        dueIn30 += row.section(QLatin1Char('|'), 1).toInt();
+    QVERIFY(text.out.contains(
+        QStringLiteral("  preguntas que tocan: 2 hoy (con las atrasadas), 4 en los próximos 7 "
+                       "días, %1 en los próximos 30\n")
+            .arg(dueIn30)));
+    QStringList stability;
+    for (const QString& row : page.tables.value(QStringLiteral("estabilidad")).mid(1))
+        if (!row.endsWith(QLatin1String("|0")))
+            stability << row.section(QLatin1Char('|'), 0, 0) + QStringLiteral(": ") +
+                             row.section(QLatin1Char('|'), 1);
+    QVERIFY2(text.out.contains(QStringLiteral("  estabilidad: ") +
+                               stability.join(QStringLiteral("; ")) + QLatin1Char('\n')),
+             qPrintable(stability.join(QLatin1Char(';'))));
+    int recalled = 0;
+    for (const QString& row : page.tables.value(QStringLiteral("probabilidad-de-recordar")).mid(1))
+        recalled += row.section(QLatin1Char('|'), 1).toInt();
+    QCOMPARE(recalled, 7); // every question of the topics answered, once each
+    QVERIFY(page.tables.value(QStringLiteral("resumen"))
+                .contains(QStringLiteral("Conocimiento estimado (la suma de la probabilidad de "
+                                         "recordar cada pregunta hoy)|6,5 de 7 preguntas")));
     // And the charts say it too: a day of the heat map, a week of a line, a bar.
     QVERIFY(page.svgTitles.contains(QStringLiteral("15 dic 2026: 7 respuestas")));
     QVERIFY(page.svgTitles.contains(QStringLiteral("14 dic 2026: 0 respuestas")));
@@ -700,22 +785,114 @@ void TestStudyReport::theLastDaysEndSevenAndThirtyDaysBack() {
     QCOMPARE(block.value(3), QStringLiteral("aciertos en los últimos 30 días: 67 % (2 de 3)"));
 }
 
-// --desde is the student's day: an answer at 00:30 in Madrid (23:30 UTC the day before) is of
-// that day; one at 23:30 in Madrid the day before is not.
+// --desde is the student's study day, from 4:00 in Madrid: an answer at 04:30 on that date
+// (03:30 UTC) is of that day; one at 03:30 on that date is of the day before.
 void TestStudyReport::sinceTakesTheStudentsDay() {
     ProgramFolder folder;
     folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
     const QuestionIdentity q = identityOf(historia(1));
-    constexpr qint64 Dec17At0030 = Dec17At09 - 8 * 3600000 - 1800000;
+    constexpr qint64 Dec17At0430 = Dec17At09 - 4 * 3600000 - 1800000;
     {
         Answers a(folder);
-        a.add(Dec17At0030 - 3600000, QStringLiteral("Historia.pre"), 1, q, false);
-        a.add(Dec17At0030, QStringLiteral("Historia.pre"), 1, q, true);
+        a.add(Dec17At0430 - 3600000, QStringLiteral("Historia.pre"), 1, q, false);
+        a.add(Dec17At0430, QStringLiteral("Historia.pre"), 1, q, true);
     }
     const Report r = report(folder, {QStringLiteral("--desde"), QStringLiteral("2026-12-17")});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QStringLiteral("Respuestas: 1, acertadas: 100 % (1 de 1)\n")),
              qPrintable(r.out));
+}
+
+// The report's line on FSRS's parameters: never fitted; fitted on too few answers (the
+// defaults kept, and nothing to evaluate); fitted by repaso itself.
+void TestStudyReport::theReportSaysWhichParametersTheScheduleUses_data() {
+    QTest::addColumn<int>("stage"); // -1: no fit
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("never fitted")
+        << -1 << false
+        << "\nParámetros de FSRS: los de por defecto, sin ajustar todavía («trasvelo-temario "
+           "ajustar» los ajusta a sus respuestas).\n";
+    QTest::newRow("too few answers")
+        << 0 << false
+        << "\nParámetros de FSRS: los de por defecto; el último ajuste, el 16 dic 2026, 10:30, "
+           "tenía 90 respuestas de las que aprender (hacen falta 256).\n  Aún hay muy pocas "
+           "respuestas para evaluar el ajuste.\n";
+    QTest::newRow("by repaso, the first four")
+        << 1 << true
+        << "\nParámetros de FSRS: ajustados el 16 dic 2026, 10:30 por «trasvelo-temario repaso» "
+           "a 300 respuestas (solo las estabilidades iniciales).\n  Aún hay muy pocas respuestas "
+           "para evaluar el ajuste.\n";
+}
+
+void TestStudyReport::theReportSaysWhichParametersTheScheduleUses() {
+    QFETCH(int, stage);
+    QFETCH(bool, automatic);
+    QFETCH(QString, said);
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    {
+        Answers a(folder);
+        a.add(Dec17At12, QStringLiteral("Historia.pre"), 1, identityOf(historia(1)), true);
+    }
+    if (stage >= 0) {
+        SqliteDatabase db;
+        QCOMPARE(
+            int(openJournal(db, folder.file(JournalFileName), JournalAccess::Record, 1000).state),
+            int(JournalOpening::Ready));
+        FsrsFitRecord fit = aFit();
+        fit.stage = stage;
+        fit.automatic = automatic;
+        fit.answers = 300;
+        fit.learned = 90;
+        fit.testAnswers = 0;
+        QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
+    }
+    const Report r = report(folder, {});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.endsWith(said), qPrintable(r.out));
+    const Report page =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(page.code, 0);
+    QVERIFY(QString::fromUtf8(folder.readBytes(QStringLiteral("informe.html")))
+                .contains(QStringLiteral("<h2>Parámetros de FSRS</h2><p>%1</p>")
+                              .arg(said.section(QLatin1Char('\n'), 1, 1))));
+}
+
+// A study day ends at 4:00: answers at 23:58 and 00:02 are one day of study, at 03:59 and
+// 04:00 two, for the days studied and the streak alike (the report made at 18:00 on the 17th).
+void TestStudyReport::aStudyDayEndsAtFour_data() {
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("streak");
+    constexpr qint64 Dec17At0000 = Dec17At09 - 9 * 3600000;
+    constexpr qint64 Minute = 60000;
+    QTest::newRow("23:58 and 00:02")
+        << Dec17At0000 - 2 * Minute << Dec17At0000 + 2 * Minute << "Días de estudio: 1"
+        << "Racha: 1 día (la más larga: 1 día)";
+    QTest::newRow("03:59 and 04:00")
+        << Dec17At0000 + 239 * Minute << Dec17At0000 + 240 * Minute << "Días de estudio: 2"
+        << "Racha: 2 días seguidos (la más larga: 2 días)";
+}
+
+void TestStudyReport::aStudyDayEndsAtFour() {
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(QString, days);
+    QFETCH(QString, streak);
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1)});
+    const QuestionIdentity q = identityOf(historia(1));
+    {
+        Answers a(folder);
+        a.add(first, QStringLiteral("Historia.pre"), 1, q, true);
+        a.add(second, QStringLiteral("Historia.pre"), 1, q, true);
+    }
+    const Report r = report(folder, {});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(days + QLatin1Char('\n')), qPrintable(r.out));
+    QVERIFY2(r.out.contains(streak + QLatin1Char('\n')), qPrintable(r.out));
 }
 
 // Two mock exams of the same question written in turn, one sitting after the second: it is
@@ -766,5 +943,162 @@ void TestStudyReport::theLongestStreakAndAHole() {
              qPrintable(r.out));
 }
 
+// The teacher's explanations under the most failed questions that have one: whole, each
+// line under the one before on the terminal, and a column of the page's table (only when one
+// of them has one: the page of a study without them is as it was). A file of them that
+// cannot be read is said, and the report is made without them.
+void TestStudyReport::theMostFailedWithTheirExplanations() {
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    auto explanationOf = [](const Question& q, const QString& text) {
+        RegPre r;
+        r.set(q[0], q[1], q[2], q[3]);
+        return explanations::explanationOf(r.toBytes(), text);
+    };
+    QCOMPARE(explanations::storeExplanations(
+                 folder.path(),
+                 {explanationOf(historia(2), QStringLiteral("La pintó en 1656.\nEstá en el "
+                                                            "Prado & <no> es de Goya.")),
+                  explanationOf(historia(3), QStringLiteral("Felipe II, en 1563."))},
+                 explanations::Waiter::Companion)
+                 .error,
+             QString());
+    const Report text = report(folder, {});
+    QCOMPARE(text.err, QString());
+    QStringList expected = golden(QStringLiteral("estadisticas.txt")).split(QLatin1Char('\n'));
+    const qsizetype meninas = expected.indexOf(
+        QStringLiteral("   1. «¿Quién pintó «Las meninas»?» (Historia.pre, pregunta 2): 3 fallos "
+                       "de 4 respuestas"));
+    QVERIFY(meninas > 0);
+    expected.insert(meninas + 1, QStringLiteral("      Explicación: La pintó en 1656."));
+    expected.insert(meninas + 2,
+                    QStringLiteral("                   Está en el Prado & <no> es de Goya."));
+    expected.insert(meninas + 6, QStringLiteral("      Explicación: Felipe II, en 1563."));
+    QCOMPARE(text.out.split(QLatin1Char('\n')), expected);
+
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.code, 0);
+    const Page page = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(page.error, QString());
+    const QStringList failed = page.tables.value(QStringLiteral("mas-falladas"));
+    QCOMPARE(failed.size(), 5);
+    QCOMPARE(failed.value(0), QStringLiteral("N.º|Pregunta|Temario|Número de pregunta|Fallos|"
+                                             "Respuestas|Explicación"));
+    QVERIFY2(failed.value(1).endsWith(
+                 QStringLiteral("|3|4|La pintó en 1656.Está en el Prado & <no> es de Goya.")),
+             qPrintable(failed.value(1)));
+    QVERIFY2(failed.value(2).endsWith(QStringLiteral("|2|2|")), qPrintable(failed.value(2)));
+    QVERIFY2(failed.value(4).endsWith(QStringLiteral("|1|3|Felipe II, en 1563.")),
+             qPrintable(failed.value(4)));
+    QVERIFY(folder.readBytes(QStringLiteral("informe.html"))
+                .contains("<td>La pintó en 1656.<br/>Está en el Prado &amp; &lt;no&gt; es de "
+                          "Goya.</td>"));
+    const QString tidy = QStandardPaths::findExecutable(QStringLiteral("tidy"));
+    QProcess check;
+    check.start(tidy, {QStringLiteral("-errors"), QStringLiteral("-quiet"),
+                       folder.file(QStringLiteral("informe.html"))});
+    QVERIFY(check.waitForFinished(60000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+
+    folder.writeBytes(explanations::FileName, "no es nuestro\n");
+    QCOMPARE(report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))})
+                 .code,
+             0);
+    // Without explanations, the table is as it always was.
+    QCOMPARE(parse(folder.readBytes(QStringLiteral("informe.html")))
+                 .tables.value(QStringLiteral("mas-falladas"))
+                 .value(0),
+             QStringLiteral("N.º|Pregunta|Temario|Número de pregunta|Fallos|Respuestas"));
+    const Report without = report(folder, {});
+    QCOMPARE(without.err, QStringLiteral("trasvelo-temario: aviso: no se leen las explicaciones de "
+                                         "CARPETA/explicaciones.jsonl: no es un archivo de "
+                                         "explicaciones de Trasvelo (su primera línea no lo "
+                                         "dice)\n"));
+    QCOMPARE(without.code, 0);
+    QCOMPARE(without.out, golden(QStringLiteral("estadisticas.txt")));
+}
+
 QTEST_MAIN(TestStudyReport)
 #include "test_study_report.moc"
+
+// An exam recorded: the page follows the expected score of a mock exam of its syllabus at the
+// end of each week since the first answer, with the pass mark as a line, and the terminal
+// says today's.
+void TestStudyReport::theExpectedScoreOverTime() {
+    ProgramFolder folder;
+    writeStudy(folder);
+    if (QTest::currentTestFailed())
+        return;
+    {
+        SqliteDatabase db;
+        QCOMPARE(
+            int(openJournal(db, folder.file(JournalFileName), JournalAccess::Record, 1000).state),
+            int(JournalOpening::Ready));
+        ExamDate exam;
+        exam.name = QStringLiteral("Oposición");
+        exam.day = 20625; // 21 jun 2026, past: the report follows the last exam
+        exam.topics = {QStringLiteral("Historia.pre")};
+        exam.passHundredths = 500;
+        bool replaced = false;
+        QCOMPARE(recordExamDate(db, exam, replaced), SQLITE_OK);
+    }
+    const Report text = report(folder, {});
+    const QString expected =
+        text.out
+            .section(QStringLiteral("Nota esperada hoy en un simulacro de 4 preguntas del "
+                                    "examen «Oposición» del 21 jun 2026: "),
+                     1)
+            .section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(!expected.isEmpty(), qPrintable(text.out));
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.code, 0);
+    const Page page = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(page.error, QString());
+    QCOMPARE(page.svgs, 8);
+    QVERIFY(page.tableAfterSvg.contains(QStringLiteral("nota-esperada")));
+    const QStringList rows = page.tables.value(QStringLiteral("nota-esperada"));
+    // From the week of the first answer (its Sunday, 1 nov) to today's, a row a week.
+    QCOMPARE(rows.size(), 1 + 8);
+    QCOMPARE(rows[1].section(QLatin1Char('|'), 0, 0), QStringLiteral("1 nov 2026"));
+    QCOMPARE(rows.last().section(QLatin1Char('|'), 0, 1),
+             QStringLiteral("17 dic 2026|") + expected);
+    QVERIFY(page.svgTitles.contains(QStringLiteral("Se aprueba con 5,00")));
+}
+
+// True retention counts, of a question due, the day's first answer alone, and not when it is
+// a repetition; the questions due today include the overdue ones.
+void TestStudyReport::trueRetentionTakesTheDaysFirstAnswerToADueQuestion() {
+    ProgramFolder folder;
+    folder.writeTopic(QStringLiteral("Historia.pre"), {historia(1), historia(2), historia(3)});
+    const QString topic = QStringLiteral("Historia.pre");
+    const qint64 at9 = Dec17At09 - 3 * 3600000; // 06:00 of the day, then noon
+    {
+        Answers a(folder);
+        // H1: right (a first answer, no review); due two days later, when a repetition is the
+        // day's first answer (left out), then the session's (not the day's first).
+        a.add(Dec17At12 - 10 * DayMs, topic, 1, identityOf(historia(1)), true);
+        a.add(at9 - 8 * DayMs, topic, 1, identityOf(historia(1)), false, StudyKind::Repetition);
+        a.add(Dec17At12 - 8 * DayMs, topic, 1, identityOf(historia(1)), true);
+        // H2: right; due two days later, when the day's first answer is wrong (counted) and a
+        // second one right (not counted).
+        a.add(Dec17At12 - 6 * DayMs, topic, 2, identityOf(historia(2)), true);
+        a.add(at9 - 4 * DayMs, topic, 2, identityOf(historia(2)), false);
+        a.add(Dec17At12 - 4 * DayMs, topic, 2, identityOf(historia(2)), true);
+        // H3: wrong three days ago: due the day after, overdue today.
+        a.add(Dec17At12 - 3 * DayMs, topic, 3, identityOf(historia(3)), false);
+    }
+    const Report r =
+        report(folder, {QStringLiteral("--html"), folder.file(QStringLiteral("informe.html"))});
+    QCOMPARE(r.code, 0);
+    const Page page = parse(folder.readBytes(QStringLiteral("informe.html")));
+    QCOMPARE(page.error, QString());
+    QCOMPARE(page.tables.value(QStringLiteral("retencion-real")),
+             QStringList({"Semana|Acertadas", "Semana del 7 dic 2026|0 % (0 de 1)"}));
+    // All three are overdue (each right on one day at most since its last failure).
+    QCOMPARE(page.tables.value(QStringLiteral("tocan-30-dias")).value(1),
+             QStringLiteral("Hoy, 17 dic 2026 (con las atrasadas)|3"));
+}

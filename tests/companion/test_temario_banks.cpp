@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <libxml/parser.h>
@@ -191,13 +192,20 @@ void TestTemarioBanks::goldenBanks() {
         QCOMPARE(folder.readBytes(topic + ".pre"), readFile(goldenFile(g, topic + ".pre")));
         expected.append(topic + ".pre");
     }
+    // The teacher's explanations, beside the topics (Aiken has none).
+    if (QFileInfo::exists(goldenFile(g, "explicaciones.jsonl"))) {
+        QCOMPARE(folder.readBytes("explicaciones.jsonl"),
+                 readFile(goldenFile(g, "explicaciones.jsonl")));
+        expected.append("explicaciones.jsonl");
+    }
     expected.sort();
     QCOMPARE(entries(folder), expected);
 
     // The topics exported in the bank's format: the committed files.
     const QString extension = extensionOf(g.format);
     for (const QString& topic : g.topics) {
-        QStringList exportOptions{"exportar", topic + ".pre", "--formato", g.format};
+        QStringList exportOptions{"exportar", topic + ".pre", "--formato",
+                                  g.format,   "--carpeta",    "."};
         if (QLatin1String(g.format) == QLatin1String("aiken"))
             exportOptions << "--unir-lineas"; // a question of two lines
         r = run(folder, exportOptions);

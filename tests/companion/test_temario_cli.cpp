@@ -124,6 +124,8 @@ void TestTemarioCli::helpOnEveryCommand_data() {
                             << "Uso: trasvelo-temario repaso [TEMARIO…] [--max N]";
     QTest::newRow("simulacro") << "simulacro"
                                << "Uso: trasvelo-temario simulacro TEMARIO… --preguntas N";
+    QTest::newRow("explicaciones") << "explicaciones"
+                                   << "Uso: trasvelo-temario explicaciones TEMARIO [--pregunta N";
 }
 
 void TestTemarioCli::helpOnEveryCommand() {

@@ -1,6 +1,7 @@
-// The TEMARIO of every command that takes one (estadisticas, repaso, simulacro), found by the
-// one rule of the help: a topic of the folder, with or without ".pre", else a file of the
-// working folder, or a path. Each command finds the same topics and says the same of them.
+// The TEMARIO of every command that takes one (estadisticas, repaso, simulacro, explicaciones),
+// found by the one rule of the help: a topic of the folder, with or without ".pre", else a
+// file of the working folder, or a path. Each command finds the same topics and says the same
+// of them.
 #include "harness.h"
 #include "temario_run.h"
 
@@ -29,6 +30,7 @@ const QList<QStringList> Commands = {
     {QStringLiteral("repaso"), QStringLiteral("--fecha"), QStringLiteral("2026-12-17")},
     {QStringLiteral("simulacro"), QStringLiteral("--preguntas"), QStringLiteral("1"),
      QStringLiteral("--semilla"), QStringLiteral("7")},
+    {QStringLiteral("explicaciones")},
 };
 
 } // namespace

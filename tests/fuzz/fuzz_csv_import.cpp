@@ -1,7 +1,9 @@
 // Fuzz target: any bytes as a CSV file to import, with the separator chosen by the reader and
-// with ';' named. What is accepted must be whole records that export and import again to
-// the same records; what is refused must name a line of the input and a column of a row.
+// with ';' named. What is accepted must be whole records, with their explanations made plain,
+// that export and import again to the same records and explanations; what is refused must
+// name a line of the input and a column of a row.
 #include "banks/csv_questions.h"
+#include "explanations/explanation_text.h"
 #include "topics/regpre.h"
 
 #include <cstdint>
@@ -30,7 +32,7 @@ void check(const QByteArray& csv, char separator) {
     const int lines = int(csv.count('\n') + csv.count('\r')) + 1;
     const int columns = int(csv.count(first.separator)) + 2;
     for (const CsvProblem& p : first.problems) {
-        if (p.line < 1 || p.line > lines || p.column < 0 || p.column > qMax(columns, 5) ||
+        if (p.line < 1 || p.line > lines || p.column < 0 || p.column > qMax(columns, 6) ||
             p.text.isEmpty() || (p.column == 0) != (first.choice == SeparatorChoice::NotText) ||
             (p.column == 0 && first.problems.size() != 1))
             std::abort();
@@ -42,10 +44,21 @@ void check(const QByteArray& csv, char separator) {
     }
     if (first.records.size() != qsizetype(first.count) * RegPre::RecordLength)
         std::abort();
+    // One explanation a record, or none; each made plain, within the bound, and only under a
+    // header that names their column.
+    if ((!first.explanations.isEmpty() &&
+         (first.explanations.size() != first.count || !first.explained)))
+        std::abort();
+    for (const QString& e : first.explanations) {
+        if (explanations::plainExplanation(e) != e ||
+            !explanations::explanationProblem(e).isEmpty())
+            std::abort();
+    }
     // The export's CSV always tells its separator apart, and starts with its header.
-    const CsvQuestions again =
-        readQuestionsCsv(writeQuestionsCsv(TopicFile(first.records).allTexts()));
-    if (!again.sound() || again.records != first.records || !again.header || again.separator != ',')
+    const CsvQuestions again = readQuestionsCsv(
+        writeQuestionsCsv(TopicFile(first.records).allTexts(), ',', first.explanations));
+    if (!again.sound() || again.records != first.records || !again.header ||
+        again.separator != ',' || again.explanations != first.explanations)
         std::abort();
 }
 

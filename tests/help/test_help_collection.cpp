@@ -13,9 +13,19 @@ namespace {
 
 // The context numbers of the program: the window's, CmdHlp's by mode, and the menu entries'; and
 // the study window's page.
-const QList<int> kContexts = {1,  60, 100, 110, 120, 119, 72,  73,  74,  75,  76,  77, 78,
-                              79, 80, 81,  82,  83,  200, 210, 243, 245, 248, 403, 404,
-                              trasvelo::estudio::StudyWindow::HelpContext};
+const QList<int> kContexts = {1,   60,
+                              100, 110,
+                              120, 119,
+                              72,  73,
+                              74,  75,
+                              76,  77,
+                              78,  79,
+                              80,  81,
+                              82,  83,
+                              200, 210,
+                              243, 245,
+                              248, 403,
+                              404, trasvelo::estudio::StudyWindow::HelpContext};
 
 } // namespace
 
@@ -81,6 +91,12 @@ void TestHelpCollection::indexHasSpanishKeywords_data() {
                                    << "repaso.html";
     QTest::newRow("simulacro de examen") << "simulacro de examen"
                                          << "repaso.html";
+    QTest::newRow("fecha del examen") << "fecha del examen"
+                                      << "repaso.html";
+    QTest::newRow("nota esperada") << "nota esperada"
+                                   << "repaso.html";
+    QTest::newRow("ajustar el repaso") << "ajustar el repaso"
+                                       << "repaso.html";
     QTest::newRow("teclas") << "teclas"
                             << "teclas.html";
     QTest::newRow("calculadora") << "calculadora"

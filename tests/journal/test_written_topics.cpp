@@ -41,8 +41,9 @@ void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
                          "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
                          "2, 900);"
                          "DROP TABLE written_questions; DROP TABLE written_topics; DROP TABLE "
-                         "wal_generation; DROP TABLE exam_events; DROP TABLE exam_questions; "
-                         "DROP TABLE exam_topics; DROP TABLE exam_sittings;"
+                         "wal_generation; DROP TABLE exam_topics; DROP TABLE exams; DROP TABLE "
+                         "fsrs_fits; DROP TABLE exam_events; DROP TABLE exam_questions; DROP "
+                         "TABLE sitting_topics; DROP TABLE exam_sittings;"
                          "PRAGMA user_version = 2;"),
                  SQLITE_OK);
     }

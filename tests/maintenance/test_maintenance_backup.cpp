@@ -4,15 +4,18 @@
 // mounting is not allowed); only the failures that cannot be made here are injected.
 #include "harness.h"
 
+#include "explanations/explanation_store.h"
 #include "maintenance/maintenance_rules.h"
 #include "platform/file_maintenance.h"
 #include "platform/file_system.h"
 #include "resources/catalogue.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +122,7 @@ class TestMaintenanceBackup : public QObject {
     void copyReplacesAndLeavesNoTemporary();
     void copyFailuresOfTheRealLayer();
     void drivesAreLookedUpOnEveryCall();
+    void theExplanationsAreNoTopicAndOutliveOne();
 };
 
 void TestMaintenanceBackup::driveLetterAnswers_data() {
@@ -536,6 +540,50 @@ void TestMaintenanceBackup::drivesAreLookedUpOnEveryCall() {
     QCOMPARE(drives.folderFor(QLatin1Char('A')), QString());
     qunsetenv("TRASVELO_UNIDAD_A");
     QCOMPARE(drives.folderFor(QLatin1Char('c')), QString());
+}
+
+// The file of the teacher's explanations is no topic: a complete backup copies the topics
+// alone, and the chooser of a deletion does not list it. A topic deleted and put back from
+// its backup finds its explanations again.
+void TestMaintenanceBackup::theExplanationsAreNoTopicAndOutliveOne() {
+    Drive a("TRASVELO_UNIDAD_A");
+    Harness h;
+    QVERIFY(h.start());
+    h.folder.writeNumberedTopic(QStringLiteral("historia.pre"), 2);
+    const QByteArray topic = h.folder.readBytes(QStringLiteral("historia.pre"));
+    const QByteArrayView first = QByteArrayView(topic).first(RegPre::RecordLength);
+    QCOMPARE(explanations::storeExplanations(
+                 h.folder.path(),
+                 {explanations::explanationOf(first, QStringLiteral("Porque sí."))},
+                 explanations::Waiter::Companion)
+                 .error,
+             QString());
+    expectLetterAndDisk(h, QStringLiteral("a"));
+    h.main->MenCopTot->trigger();
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(a.entries(), QStringList{QStringLiteral("historia.pre")});
+
+    QStringList listed;
+    h.prompter.expectDialog(QStringLiteral("FrmCuadroLista"),
+                            user::inspect(
+                                [&](QDialog& d) {
+                                    auto* list = d.findChild<QListWidget*>();
+                                    for (int i = 0; list && i < list->count(); ++i)
+                                        listed << list->item(i)->text();
+                                },
+                                user::chooseEntry(QStringLiteral("historia.pre"))));
+    h.prompter.expectMessage(
+        QStringLiteral("Está seguro de querer borrar el temario HISTORIA.PRE?"),
+        MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+    h.main->MenEli->trigger();
+    QCOMPARE(h.prompter.verify(), QString());
+    QCOMPARE(listed, QStringList{QStringLiteral("historia.pre")});
+    QVERIFY(!h.folder.exists(QStringLiteral("historia.pre")));
+    QVERIFY(h.folder.exists(explanations::FileName));
+
+    h.folder.writeBytes(QStringLiteral("historia.pre"), a.read(QStringLiteral("historia.pre")));
+    QCOMPARE(explanations::readExplanations(h.folder.path()).explanations.ofRecord(first),
+             QStringLiteral("Porque sí."));
 }
 
 QTEST_MAIN(TestMaintenanceBackup)

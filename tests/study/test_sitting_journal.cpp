@@ -106,6 +106,7 @@ class TestSittingJournal : public QObject {
     Q_OBJECT
 
   private slots:
+    void aVersion6JournalGainsTheSittingsTables();
     void eventsAreInTheFileAsTheyHappen();
     void takenUpFromTheFileAsItStood();
     void theUnfinishedAloneAreReadWhenAsked();
@@ -113,6 +114,35 @@ class TestSittingJournal : public QObject {
     void theReviewTakesTheLastAnswerAndABlankAsNotKnown();
     void theReportAndTheScoresHoldTheSittings();
 };
+
+// A journal of the layout before the sittings' tables gains them when a sitting opens it, and
+// keeps its answers.
+void TestSittingJournal::aVersion6JournalGainsTheSittingsTables() {
+    ProgramFolder folder;
+    folder.writeNumberedTopic(QStringLiteral("Leyes.pre"), 3);
+    sessionAnswer(folder, QStringLiteral("Leyes.pre"), 1, true, 2);
+    {
+        SqliteDatabase db;
+        QCOMPARE(int(openJournal(db, folder.path() + JournalFileName, JournalAccess::Record, 1000)
+                         .state),
+                 int(JournalOpening::Ready));
+        QCOMPARE(db.exec("DROP TABLE exam_events; DROP TABLE exam_questions; DROP TABLE "
+                         "sitting_topics; DROP TABLE exam_sittings; PRAGMA user_version = 6;"),
+                 SQLITE_OK);
+    }
+    const ExamPaper paper =
+        drawPaper(topicsOf(folder, {QStringLiteral("Leyes.pre")}), 2, 5, Penalty{}, Minute);
+    FakeJournalClock clock(Today, Madrid);
+    JournalSittingRecorder recorder(folder.path());
+    QCOMPARE(recorder.open(), QString());
+    ExamSitting s(paper, clock, recorder);
+    QVERIFY(s.choose(1));
+    const QString& f = folder.path();
+    QCOMPARE(fromTheFile(f, "PRAGMA user_version"), qint64(JournalSchemaVersion));
+    QCOMPARE(fromTheFile(f, "SELECT count(*) FROM sitting_topics"), 1);
+    QCOMPARE(fromTheFile(f, "SELECT count(*) FROM exam_events"), 1);
+    QCOMPARE(fromTheFile(f, "SELECT count(*) FROM answers"), 1);
+}
 
 void TestSittingJournal::eventsAreInTheFileAsTheyHappen() {
     ProgramFolder folder;
@@ -127,7 +157,7 @@ void TestSittingJournal::eventsAreInTheFileAsTheyHappen() {
     const QString& f = folder.path();
     QCOMPARE(fromTheFile(f, "SELECT count(*) FROM exam_sittings"), 1);
     QCOMPARE(fromTheFile(f, "SELECT count(*) FROM exam_questions"), 4);
-    QCOMPARE(fromTheFile(f, "SELECT count(*) FROM exam_topics"), 1);
+    QCOMPARE(fromTheFile(f, "SELECT count(*) FROM sitting_topics"), 1);
     QCOMPARE(fromTheFile(f, "SELECT seed * 100 + penalty_denominator FROM exam_sittings"), 903);
     QCOMPARE(fromTheFile(f, "SELECT allowed_ms FROM exam_sittings"), 10 * Minute);
 

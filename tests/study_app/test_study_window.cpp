@@ -458,8 +458,9 @@ void TestStudyWindow::progressDrawsTheChartsAndTheExams() {
     QCOMPARE(w.currentPlace(), progress);
     // The page's charts, each drawn by Qt SVG from the page's own SVG.
     const QList<QImage> drawn = progress->charts();
-    // The days, the weeks, the topics, the mock exams' scores (one point: 86 pixels wide).
-    QCOMPARE(drawn.size(), 4);
+    // The days, the weeks, the topics, the mock exams' scores (one point: 86 pixels wide), and
+    // the scheduler's: retention, the days due, the memory and the score to expect over time.
+    QCOMPARE(drawn.size(), 8);
     for (const QImage& image : drawn) {
         QVERIFY(!image.isNull());
         QVERIFY2(image.width() >= 86, qPrintable(QString::number(image.width())));
