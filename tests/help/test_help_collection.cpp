@@ -13,19 +13,11 @@ namespace {
 
 // The context numbers of the program: the window's, CmdHlp's by mode, and the menu entries'; and
 // the study window's page.
-const QList<int> kContexts = {1,   60,
-                              100, 110,
-                              120, 119,
-                              72,  73,
-                              74,  75,
-                              76,  77,
-                              78,  79,
-                              80,  81,
-                              82,  83,
-                              200, 210,
-                              243, 245,
-                              248, 403,
-                              404, trasvelo::estudio::StudyWindow::HelpContext};
+// clang-format off
+const QList<int> kContexts = {1,  60, 100, 110, 120, 119, 72,  73,  74,  75,  76,  77, 78,
+                              79, 80, 81,  82,  83,  200, 210, 243, 245, 248, 403, 404,
+                              trasvelo::estudio::StudyWindow::HelpContext};
+// clang-format on
 
 } // namespace
 
