@@ -17,6 +17,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/study_report_html.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_report_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/score_forecast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/syllabus_forecast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/study_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_memory_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_bounds.cpp

@@ -38,6 +38,15 @@ class NoExamOutlook : public ExamOutlook {
     QString upcoming(const QString&, qint64, std::vector<UpcomingExam>&) override { return {}; }
 };
 
+// The exams the journal of the folder keeps (trasvelo-temario examen), each with the score to
+// expect on its day in a mock exam of 100 questions of its syllabus, by the same code as
+// `trasvelo-temario estadisticas --prevision --examen NOMBRE --fecha DIA`
+// (study/syllabus_forecast). An exam whose syllabus cannot be read is shown without it.
+class JournalExamOutlook : public ExamOutlook {
+  public:
+    QString upcoming(const QString& folder, qint64 today, std::vector<UpcomingExam>& out) override;
+};
+
 // How Hoy says one: "Auxiliar administrativo, 17 ene 2027: faltan 31 días. Nota esperada 6,20
 // (entre 5,10 y 7,30), por encima del aprobado, 5,00."
 QString upcomingExamText(const UpcomingExam& exam);

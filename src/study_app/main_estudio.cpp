@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     PosixFileSystem fileSystem;
     AssistantViewer help(fileSystem);
     DeskServices desk{programs, files, seeds, clock, help};
-    NoExamOutlook exams;
+    JournalExamOutlook exams;
 
     StudyWindow window(desk, exams, folder,
                        QDir(folders.help).absolutePath() + QStringLiteral("/TRASVELA.QHC"));

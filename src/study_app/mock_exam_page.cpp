@@ -291,6 +291,7 @@ void MockExamPage::startExam() {
         notice_->announce(QStringLiteral("Los temarios elegidos no tienen preguntas."));
         return;
     }
+    study::explainPaper(paper, folder_);
     auto recorder = std::make_unique<study::JournalSittingRecorder>(folder_);
     recorder->open();
     auto sitting = std::make_unique<study::ExamSitting>(paper, desk_.clock, *recorder);
@@ -312,6 +313,7 @@ bool MockExamPage::offerUnfinished() {
         recorder->open();
         recorder->continueSitting(it->id);
         paper_ = it->paper;
+        study::explainPaper(paper_, folder_);
         auto sitting = study::ExamSitting::takenUp(paper_, it->events, desk_.clock, *recorder);
         showSitting(std::move(recorder), std::move(sitting));
         return true;

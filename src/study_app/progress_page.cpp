@@ -251,7 +251,9 @@ void ProgressPage::showCorrection() {
             continue;
         StandingClock clock;
         study::MemorySittingRecorder nowhere;
-        const auto again = study::ExamSitting::takenUp(s.paper, s.events, clock, nowhere);
+        study::ExamPaper paper = s.paper;
+        study::explainPaper(paper, folder_);
+        const auto again = study::ExamSitting::takenUp(paper, s.events, clock, nowhere);
         if (const study::ExamCorrection* c = again->correction())
             correction_->setHtml(
                 QStringLiteral("<p>%1</p>").arg(study::correctionSummary(*c).toHtmlEscaped()) +

@@ -6,6 +6,8 @@
 #include "harness.h"
 #include "temario_run.h"
 
+#include "explanations/explanation_store.h"
+
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
@@ -314,6 +316,18 @@ void TestStudyWindow::theSetupShowsTheDrawAndRepeatsASeed() {
 void TestStudyWindow::aSittingIsRecordedCorrectedAndItsFailedReviewed() {
     ProgramFolder folder;
     writeTopic(folder, QStringLiteral("Historia"), 4);
+    // The teacher's explanation of the second question, kept in the folder's own file.
+    {
+        TopicFile historia;
+        QCOMPARE(TopicFile::read(folder.file(QStringLiteral("Historia.pre")), historia), QString());
+        const QString why = QStringLiteral("Art. 21.3 de la Ley 39/2015.");
+        QCOMPARE(explanations::storeExplanations(
+                     programFolderOf(folder),
+                     {explanations::explanationOf(historia.record(1).toByteArray(), why)},
+                     explanations::Waiter::Companion)
+                     .error,
+                 QString());
+    }
     Desk desk;
     StudyWindow w(desk.services, desk.exams, programFolderOf(folder), QString());
     w.show();
@@ -346,6 +360,12 @@ void TestStudyWindow::aSittingIsRecordedCorrectedAndItsFailedReviewed() {
     QCOMPARE(s.correction()->right, 1);
     QCOMPARE(s.correction()->wrong, 1);
     QCOMPARE(s.correction()->blank, 2);
+    // The correction shows the explanation kept for that question, and for it alone.
+    const QString corrected = view->correctionPage()->toPlainText();
+    QCOMPARE(corrected.count(QStringLiteral("Explicación: ")), 1);
+    QVERIFY2(corrected.contains(QStringLiteral("Historia 2?")) &&
+                 corrected.contains(QStringLiteral("Explicación: Art. 21.3 de la Ley 39/2015.")),
+             qPrintable(corrected));
     QVERIFY(page->reviewFailedButton()->isVisible());
     QVERIFY(page->reviewFailedButton()->isEnabled());
     QCOMPARE(sqlNumber(folder.path(), "SELECT count(*) FROM exam_events WHERE kind = 4"), 1);
