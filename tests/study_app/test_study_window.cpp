@@ -16,6 +16,7 @@
 #include "study/sitting_journal.h"
 #include "study/study_figures.h"
 #include "study/study_report.h"
+#include "study_app/exam_outlook.h"
 #include "study_app/import_page.h"
 #include "study_app/mock_exam_page.h"
 #include "study_app/progress_page.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -173,6 +175,7 @@ class TestStudyWindow : public QObject {
   private slots:
     void todayShowsWhatIsDueAndStartsTheReview();
     void todayWithNothingDue();
+    void todaysExamsHaveTheScoreOfThePrevision();
     void theSetupShowsTheDrawAndRepeatsASeed();
     void aSittingIsRecordedCorrectedAndItsFailedReviewed();
     void aKilledSittingIsOfferedAgain();
@@ -254,6 +257,49 @@ void TestStudyWindow::todayWithNothingDue() {
              QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta."));
     QVERIFY(desk.programs.trasvelo.isEmpty());
     QVERIFY(!folder.exists(QStringLiteral("Repaso de hoy.pre")));
+}
+
+// Hoy's exams are those the companion recorded, each with the score to expect on its day as
+// estadisticas --prevision gives it (its penalty and pass mark too).
+void TestStudyWindow::todaysExamsHaveTheScoreOfThePrevision() {
+    ProgramFolder folder;
+    writeTopic(folder, QStringLiteral("Historia"), 6);
+    for (int n = 1; n <= 4; ++n)
+        answer(folder, QStringLiteral("Historia"), n, n != 2, 3);
+    const QString path = programFolderOf(folder);
+    QCOMPARE(runTemario({QStringLiteral("examen"), QStringLiteral("2026-12-27"),
+                         QStringLiteral("Historia"), QStringLiteral("--nombre"),
+                         QStringLiteral("Oposición"), QStringLiteral("--penalizacion"),
+                         QStringLiteral("1/3"), QStringLiteral("--aprobado"), QStringLiteral("5"),
+                         QStringLiteral("--carpeta"), path})
+                 .code,
+             0);
+    const TemarioRun prevision = runTemario(
+        {QStringLiteral("estadisticas"), QStringLiteral("--prevision"), QStringLiteral("--examen"),
+         QStringLiteral("Oposición"), QStringLiteral("--fecha"), QStringLiteral("2026-12-27"),
+         QStringLiteral("--carpeta"), path});
+    QCOMPARE(prevision.code, 0);
+    const QRegularExpression expected(QStringLiteral("Nota esperada: ([0-9,]+) sobre 10\n"
+                                                     "Nueve veces de cada diez, entre ([0-9,]+) "
+                                                     "y ([0-9,]+)\n"));
+    const QRegularExpressionMatch m = expected.match(prevision.out);
+    QVERIFY2(m.hasMatch(), qPrintable(prevision.out));
+
+    JournalExamOutlook outlook;
+    std::vector<UpcomingExam> exams;
+    const qint64 today = (Today + Madrid * Minute) / DayMs;
+    QCOMPARE(outlook.upcoming(path, today, exams), QString());
+    QCOMPARE(exams.size(), size_t(1));
+    QCOMPARE(upcomingExamText(exams[0]),
+             QStringLiteral("Oposición, 27 dic 2026: faltan 10 días. Nota esperada %1 (entre %2 y "
+                            "%3), %4 del aprobado, 5,00.")
+                 .arg(m.captured(1), m.captured(2), m.captured(3),
+                      exams[0].expected >= 5.0 ? QStringLiteral("por encima")
+                                               : QStringLiteral("por debajo")));
+    // Past exams are not shown.
+    exams.clear();
+    QCOMPARE(outlook.upcoming(path, today + 11, exams), QString());
+    QVERIFY(exams.empty());
 }
 
 void TestStudyWindow::theSetupShowsTheDrawAndRepeatsASeed() {
