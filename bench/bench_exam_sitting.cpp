@@ -2,18 +2,22 @@
 // screen (the answer recorded, its box on the sheet, AvPág, the next question's words and
 // answers laid out and painted), for syllabuses of 10 to 32767 questions, with an exam of
 // 100 questions (all of them when the syllabus has fewer) and one of all 32767. Also the
-// answer alone and the move alone. The texts are of a real topic's length.
+// answer alone and the move alone. The texts are of a real topic's length. The sitting is
+// kept in memory, and once recorded in a real study journal as the study window records it
+// (each answer a transaction, written before the next move).
 // Prints figures and ratios; asserts nothing about times.
 #include "bench_support.h"
 #include "fakes.h"
 
 #include "study/exam_sitting.h"
+#include "study/sitting_journal.h"
 #include "study_window/answer_sheet.h"
 #include "study_window/exam_sitting_view.h"
 #include "topics/regpre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -56,11 +60,21 @@ struct Figures {
 // A sitting on screen, answered question after question.
 class SittingRun {
   public:
-    SittingRun(int syllabusSize, int examSize) : clock_(1'730'000'000'000, 60) {
+    // In memory, or in the journal of `journalFolder` when it is given.
+    SittingRun(int syllabusSize, int examSize, const QString& journalFolder)
+        : clock_(1'730'000'000'000, 60) {
+        if (journalFolder.isEmpty()) {
+            recorder_ = std::make_unique<MemorySittingRecorder>();
+        } else {
+            auto journal = std::make_unique<JournalSittingRecorder>(journalFolder);
+            if (!journal->open().isEmpty())
+                qFatal("the journal cannot be opened: %s", qPrintable(journal->failure()));
+            recorder_ = std::move(journal);
+        }
         ExamPaper paper = drawPaper({TopicFile(syllabus(syllabusSize), QStringLiteral("Tema.pre"))},
                                     examSize, 42, Penalty{1, 2});
         paper.allowedMs = qint64(100) * 365 * 24 * 3600 * 1000; // never runs out here
-        sitting_ = std::make_unique<ExamSitting>(std::move(paper), clock_, recorder_);
+        sitting_ = std::make_unique<ExamSitting>(std::move(paper), clock_, *recorder_);
         view_ = std::make_unique<ExamSittingView>(*sitting_);
         view_->resize(1024, 768);
         view_->show();
@@ -113,13 +127,14 @@ class SittingRun {
     }
 
     FakeJournalClock clock_;
-    MemorySittingRecorder recorder_;
+    std::unique_ptr<SittingRecorder> recorder_;
     std::unique_ptr<ExamSitting> sitting_;
     std::unique_ptr<ExamSittingView> view_;
 };
 
-Figures measureRun(int syllabusSize, int examSize, int samples) {
-    SittingRun run(syllabusSize, examSize);
+Figures measureRun(int syllabusSize, int examSize, int samples,
+                   const QString& journalFolder = QString()) {
+    SittingRun run(syllabusSize, examSize, journalFolder);
     for (int i = 0; i < 20; ++i) // warm-up: fonts and layouts
         run.measure();
     run.clear();
@@ -159,6 +174,11 @@ int main(int argc, char* argv[]) {
         std::printf("  syllabus %5d, exam %5d %26.2f %12.2f %12.2f\n", cases[i].syllabus,
                     cases[i].exam, ratio(f[i].answerNextMs, f[0].answerNextMs),
                     ratio(f[i].answerMs, f[0].answerMs), ratio(f[i].nextMs, f[0].nextMs));
+    QTemporaryDir folder;
+    const Figures journal = measureRun(32767, 100, samples, folder.path() + QLatin1Char('/'));
+    std::printf("Recorded in a real journal (each answer an append to its -wal file):\n");
+    std::printf("%10d %10d %20.3f %12.3f %12.3f\n", 32767, 100, journal.answerNextMs,
+                journal.answerMs, journal.nextMs);
     std::printf("Target: within 1 ms median, flat from 10 to 32767 questions.\n");
     return 0;
 }

@@ -1,10 +1,12 @@
 // The start of the real program as a whole process, against a bare Qt window with the same
-// controls (bare_window.cpp), on a private Xvfb server: each is started, its window waited
-// for, and ended with Esc, alternately, 21 times each. CPU time (user + system) and peak
-// memory (maximum resident set size) are those of the whole process, as /usr/bin/time -v
-// reports them; their medians and means are set against each other. Nothing is asserted.
+// controls (bare_window.cpp), and the study window's start (trasvelo-estudio, ended with
+// Ctrl+Q) against the program's, on a private Xvfb server: each is started, its window waited
+// for, and ended, in turns (which goes first changes each round), 21 times each. CPU time
+// (user + system) and peak memory (maximum resident set size) are those of the whole process,
+// as /usr/bin/time -v reports them; their medians and means are set against each other.
+// Nothing is asserted.
 //
-//   bench_startup [program [bare window]]   the built program and bare window by default
+//   bench_startup [program [bare window [study window]]]   the built ones by default
 #include "bench_support.h"
 
 #include <QByteArray>
@@ -76,7 +78,15 @@ QString xdotool(const QStringList& arguments, int milliseconds = 30000) {
 // One run: the program started, its window waited for, Esc, its end. Its CPU time and peak
 // memory are those /usr/bin/time -v reports, read from the same wait4 call, but to the
 // microsecond rather than in hundredths of a second.
-Figures runOnce(const QString& program) {
+// How a program's window is found and ended.
+struct Started {
+    QString program;
+    QString windowName; // a regular expression, as xdotool takes it
+    QString endKey;
+};
+
+Figures runOnce(const Started& started) {
+    const QString& program = started.program;
     const QByteArray file = QFile::encodeName(program);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
@@ -88,15 +98,15 @@ Figures runOnce(const QString& program) {
     }
     if (pid < 0)
         return {};
-    const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    QStringLiteral("^TRASVELO$")})
-                               .section(QLatin1Char('\n'), 0, 0);
+    const QString window =
+        xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), started.windowName})
+            .section(QLatin1Char('\n'), 0, 0);
     if (window.isEmpty())
         ::kill(pid, SIGTERM);
     else
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
-                 QStringLiteral("key"), QStringLiteral("Escape")});
+                 QStringLiteral("key"), started.endKey});
     int status = 0;
     struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid || window.isEmpty())
@@ -113,12 +123,30 @@ double mean(const std::vector<double>& v) {
     return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
 }
 
+// The figures of each of several programs, started in turns.
+struct Measured {
+    std::vector<double> cpuMs;
+    std::vector<double> kb;
+};
+
+void compare(const char* name, const Measured& a, const char* other, const Measured& b) {
+    std::printf("  CPU time (user + system), ms: %s median %.1f mean %.1f, %s median %.1f mean "
+                "%.1f, ratio of medians %.2f, of means %.2f\n",
+                name, median(a.cpuMs), mean(a.cpuMs), other, median(b.cpuMs), mean(b.cpuMs),
+                median(b.cpuMs) > 0 ? median(a.cpuMs) / median(b.cpuMs) : 0.0,
+                mean(b.cpuMs) > 0 ? mean(a.cpuMs) / mean(b.cpuMs) : 0.0);
+    std::printf("  peak memory, MiB: %s median %.1f, %s median %.1f, ratio %.2f\n", name,
+                median(a.kb) / 1024, other, median(b.kb) / 1024,
+                median(b.kb) > 0 ? median(a.kb) / median(b.kb) : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const QString program = QString::fromLocal8Bit(argc > 1 ? argv[1] : TRASVELO_EXECUTABLE);
     const QString bare = QString::fromLocal8Bit(argc > 2 ? argv[2] : TRASVELO_BARE_WINDOW);
-    std::printf("Trasvelo start as a whole process (Xvfb, %d alternating runs each)\n", Runs);
+    const QString study = QString::fromLocal8Bit(argc > 3 ? argv[3] : TRASVELO_STUDY_WINDOW);
+    std::printf("Trasvelo start as a whole process (Xvfb, %d runs each in turns)\n", Runs);
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             std::printf("  not measured: %s is missing (./dev installs it)\n", tool);
@@ -137,32 +165,32 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", work.path().toLocal8Bit());
     qputenv("TRASVELO_LOCK_FILE", work.filePath(QStringLiteral("trasvelo.lock")).toLocal8Bit());
 
-    std::vector<double> programCpu, bareCpu, programKb, bareKb;
+    const Started started[] = {
+        {program, QStringLiteral("^TRASVELO$"), QStringLiteral("Escape")},
+        {bare, QStringLiteral("^TRASVELO$"), QStringLiteral("Escape")},
+        {study, QStringLiteral("^Estudio - Trasvelo$"), QStringLiteral("ctrl+q")},
+    };
+    constexpr int Programs = int(std::size(started));
+    Measured runs[Programs];
     int failed = 0;
     for (int i = 0; i < Runs; ++i) {
-        // Which goes first changes every time, so neither always finds the caches warm.
-        const bool programFirst = i % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool isProgram = (k == 0) == programFirst;
-            const Figures f = runOnce(isProgram ? program : bare);
+        // Which goes first changes every round, so none always finds the caches warm.
+        for (int k = 0; k < Programs; ++k) {
+            const int which = (i + k) % Programs;
+            const Figures f = runOnce(started[which]);
             if (!f.ok) {
                 ++failed;
                 continue;
             }
-            (isProgram ? programCpu : bareCpu).push_back(f.cpuSeconds * 1000);
-            (isProgram ? programKb : bareKb).push_back(f.maxRssKb);
+            runs[which].cpuMs.push_back(f.cpuSeconds * 1000);
+            runs[which].kb.push_back(f.maxRssKb);
         }
     }
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);
     if (failed)
         std::printf("  %d runs did not show a window or did not end, and are left out\n", failed);
-    std::printf("  CPU time (user + system), ms: program median %.1f mean %.1f, bare window "
-                "median %.1f mean %.1f, ratio of means %.2f\n",
-                median(programCpu), mean(programCpu), median(bareCpu), mean(bareCpu),
-                mean(bareCpu) > 0 ? mean(programCpu) / mean(bareCpu) : 0.0);
-    std::printf("  peak memory, MiB: program median %.1f, bare window median %.1f, ratio %.2f\n",
-                median(programKb) / 1024, median(bareKb) / 1024,
-                median(bareKb) > 0 ? median(programKb) / median(bareKb) : 0.0);
+    compare("program", runs[0], "bare window", runs[1]);
+    compare("study window", runs[2], "program", runs[0]);
     return 0;
 }

@@ -1,5 +1,6 @@
-# The icons of the desktop: the program's (apps/trasvelo) and the topic file type's
-# (mimetypes/application-x-trasvelo-temario), each drawn once as SVG in data/icons and
+# The icons of the desktop: the program's (apps/trasvelo), the study window's
+# (apps/trasvelo-estudio) and the topic file type's (mimetypes/application-x-trasvelo-temario),
+# each drawn once as SVG in data/icons and
 # rendered at build time by librsvg's rsvg-convert at every size the icon themes use:
 #   ${TRASVELO_ICONS_DIR}/<size>/<name>.png
 # The install rules (data/install.cmake) and ./dev install take them from there.
@@ -7,6 +8,7 @@ set(TRASVELO_ICONS_DIR ${CMAKE_BINARY_DIR}/icons CACHE INTERNAL "the icons rende
 set(TRASVELO_ICON_SIZES 16 24 32 48 64 128 256 CACHE INTERNAL "the sizes of the rendered icons")
 set(TRASVELO_APP_ICON trasvelo)
 set(TRASVELO_TOPIC_ICON application-x-trasvelo-temario)
+set(TRASVELO_STUDY_ICON trasvelo-estudio)
 
 find_program(TRASVELO_RSVG_CONVERT rsvg-convert)
 if(NOT TRASVELO_RSVG_CONVERT)
@@ -14,7 +16,7 @@ if(NOT TRASVELO_RSVG_CONVERT)
 endif()
 
 set(TRASVELO_ICON_FILES)
-foreach(icon ${TRASVELO_APP_ICON} ${TRASVELO_TOPIC_ICON})
+foreach(icon ${TRASVELO_APP_ICON} ${TRASVELO_STUDY_ICON} ${TRASVELO_TOPIC_ICON})
   foreach(size ${TRASVELO_ICON_SIZES})
     set(png ${TRASVELO_ICONS_DIR}/${size}/${icon}.png)
     add_custom_command(

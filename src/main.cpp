@@ -1,7 +1,7 @@
 // Trasvelo: a study program of multiple-choice question topics.
 #include "app/command_line.h"
-#include "app/display_guard.h"
 #include "app/program.h"
+#include "platform/display_guard.h"
 #include "platform/native_names.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 // makes a Program on services of its own links none of the real services it does not use.
 #include "app/program.h"
 
-#include "app/qt_texts.h"
 #include "app/startup.h"
 #include "help/assistant_viewer.h"
 #include "platform/file_maintenance.h"
@@ -10,6 +9,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/program_folders.h"
 #include "platform/qt_prompter.h"
+#include "platform/qt_texts.h"
 #include "platform/real_services.h"
 #include "platform/removable_drives.h"
 #include "platform/services.h"

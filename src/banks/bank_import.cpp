@@ -348,6 +348,20 @@ bool writeImport(const ImportRequest& request, const ImportPlan& plan, QList<Not
     return writeNewTopics(request.folder, plan.topics, notes);
 }
 
+QString importTopicName(const QString& typed, QString* notice, QString* problem) {
+    bool accentsDropped = false;
+    const QString name = typedTopicName(typed, &accentsDropped);
+    if (accentsDropped && notice)
+        *notice = QStringLiteral("el nombre «%1» lleva acentos, que un nombre de temario no "
+                                 "tiene: el temario es «%2»")
+                      .arg(typed, name);
+    if (name.isEmpty() && problem)
+        *problem = QStringLiteral("nombre de temario no válido: «%1»; se admiten de 1 a %2 letras "
+                                  "(A-Z, a-z, ñ, Ñ) y espacios, sin «.pre»")
+                       .arg(typed, QString::number(MaxNombreTemario));
+    return name;
+}
+
 QString existingTopicRefusal(const QString& folder, const QString& name) {
     PosixFileSystem files;
     const QString stored = storedName(files, folder, topicFileName(name));

@@ -56,6 +56,11 @@ ImportPlan planImport(const ImportRequest& request);
 // false when no topic was written.
 bool writeImport(const ImportRequest& request, const ImportPlan& plan, QList<Note>& notes);
 
+// The topic name an import takes from a name typed, by the rule of a topic's name: that name,
+// or for one the rule refuses only for its accents the name without them, with `notice` saying
+// so; "" with `problem` saying why when the rule refuses it. In importar's words.
+QString importTopicName(const QString& typed, QString* notice, QString* problem);
+
 // Why an import without adding does not write the topic `name` of `folder`: it exists, and is
 // never replaced. "" when there is none of that name (letter case ignored).
 QString existingTopicRefusal(const QString& folder, const QString& name);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -21,6 +22,14 @@ void keepProblem(QList<Problem>& list, int& notKept, Problem&& problem) {
     else
         ++notKept;
 }
+
+// The most problems listed word for word; the rest are counted.
+constexpr int ProblemsListed = 50;
+
+// The lines that list problems, each after its place ("banco.gift, línea 3: …"): the first
+// ProblemsListed, then how many more ("… y 12 problemas más"), counting the `notKept` ones a
+// reader only counted.
+QStringList problemLines(const QList<std::pair<QString, QString>>& problems, int notKept = 0);
 
 // One thing an import or an export says, in the order it says it. The command line writes a
 // Notice after its own name on the standard error, a Line as it stands there, the Problems

@@ -2,6 +2,7 @@
 # to (CSV, GIFT, Aiken, Moodle XML), their texts made plain, and the checks of a topic's bytes;
 # on libcsv, libxml2 and libcmark. No journal, no widgets, no command line.
 list(APPEND TRASVELO_BANKS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/problem_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/html_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csv_questions.cpp

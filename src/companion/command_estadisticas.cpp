@@ -12,6 +12,7 @@
 #include "study/score_forecast.h"
 #include "study/student_parameters.h"
 #include "study/study_report.h"
+#include "study/syllabus_forecast.h"
 #include "topics/topic_list.h"
 
 #include <QDateTime>
@@ -220,37 +221,28 @@ int forecast(const CommandRun& run, const QString& folder, const ForecastAsked& 
     } else if (!reportTopics(asked.topics, folder, run.err, syllabus)) {
         return ExitRefused;
     }
-    // The parameters the schedule uses (a journal that cannot be read is said by the reading
-    // of the schedules below).
-    StudentParameters parameters;
-    if (JournalReader reader;
-        reader.open(folder + JournalFileName).state == JournalOpening::Ready) {
-        // Every topic of the folder but the companion's own copies.
-        if (asked.topics.isEmpty() && !exam)
+    // Every topic of the folder but the companion's own copies.
+    if (asked.topics.isEmpty() && !exam) {
+        if (JournalReader reader;
+            reader.open(folder + JournalFileName).state == JournalOpening::Ready)
             dropOwnTopics(reader, syllabus);
-        studentParameters(&reader, parameters);
     }
-    const Fsrs fsrs(parameters.parameters);
-    // The syllabus's identities are worked out while the journal is read.
-    std::vector<std::vector<QuestionIdentity>> identities;
-    std::thread hashing([&] { identities = topicIdentities(syllabus); });
-    std::vector<ScheduledQuestion> schedules;
-    const QString error = readSchedules(folder, asked.day, fsrs, schedules);
-    hashing.join();
-    if (!error.isEmpty()) {
+    const Penalty penalty = asked.penalty ? *asked.penalty : exam ? penaltyOf(*exam) : Penalty();
+    const int pass = exam ? exam->passHundredths : -1;
+    ScoreForecast f;
+    SyllabusChances chances;
+    if (const QString error = forecastSyllabus(folder, syllabus, asked.day, asked.questions,
+                                               penalty, pass, f, chances);
+        !error.isEmpty()) {
         fail(run.err, QStringLiteral("no se puede leer el historial %1: %2")
                           .arg(folder + JournalFileName, error));
         return ExitRefused;
     }
-    const SyllabusChances chances = syllabusChances(identities, schedules, fsrs, asked.day);
     const int size = chances.answered + chances.neverAnswered;
     if (size == 0) {
         fail(run.err, QStringLiteral("el temario no tiene preguntas: no hay nota que prever"));
         return ExitRefused;
     }
-    const Penalty penalty = asked.penalty ? *asked.penalty : exam ? penaltyOf(*exam) : Penalty();
-    const int pass = exam ? exam->passHundredths : -1;
-    const ScoreForecast f = forecastScore(chances.chances, asked.questions, penalty, pass);
 
     QStringList names;
     for (const TopicFile& t : syllabus)

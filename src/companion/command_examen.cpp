@@ -4,11 +4,11 @@
 #include "companion/command_line.h"
 #include "companion/commands.h"
 #include "companion/named_topics.h"
-#include "companion/own_topics.h"
 #include "companion/recorded_exams.h"
 #include "journal/journal_clock.h"
 #include "journal/journal_file.h"
 #include "study/calendar.h"
+#include "study/own_topics.h"
 #include "study/study_report.h"
 
 #include <QDateTime>
@@ -60,8 +60,11 @@ QString keptName(const TopicFile& topic, const QString& folder) {
 int changeJournal(const QString& folder, QIODevice& err,
                   const std::function<int(SqliteDatabase&)>& change) {
     SqliteDatabase db;
-    if (const int code = openJournalToWrite(folder, nullptr, db, err); code != ExitOk)
-        return code;
+    if (const QString refusal = study::openJournalToWrite(folder, nullptr, db);
+        !refusal.isEmpty()) {
+        fail(err, refusal);
+        return ExitRefused;
+    }
     if (const int rc = change(db); rc != SQLITE_OK) {
         fail(err, QStringLiteral("no se puede anotar en el historial %1: %2")
                       .arg(folder + JournalFileName,

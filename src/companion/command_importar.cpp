@@ -139,17 +139,14 @@ int importar(const CommandRun& run) {
             QStringLiteral("%1 para GIFT, Aiken y Moodle XML, y el formato es CSV").arg(bankOnly));
     // The same rule as a topic named in the main window; a name typed with accents is given
     // them dropped, as a category's name is.
-    bool accentsDropped = false;
+    QString accents;
+    QString refused;
     const QString name =
-        typedName.isEmpty() ? QString() : typedTopicName(typedName, &accentsDropped);
-    if (accentsDropped)
-        fail(err, QStringLiteral("el nombre «%1» lleva acentos, que un nombre de temario no "
-                                 "tiene: el temario es «%2»")
-                      .arg(typedName, name));
+        typedName.isEmpty() ? QString() : importTopicName(typedName, &accents, &refused);
+    if (!accents.isEmpty())
+        fail(err, accents);
     if (!typedName.isEmpty() && name.isEmpty()) {
-        fail(err, QStringLiteral("nombre de temario no válido: «%1»; se admiten de 1 a %2 letras "
-                                 "(A-Z, a-z, ñ, Ñ) y espacios, sin «.pre»")
-                      .arg(typedName, QString::number(MaxNombreTemario)));
+        fail(err, refused);
         return ExitUsage;
     }
     const QString folder = topicFolder(cl.parser, carpeta, run);

@@ -90,11 +90,8 @@ int CommandLine::parse(const CommandRun& run, int minPositional, int maxPosition
 }
 
 void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems, int notKept) {
-    for (qsizetype i = 0; i < problems.size() && i < ProblemsListed; ++i)
-        write(err, QStringLiteral("%1: %2\n").arg(problems.at(i).first, problems.at(i).second));
-    const qint64 more = qMax<qint64>(0, problems.size() - ProblemsListed) + notKept;
-    if (more > 0)
-        write(err, QStringLiteral("… y %1 problemas más\n").arg(QString::number(more)));
+    for (const QString& line : banks::problemLines(problems, notKept))
+        write(err, line + QLatin1Char('\n'));
 }
 
 void sayNotes(QIODevice& out, QIODevice& err, const QList<Note>& notes) {

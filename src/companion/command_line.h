@@ -78,10 +78,7 @@ class CommandLine {
                                    QStringLiteral("Muestra esta ayuda.")};
 };
 
-// The most problems listed; the rest are counted.
-constexpr int ProblemsListed = 50;
-
-// Lists the problems (the first ProblemsListed, then how many more, counting the `notKept`
+// Lists the problems (the first banks::ProblemsListed, then how many more, counting the `notKept`
 // ones a reader only counted), each after its place.
 void listProblems(QIODevice& err, const QList<std::pair<QString, QString>>& problems,
                   int notKept = 0);

@@ -5,14 +5,14 @@
 #include "companion/desktop_notice.h"
 #include "companion/journal_fit.h"
 #include "companion/named_topics.h"
-#include "companion/own_topics.h"
-#include "companion/program_start.h"
 #include "companion/recorded_exams.h"
 #include "journal/journal_check.h"
 #include "journal/journal_file.h"
 #include "journal/journal_reader.h"
+#include "platform/program_start.h"
 #include "study/calendar.h"
 #include "study/fit_report.h"
+#include "study/own_topics.h"
 #include "study/review_plan.h"
 #include "study/score_forecast.h"
 #include "study/student_parameters.h"
@@ -28,11 +28,14 @@ namespace trasvelo::temario {
 using namespace trasvelo::study;
 namespace {
 
-QByteArray topicBytes(const ReviewPlan& plan) {
-    QByteArray bytes;
-    for (const ReviewQuestion& q : plan.questions)
-        bytes += q.record;
-    return bytes;
+// Starts Trasvelo with `arguments`; returns `code`, or ExitRefused after saying on `err` that
+// it could not be started.
+int startTrasvelo(QIODevice& err, const QStringList& arguments, int code) {
+    if (const QString error = trasvelo::startTrasvelo(arguments); !error.isEmpty()) {
+        fail(err, error);
+        return ExitRefused;
+    }
+    return code;
 }
 
 // "15 para repasar y 3 nuevas", "15 para repasar, 4 por el examen y 3 nuevas", "3 nuevas".
@@ -136,25 +139,24 @@ int writeReview(const CommandRun& run, const QString& folder, const QStringList&
                             : QStringLiteral("Nada que repasar hoy: no toca ninguna pregunta y "
                                              "los temarios nombrados no tienen preguntas sin "
                                              "responder.\n"));
+        QString leftAlone;
         const QString removed = removeOwnTopic(
-            folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), run.err);
+            folder, ReviewTopicFile, plan.ownHashes.value(ReviewTopicFile.toLower()), &leftAlone);
+        if (!leftAlone.isEmpty())
+            write(run.err, leftAlone + QLatin1Char('\n'));
         if (!removed.isEmpty())
             say(QStringLiteral("Se quita %1, el repaso anterior.\n").arg(removed));
         return open ? startTrasvelo(run.err, {}, ExitOk) : ExitOk;
     }
 
-    WrittenTopic topic;
-    topic.kind = WrittenTopicKind::Review;
-    topic.fileName = ReviewTopicFile;
-    for (size_t i = 0; i < plan.questions.size(); ++i) {
-        const ReviewQuestion& q = plan.questions[i];
-        topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
-    }
+    WrittenTopic topic = reviewTopic(plan);
     QString written;
-    if (const int code = writeOwnTopic(folder, topic, topicBytes(plan), run.err, &written,
-                                       check ? &*check : nullptr);
-        code != ExitOk)
-        return open ? startTrasvelo(run.err, {}, code) : code;
+    if (const QString refusal = writeOwnTopic(folder, topic, reviewTopicBytes(plan), &written,
+                                              CompanionWriter, check ? &*check : nullptr);
+        !refusal.isEmpty()) {
+        fail(run.err, refusal);
+        return open ? startTrasvelo(run.err, {}, ExitRefused) : ExitRefused;
+    }
     write(run.out,
           QStringLiteral("%1: %2: %3\n")
               .arg(written, questionCount(qsizetype(plan.questions.size())), contents(plan)));

@@ -3,9 +3,9 @@
 #include "companion/command_line.h"
 #include "companion/commands.h"
 #include "companion/named_topics.h"
-#include "companion/own_topics.h"
 #include "study/exam_score.h"
 #include "study/mock_exam.h"
+#include "study/own_topics.h"
 #include "topics/topic_file.h"
 
 #include <random>
@@ -117,8 +117,10 @@ int simulacro(const CommandRun& run) {
         ++fromTopic[size_t(q.topic)];
     }
     QString written;
-    if (const int code = writeOwnTopic(folder, exam, bytes, run.err, &written); code != ExitOk)
-        return code;
+    if (const QString refusal = writeOwnTopic(folder, exam, bytes, &written); !refusal.isEmpty()) {
+        fail(run.err, refusal);
+        return ExitRefused;
+    }
 
     QStringList parts;
     for (qsizetype t = 0; t < named.size(); ++t)

@@ -1,10 +1,10 @@
 #include "companion/journal_fit.h"
 
 #include "companion/command_line.h"
-#include "companion/own_topics.h"
 #include "journal/journal_clock.h"
 #include "journal/journal_file.h"
 #include "journal/journal_reader.h"
+#include "study/own_topics.h"
 #include "study/student_fit.h"
 
 #include <sqlite3.h>
@@ -26,8 +26,10 @@ int fitAndRecord(const QString& folder, JournalReader& journal, JournalCheck& ch
     fit = fitJournalStudent(student, fitThreads());
     fit.automatic = automatic;
     SqliteDatabase db;
-    if (const int code = openJournalToWrite(folder, &check, db, err); code != ExitOk)
-        return code;
+    if (const QString refusal = study::openJournalToWrite(folder, &check, db); !refusal.isEmpty()) {
+        fail(err, refusal);
+        return ExitRefused;
+    }
     SystemJournalClock clock;
     fit.fittedMs = clock.utcMs();
     fit.utcOffsetMinutes = clock.utcOffsetMinutes(fit.fittedMs);
@@ -55,7 +57,7 @@ int refitNow(const QString& folder, JournalReader& journal,
     if (opening.state != JournalOpening::Ready)
         return opening.code ? opening.code : SQLITE_CANTOPEN;
     bool inSession = false;
-    if (const int rc = programInSession(db, inSession); rc != SQLITE_DONE)
+    if (const int rc = study::programInSession(db, inSession); rc != SQLITE_DONE)
         return rc;
     now = !inSession;
     return SQLITE_DONE;

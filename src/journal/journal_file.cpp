@@ -192,6 +192,53 @@ CREATE TABLE fsrs_fits(
   unguessed_rmse_bins REAL);
 )sql";
 
+// Version 7: the mock exams sat in the study window (journal/exam_sittings.h): each sitting's
+// paper (its topics, its questions with their texts, its seed, penalty and time allowed) and
+// every event of it as it happens (kinds are SittingEventKind's numbers; a blank answer has no
+// field chosen and the place 0; how it was handed in: 1 the student, 2 the time up, 3 as it
+// stood).
+constexpr char CreateExamSittings[] = R"sql(
+CREATE TABLE exam_sittings(
+  id INTEGER PRIMARY KEY,
+  started_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL,
+  seed INTEGER NOT NULL,
+  penalty_numerator INTEGER NOT NULL,
+  penalty_denominator INTEGER NOT NULL CHECK (penalty_denominator > 0),
+  allowed_ms INTEGER NOT NULL,
+  questions INTEGER NOT NULL);
+CREATE TABLE sitting_topics(
+  sitting INTEGER NOT NULL,
+  place INTEGER NOT NULL,
+  file_name TEXT NOT NULL,
+  PRIMARY KEY (sitting, place)) WITHOUT ROWID;
+CREATE TABLE exam_questions(
+  sitting INTEGER NOT NULL,
+  number INTEGER NOT NULL,
+  topic INTEGER NOT NULL,
+  record INTEGER NOT NULL,
+  question INTEGER NOT NULL,
+  question_text TEXT NOT NULL,
+  right_answer TEXT NOT NULL,
+  first_wrong TEXT NOT NULL,
+  second_wrong TEXT NOT NULL,
+  PRIMARY KEY (sitting, number));
+CREATE TABLE exam_events(
+  id INTEGER PRIMARY KEY,
+  sitting INTEGER NOT NULL,
+  kind INTEGER NOT NULL CHECK (kind IN (1, 2, 3, 4)),
+  number INTEGER,
+  chosen INTEGER CHECK (chosen IN (0, 1, 2)),
+  position INTEGER CHECK (position BETWEEN 0 AND 3),
+  flagged INTEGER CHECK (flagged IN (0, 1)),
+  hand_in INTEGER CHECK (hand_in IN (1, 2, 3)),
+  used_ms INTEGER NOT NULL,
+  on_screen_ms INTEGER,
+  time_ms INTEGER NOT NULL,
+  utc_offset_min INTEGER NOT NULL);
+CREATE INDEX exam_events_by_sitting ON exam_events(sitting);
+)sql";
+
 // One step of the layout: what brings a journal of the version before it to its own, run in
 // the transaction of the opening, and the tables it makes that the version before lacks.
 struct SchemaStep {
@@ -208,6 +255,8 @@ const SchemaStep Steps[] = {
     {[](SqliteDatabase& db) { return db.exec(CreateWalGeneration); }, {"wal_generation"}},
     {[](SqliteDatabase& db) { return db.exec(CreateExams); }, {"exams", "exam_topics"}},
     {[](SqliteDatabase& db) { return db.exec(CreateFsrsFits); }, {"fsrs_fits"}},
+    {[](SqliteDatabase& db) { return db.exec(CreateExamSittings); },
+     {"exam_sittings", "sitting_topics", "exam_questions", "exam_events"}},
 };
 static_assert(1 + std::size(Steps) == JournalSchemaVersion,
               "a new version of the journal is one step more");

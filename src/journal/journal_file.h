@@ -19,14 +19,18 @@ inline const QString JournalFileName = QStringLiteral("historial.sqlite");
 // trasvelo-temario writes (today's review and mock exams) with their questions; version 4
 // records which -wal file is the journal's own (wal_generation); version 5 adds the exams the
 // student prepares (exams, exam_topics); version 6 keeps the FSRS parameters fitted to the
-// student (fsrs_fits). A new journal is made at version 1 and taken through every step after
-// it, as an older one is (journal_file.cpp): a new version is one step more there.
-constexpr int JournalSchemaVersion = 6;
+// student (fsrs_fits); version 7 adds the mock exams sat in the study window (exam_sittings
+// with their topics, questions and events). A new journal is made at version 1 and taken
+// through every step after it, as an older one is (journal_file.cpp): a new version is one
+// step more there.
+constexpr int JournalSchemaVersion = 7;
 // The file's application id (SQLite's header field): "Trsv".
 constexpr qint64 JournalApplicationId = 0x54727376;
 
 // What a session or a repetition was, in the rows of the journal.
-enum class StudyKind { Session = 1, Repetition = 2 };
+// An answer of a mock exam sat in the study window is of kind Exam: it is no session's, and
+// the journal keeps it with its sitting (journal/exam_sittings.h).
+enum class StudyKind { Session = 1, Repetition = 2, Exam = 3 };
 // The answer chosen, by the field that stood in the box.
 enum class ChosenAnswer { Right = 0, FirstWrong = 1, SecondWrong = 2 };
 // How a session or a repetition ended: at the end of its questions, or left (Esc, "Salir").

@@ -106,6 +106,20 @@ int JournalReader::lastAnswerId(qint64& id) {
     return db_.queryInt("SELECT ifnull(max(id), 0) FROM answers", id);
 }
 
+int JournalReader::firstAnswerTimeAfter(qint64 afterId, qint64& timeMs) {
+    SqliteStatement s;
+    if (const int rc =
+            db_.prepare("SELECT time_ms FROM answers WHERE id > ?1 ORDER BY id LIMIT 1", s);
+        rc != SQLITE_OK)
+        return rc;
+    s.bind(1, afterId);
+    const int rc = s.step();
+    if (rc != SQLITE_ROW)
+        return rc;
+    timeMs = s.int64(0);
+    return SQLITE_OK;
+}
+
 int JournalReader::forEachAnswerBrief(qint64 afterId, qint64 upToId,
                                       const std::function<void(const JournalAnswer&)>& visit) {
     SqliteStatement s;
@@ -185,6 +199,43 @@ int JournalReader::gaps(std::vector<JournalGap>& out) {
 
 int JournalReader::writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out) {
     return trasvelo::writtenTopics(db_, kind, out);
+}
+
+int JournalReader::sittings(std::vector<SittingRecord>& out, bool unfinishedOnly) {
+    return readSittings(db_, out, unfinishedOnly);
+}
+
+int JournalReader::sittingAnswers(std::vector<JournalAnswer>& out) {
+    SqliteStatement s;
+    // The last answer of each question of a sitting that has its hand-in (nothing is recorded
+    // of a sitting after it).
+    if (const int rc = db_.prepare(
+            "SELECT e.time_ms, e.utc_offset_min, e.sitting, q.record, q.question, e.chosen, "
+            "e.position, e.on_screen_ms FROM exam_events e "
+            "JOIN exam_questions q ON q.sitting = e.sitting AND q.number = e.number "
+            "WHERE e.kind = 1 AND e.id = (SELECT max(id) FROM exam_events l "
+            "WHERE l.sitting = e.sitting AND l.kind = 1 AND l.number = e.number) "
+            "AND EXISTS (SELECT 1 FROM exam_events h WHERE h.sitting = e.sitting AND h.kind = 4) "
+            "ORDER BY e.time_ms, e.id",
+            s);
+        rc != SQLITE_OK)
+        return rc;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        JournalAnswer a;
+        a.timeMs = s.int64(0);
+        a.utcOffsetMinutes = int(s.int64(1));
+        a.session = s.int64(2);
+        a.kind = StudyKind::Exam;
+        a.record = int(s.int64(3));
+        a.question = s.int64(4);
+        a.blank = s.isNull(5);
+        a.chosen = a.blank ? ChosenAnswer::FirstWrong : ChosenAnswer(s.int64(5));
+        a.position = int(s.int64(6));
+        a.answerMs = s.isNull(7) ? 0 : s.int64(7);
+        out.push_back(a);
+    }
+    return rc;
 }
 
 int JournalReader::examDates(std::vector<ExamDate>& out) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/exam_dates.h"
+#include "journal/exam_sittings.h"
 #include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
@@ -27,7 +28,9 @@ struct JournalAnswer {
     ChosenAnswer chosen = ChosenAnswer::Right;
     int position = 1;
     qint64 answerMs = 0;
-    bool right() const { return chosen == ChosenAnswer::Right; }
+    // A question of a mock exam left blank (kind Exam): no answer was chosen. It is not right.
+    bool blank = false;
+    bool right() const { return !blank && chosen == ChosenAnswer::Right; }
 };
 
 struct JournalSession {
@@ -86,6 +89,9 @@ class JournalReader {
     // The id of the last answer recorded (answers are numbered in the order recorded, from
     // 1); 0 for none. SQLITE_OK or a failure's code.
     int lastAnswerId(qint64& id);
+    // The time of the first answer recorded after id `afterId`. SQLITE_OK or a failure's code
+    // (SQLITE_DONE when there is none).
+    int firstAnswerTimeAfter(qint64 afterId, qint64& timeMs);
     // The answers after id `afterId` up to `upToId`, in the order recorded, with only the
     // time and its offset, the question and the answer chosen filled in: what a schedule
     // reads, in as few columns as it can. Two readers may share a journal of a million
@@ -102,6 +108,15 @@ class JournalReader {
     // The topics trasvelo-temario wrote, of one kind, with their questions
     // (journal/written_topics.h).
     int writtenTopics(WrittenTopicKind kind, std::vector<WrittenTopic>& out);
+    // The mock exams sat in the study window, with their papers and events
+    // (journal/exam_sittings.h); with `unfinishedOnly`, those not handed in.
+    int sittings(std::vector<SittingRecord>& out, bool unfinishedOnly = false);
+    // The answers of the mock exams sat in the study window and handed in, as the scheduler
+    // and the report take them: of each question of a sitting its last answer only (a change
+    // keeps the last), kind Exam, at the time it was given, its time on screen as answerMs,
+    // and `blank` when it was left blank; `session` is the sitting, `record` the question's
+    // record in its topic. In the order of time.
+    int sittingAnswers(std::vector<JournalAnswer>& out);
     // The exams the student prepares (journal/exam_dates.h).
     int examDates(std::vector<ExamDate>& out);
     // The latest fit of FSRS to the student (journal/fsrs_fits.h).

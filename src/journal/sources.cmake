@@ -12,6 +12,7 @@ list(APPEND TRASVELO_JOURNAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/study_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/written_topics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exam_sittings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_dates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_fits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_check.cpp

@@ -8,6 +8,10 @@ list(APPEND TRASVELO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/printer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real_services.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_file_maintenance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/removable_drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folders.cpp

@@ -1,5 +1,6 @@
 #include "study/exam_paper.h"
 
+#include "explanations/explanation_store.h"
 #include "study/mock_exam.h"
 
 #include <algorithm>
@@ -45,6 +46,12 @@ std::vector<AnswerOrder> answerOrders(quint64 seed, int questions) {
         orders.push_back(order);
     }
     return orders;
+}
+
+void explainPaper(ExamPaper& paper, const QString& folder) {
+    const explanations::StoreReading kept = explanations::readExplanations(folder);
+    for (ExamQuestion& q : paper.questions)
+        q.explanation = kept.explanations.of(q.identity);
 }
 
 } // namespace trasvelo::study

@@ -56,4 +56,10 @@ constexpr quint64 AnswerOrderSalt = 0x9E3779B97F4A7C15ULL; // the golden ratio's
 using AnswerOrder = std::array<ChosenAnswer, 3>;
 std::vector<AnswerOrder> answerOrders(quint64 seed, int questions);
 
+// Gives each question of `paper` the teacher's explanation the program folder `folder` keeps
+// for its identity (explanations/explanation_store.h), "" for one without: the journal keeps a
+// sitting's texts but not the explanations, which follow their questions in a file of their
+// own. The file unreadable: none.
+void explainPaper(ExamPaper& paper, const QString& folder);
+
 } // namespace trasvelo::study

@@ -9,6 +9,16 @@ QString plural(int n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
 }
 
+// "32 min 10 s", "40 min", "45 s".
+QString minutesText(qint64 ms) {
+    const qint64 seconds = (ms + 500) / 1000;
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds % 60 == 0)
+        return QStringLiteral("%1 min").arg(seconds / 60);
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+}
+
 } // namespace
 
 // "40 preguntas (24 de Historia.pre, 16 de Geografía.pre)": the topics in the order their
@@ -47,8 +57,20 @@ QString examReportText(const std::vector<ExamScores>& exams, const ReportHeading
         out += QStringLiteral("Sesiones desde el %1\n").arg(dayText(*sinceDay));
     if (exams.empty())
         return out + QStringLiteral("\nTodavía no hay simulacros: «trasvelo-temario simulacro» "
-                                    "escribe uno.\n");
+                                    "escribe uno, o se hace en la ventana de estudio.\n");
     for (const ExamScores& e : exams) {
+        if (e.sitting) { // sat in the study window: one sitting, its clock
+            out += QStringLiteral("\nSimulacro del %1 en la ventana de estudio: %2; penalización "
+                                  "%3 por fallo; semilla %4; %5\n")
+                       .arg(momentText(e.exam.writtenMs, e.exam.utcOffsetMinutes),
+                            examContents(e.exam), penaltyText(penaltyOf(e.exam)),
+                            QString::number(e.exam.seed), minutesText(e.allowedMs));
+            for (const ExamAttempt& a : e.attempts)
+                out += QStringLiteral("  %1: %2 en %3\n")
+                           .arg(momentText(a.startedMs, a.utcOffsetMinutes), attemptText(a),
+                                minutesText(e.usedMs));
+            continue;
+        }
         out += QStringLiteral("\nSimulacro del %1 (%2): %3; penalización %4 por fallo; "
                               "semilla %5\n")
                    .arg(momentText(e.exam.writtenMs, e.exam.utcOffsetMinutes), e.exam.fileName,

@@ -1,6 +1,8 @@
 #include "study/exam_scores.h"
 
 #include "study/calendar.h"
+#include "study/exam_sitting.h"
+#include "study/sitting_journal.h"
 
 #include <QHash>
 
@@ -16,6 +18,62 @@ Penalty penaltyOf(const WrittenTopic& exam) {
         return Penalty();
     return {exam.penaltyNumerator, exam.penaltyDenominator};
 }
+
+namespace {
+
+// A clock that stands: a sitting corrected again reads no time.
+class StandingClock : public JournalClock {
+  public:
+    qint64 utcMs() override { return 0; }
+    int utcOffsetMinutes(qint64) override { return 0; }
+    qint64 steadyMs() override { return 0; }
+};
+
+// The sittings of the study window handed in, each corrected again from its events, placed
+// among the written exams by the time each began.
+int sittingScores(JournalReader& reader, std::optional<qint64> sinceDay,
+                  std::vector<ExamScores>& out) {
+    std::vector<RecordedSitting> sittings;
+    if (const int rc = recordedSittings(reader, sittings); rc != SQLITE_DONE)
+        return rc;
+    StandingClock clock;
+    MemorySittingRecorder nowhere;
+    for (const RecordedSitting& s : sittings) {
+        if (!s.handedIn || (sinceDay && studyDay(s.startedMs, s.utcOffsetMinutes) < *sinceDay))
+            continue;
+        const auto again = ExamSitting::takenUp(s.paper, s.events, clock, nowhere);
+        const ExamCorrection* c = again->correction();
+        if (!c)
+            continue;
+        ExamScores scores;
+        scores.sitting = s.id;
+        scores.allowedMs = c->allowedMs;
+        scores.usedMs = c->usedMs;
+        WrittenTopic& exam = scores.exam;
+        exam.kind = WrittenTopicKind::MockExam;
+        exam.writtenMs = s.startedMs;
+        exam.utcOffsetMinutes = s.utcOffsetMinutes;
+        exam.seed = qint64(s.paper.seed);
+        exam.penaltyNumerator = s.paper.penalty.numerator;
+        exam.penaltyDenominator = s.paper.penalty.denominator;
+        int record = 0;
+        for (const ExamQuestion& q : s.paper.questions)
+            exam.questions.push_back({++record, q.identity,
+                                      q.topic >= 0 && size_t(q.topic) < s.paper.topics.size()
+                                          ? s.paper.topics[size_t(q.topic)]
+                                          : QString(),
+                                      q.record});
+        scores.attempts.push_back(
+            {s.id, s.startedMs, s.utcOffsetMinutes, c->right, c->wrong, c->blank, c->hundredths});
+        out.push_back(std::move(scores));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ExamScores& a, const ExamScores& b) {
+        return a.exam.writtenMs < b.exam.writtenMs;
+    });
+    return SQLITE_DONE;
+}
+
+} // namespace
 
 int examScores(JournalReader& reader, std::optional<qint64> sinceDay,
                std::vector<ExamScores>& out) {
@@ -80,7 +138,7 @@ int examScores(JournalReader& reader, std::optional<qint64> sinceDay,
         }
         out.push_back(scores);
     }
-    return SQLITE_DONE;
+    return sittingScores(reader, sinceDay, out);
 }
 
 } // namespace trasvelo::study

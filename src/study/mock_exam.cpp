@@ -61,12 +61,12 @@ std::vector<ExamPick> drawExam(const std::vector<int>& sizes, int n, quint64 see
     return exam;
 }
 
-MockExamDraw drawMockExam(const QList<TopicFile>& topics, int n, quint64 seed) {
-    // Each topic's questions by their place, a question seen before left out.
+namespace {
+
+// Each topic's questions by their place, a question seen before left out.
+std::vector<std::vector<DrawnQuestion>> distinctQuestions(const QList<TopicFile>& topics) {
     std::vector<std::vector<DrawnQuestion>> distinct(size_t(topics.size()));
-    std::vector<int> sizes;
     QSet<QuestionIdentity> seen;
-    MockExamDraw out;
     for (qsizetype t = 0; t < topics.size(); ++t) {
         const TopicFile& topic = topics.at(t);
         for (int i = 0; i < topic.count(); ++i) {
@@ -76,12 +76,31 @@ MockExamDraw drawMockExam(const QList<TopicFile>& topics, int n, quint64 seed) {
             seen.insert(q);
             distinct[size_t(t)].push_back({int(t), i, q});
         }
-        sizes.push_back(int(distinct[size_t(t)].size()));
-        out.available += sizes.back();
     }
+    return distinct;
+}
+
+std::vector<int> sizesOf(const std::vector<std::vector<DrawnQuestion>>& distinct) {
+    std::vector<int> sizes;
+    for (const auto& questions : distinct)
+        sizes.push_back(int(questions.size()));
+    return sizes;
+}
+
+} // namespace
+
+MockExamDraw drawMockExam(const QList<TopicFile>& topics, int n, quint64 seed) {
+    const std::vector<std::vector<DrawnQuestion>> distinct = distinctQuestions(topics);
+    const std::vector<int> sizes = sizesOf(distinct);
+    MockExamDraw out;
+    out.available = std::accumulate(sizes.begin(), sizes.end(), 0);
     for (const ExamPick& pick : drawExam(sizes, n, seed))
         out.questions.push_back(distinct[size_t(pick.topic)][size_t(pick.question)]);
     return out;
+}
+
+std::vector<int> mockExamShares(const QList<TopicFile>& topics, int n) {
+    return shareOut(sizesOf(distinctQuestions(topics)), n);
 }
 
 } // namespace trasvelo::study

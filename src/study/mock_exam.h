@@ -60,4 +60,8 @@ struct MockExamDraw {
 };
 MockExamDraw drawMockExam(const QList<TopicFile>& topics, int n, quint64 seed);
 
+// How many of the `n` questions of that draw each topic gives (its questions that no topic
+// before it holds, shared out as drawExam shares them).
+std::vector<int> mockExamShares(const QList<TopicFile>& topics, int n);
+
 } // namespace trasvelo::study

@@ -3,6 +3,7 @@
 #include "journal/journal_reader.h"
 #include "platform/posix_file_system.h"
 #include "study/calendar.h"
+#include "study/own_topics.h"
 #include "study/review_queue.h"
 #include "study/review_schedule.h"
 #include "topics/topic_list.h"
@@ -126,21 +127,34 @@ struct AnswerShare {
     QString error;
 };
 
+// The share's answers, and among them, in the order of time, the mock exams' answers of the
+// study window that fall in its time (`sat`, in the order of time): each question's answers
+// stay in the order given.
 void readShare(JournalReader& reader, qint64 afterId, qint64 upToId, qint64 today,
-               const JournalFacts& facts, AnswerShare& share) {
+               const JournalFacts& facts, const std::vector<JournalAnswer>& sat,
+               AnswerShare& share) {
     const IdentityResolver resolver(facts.changes);
     for (auto& half : share.halves)
         half.reserve(size_t((upToId - afterId) / 2 + (upToId - afterId) / 16 + 16));
-    share.rc = reader.forEachAnswerBrief(afterId, upToId, [&](const JournalAnswer& a) {
+    const auto add = [&](const JournalAnswer& a) {
         const qint64 day = studyDay(a.timeMs, a.utcOffsetMinutes);
         if (day > today)
             return; // after the day scheduled for
         PackedAnswer p;
         p.question = resolver.empty() ? a.question : resolver.current(a.question, a.timeMs);
         p.order = share.count++;
+        // A blank is not right: to the scheduler, a question not known.
         p.dayAndRight = qint32(day * 2 + (a.right() ? 1 : 0));
         share.halves[size_t(p.question >> 62) & 1].push_back(p);
+    };
+    size_t next = 0;
+    share.rc = reader.forEachAnswerBrief(afterId, upToId, [&](const JournalAnswer& a) {
+        while (next < sat.size() && sat[next].timeMs < a.timeMs)
+            add(sat[next++]);
+        add(a);
     });
+    while (next < sat.size())
+        add(sat[next++]);
     if (share.rc != SQLITE_DONE) {
         share.error = reader.errorText();
         share.systemError = reader.systemError();
@@ -228,6 +242,9 @@ class JournalSchedule {
 
   private:
     QString readAnswers(qint64 lastId, qint64 today, std::array<AnswerShare, 2>& shares);
+    // The mock exams' answers, in the order of time, split between the two shares of the
+    // journal's answers by the time of the second share's first answer.
+    std::array<std::vector<JournalAnswer>, 2> sat_;
 
     QString path_;
     JournalReader reader_;
@@ -259,11 +276,22 @@ QString JournalSchedule::read(const QString& folder, const ReviewRequest& reques
         rc = reader_.writtenTopics(WrittenTopicKind::Review, written);
     if (rc == SQLITE_DONE)
         rc = reader_.writtenTopics(WrittenTopicKind::MockExam, written);
+    std::vector<JournalAnswer> sat;
+    if (rc == SQLITE_DONE)
+        rc = reader_.sittingAnswers(sat);
+    // The second share's first answer: the mock exams' answers before it go to the first.
+    qint64 splitMs = 0;
+    if (rc == SQLITE_DONE && !sat.empty() && lastId / 2 < lastId) {
+        const int found = reader_.firstAnswerTimeAfter(lastId / 2, splitMs);
+        rc = found == SQLITE_OK ? SQLITE_DONE : found;
+    }
     if (rc != SQLITE_DONE) {
         const QString error = reader_.errorText();
         reader_.endRead();
         return journalFailureReason(rc, reader_.systemError(), error, reader_.busyTimeout());
     }
+    for (const JournalAnswer& a : sat)
+        sat_[lastId / 2 < lastId && a.timeMs >= splitMs ? 1 : 0].push_back(a);
     for (const WrittenTopic& t : written)
         plan.ownHashes[t.fileName.toLower()].append(t.sha256);
     for (auto it = facts_.topicNames.cbegin(); it != facts_.topicNames.cend(); ++it)
@@ -317,11 +345,11 @@ QString JournalSchedule::readAnswers(qint64 lastId, qint64 today,
                 shares[1].error = other.errorText();
                 return;
             }
-            readShare(other, middle, lastId, today, facts_, shares[1]);
+            readShare(other, middle, lastId, today, facts_, sat_[1], shares[1]);
             other.endRead();
         });
     }
-    readShare(reader_, 0, middle, today, facts_, shares[0]);
+    readShare(reader_, 0, middle, today, facts_, sat_[0], shares[0]);
     if (second.joinable())
         second.join();
     for (const AnswerShare& share : shares)
@@ -473,6 +501,24 @@ QString planReview(const QString& folder, const QList<TopicFile>& named,
         }
     }
     return {};
+}
+
+QByteArray reviewTopicBytes(const ReviewPlan& plan) {
+    QByteArray bytes;
+    for (const ReviewQuestion& q : plan.questions)
+        bytes += q.record;
+    return bytes;
+}
+
+WrittenTopic reviewTopic(const ReviewPlan& plan) {
+    WrittenTopic topic;
+    topic.kind = WrittenTopicKind::Review;
+    topic.fileName = ReviewTopicFile;
+    for (size_t i = 0; i < plan.questions.size(); ++i) {
+        const ReviewQuestion& q = plan.questions[i];
+        topic.questions.push_back({int(i + 1), q.question, q.sourceFile, q.sourceRecord});
+    }
+    return topic;
 }
 
 } // namespace trasvelo::study

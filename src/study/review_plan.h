@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/question_identity.h"
+#include "journal/written_topics.h"
 #include "study/fsrs.h"
 #include "study/review_schedule.h"
 #include "topics/topic_file.h"
@@ -92,5 +93,10 @@ QString readSchedules(const QString& folder, qint64 day, const Fsrs& fsrs,
 // be read.
 QString planReview(const QString& folder, const QList<TopicFile>& named,
                    const ReviewRequest& request, const Fsrs& fsrs, ReviewPlan& plan);
+
+// The topic "Repaso de hoy" of a plan: its records in order, and what the journal keeps of it
+// (its questions and where each was copied from).
+QByteArray reviewTopicBytes(const ReviewPlan& plan);
+WrittenTopic reviewTopic(const ReviewPlan& plan);
 
 } // namespace trasvelo::study

@@ -8,6 +8,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/review_schedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/review_plan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/own_topics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_exam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_score.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_scores.cpp
@@ -16,6 +17,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/study_report_html.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_report_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/score_forecast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/syllabus_forecast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/study_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fsrs_memory_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_bounds.cpp
@@ -33,4 +35,7 @@ list(APPEND TRASVELO_STUDY_SOURCES
   # A mock exam sat as the real one: its paper, and the sitting with its clock and correction.
   ${CMAKE_CURRENT_LIST_DIR}/exam_paper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exam_sitting.cpp
+  # The study window's sittings in the journal, and what they count for.
+  ${CMAKE_CURRENT_LIST_DIR}/sitting_journal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/review_topics.cpp
 )

@@ -195,49 +195,64 @@ int readJournal(JournalReader& journal, const FiguresRequest& request, Questions
     QHash<qint64, int> perDay;
     const Fsrs fsrs(out.parameters.parameters);
     ScheduleFollower follower(request, out, fsrs);
-    rc = journal.forEachAnswer(
-        LLONG_MIN,
-        [&](const JournalAnswer& a) {
-            const qint64 day = studyDay(a.timeMs, a.utcOffsetMinutes);
-            const bool right = a.right();
-            const QuestionIdentity id = resolver.current(a.question, a.timeMs);
-            const auto found = questions.find(id);
-            follower.answer(id, day, right, found == questions.end() ? nullptr : &*found,
-                            a.kind == StudyKind::Repetition);
-            if (request.sinceDay && day < *request.sinceDay)
+    const auto count = [&](const JournalAnswer& a) {
+        const qint64 day = studyDay(a.timeMs, a.utcOffsetMinutes);
+        const bool right = a.right();
+        const QuestionIdentity id = resolver.current(a.question, a.timeMs);
+        const auto found = questions.find(id);
+        follower.answer(id, day, right, found == questions.end() ? nullptr : &*found,
+                        a.kind == StudyKind::Repetition);
+        if (request.sinceDay && day < *request.sinceDay)
+            return;
+        if (found == questions.end()) {
+            if (request.topicsNamed)
                 return;
-            if (found == questions.end()) {
-                if (request.topicsNamed)
-                    return;
-                ++out.answersElsewhere;
-            } else {
-                Question& q = *found;
-                ++q.answers;
-                q.failed += right ? 0 : 1;
-                if (a.timeMs >= q.lastTimeMs) {
-                    q.lastTimeMs = a.timeMs;
-                    q.lastRight = right;
-                }
-                const qint64 week = floorDiv(day - out.firstChartDay, 7);
-                for (const Place& p : q.places) {
-                    TopicFigures& f = out.topics[p.topic];
-                    f.overall.add(right);
-                    if (day > out.today - 7)
-                        f.last7Days.add(right);
-                    if (day > out.today - 30)
-                        f.last30Days.add(right);
-                    if (!f.lastDay || day > *f.lastDay)
-                        f.lastDay = day;
-                    if (week >= 0 && week < ChartWeeks)
-                        f.weeks[size_t(week)].add(right);
-                    times[size_t(p.topic)].push_back(a.answerMs);
-                }
+            ++out.answersElsewhere;
+        } else {
+            Question& q = *found;
+            ++q.answers;
+            q.failed += right ? 0 : 1;
+            if (a.timeMs >= q.lastTimeMs) {
+                q.lastTimeMs = a.timeMs;
+                q.lastRight = right;
             }
-            ++out.answers;
-            out.right += right ? 1 : 0;
-            ++perDay[day];
-        },
-        JournalReader::Columns::Brief);
+            const qint64 week = floorDiv(day - out.firstChartDay, 7);
+            for (const Place& p : q.places) {
+                TopicFigures& f = out.topics[p.topic];
+                f.overall.add(right);
+                if (day > out.today - 7)
+                    f.last7Days.add(right);
+                if (day > out.today - 30)
+                    f.last30Days.add(right);
+                if (!f.lastDay || day > *f.lastDay)
+                    f.lastDay = day;
+                if (week >= 0 && week < ChartWeeks)
+                    f.weeks[size_t(week)].add(right);
+                times[size_t(p.topic)].push_back(a.answerMs);
+            }
+        }
+        ++out.answers;
+        out.right += right ? 1 : 0;
+        ++perDay[day];
+    };
+    // The answers of the mock exams sat in the study window count too, a blank as not right,
+    // each among the sessions' answers in the order of time (the schedule follows each
+    // question's answers in their order).
+    std::vector<JournalAnswer> sat;
+    rc = journal.sittingAnswers(sat);
+    size_t next = 0;
+    if (rc == SQLITE_DONE)
+        rc = journal.forEachAnswer(
+            LLONG_MIN,
+            [&](const JournalAnswer& a) {
+                while (next < sat.size() && sat[next].timeMs < a.timeMs)
+                    count(sat[next++]);
+                count(a);
+            },
+            JournalReader::Columns::Brief);
+    if (rc == SQLITE_DONE)
+        while (next < sat.size())
+            count(sat[next++]);
     follower.finish(questions);
     journal.endRead();
     if (rc != SQLITE_DONE)

@@ -596,9 +596,10 @@ void mockExams(Page& p, const StudyFigures& f) {
     }
     p.line(QStringLiteral("</svg>"));
     p.line(QStringLiteral("<figcaption>Cada punto es una sesión de preguntas sobre un "
-                          "simulacro, por orden: su nota sobre 10 (aciertos menos la "
-                          "penalización de los fallos; las preguntas no alcanzadas quedan en "
-                          "blanco).</figcaption></figure>"));
+                          "simulacro, o un simulacro hecho en la ventana de estudio, por orden: "
+                          "su nota sobre 10 (aciertos menos la penalización de los fallos; las "
+                          "preguntas no alcanzadas o dejadas en blanco no restan).</figcaption>"
+                          "</figure>"));
     p.line(QStringLiteral(
                "<div class=\"tabla\"><table id=\"simulacros\"><caption>Notas de los simulacros"
                "</caption>") +

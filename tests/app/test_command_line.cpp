@@ -2,7 +2,7 @@
 // display: the version and the usage, a wrong command line, and a start without a
 // graphical display.
 #include "app/command_line.h"
-#include "app/display_guard.h"
+#include "platform/display_guard.h"
 
 #include <QDir>
 #include <QFile>

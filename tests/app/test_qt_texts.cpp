@@ -3,7 +3,7 @@
 // Qt's standard buttons then read in Spanish; a translation that is missing or broken
 // leaves Qt's English texts and the program runs on.
 #include "app/program.h"
-#include "app/qt_texts.h"
+#include "platform/qt_texts.h"
 #include "window/frm_pr.h"
 #include "window/text_box.h"
 

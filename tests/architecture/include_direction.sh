@@ -11,8 +11,10 @@
 #                     (the scheduler, the review, the report, mock exams) on the journal
 #   session  authoring  maintenance  help      the activities, side by side
 #   study                                      beside them, the study's reckoning (no widgets)
-#   app (with main.cpp)  companion             the programs
-#   study_window                               beside them, the study window's widgets
+#   study_window                               beside them, the study window's widgets, which
+#                                              only the study window's program includes
+#   app (with main.cpp)  companion  study_app  the programs: Trasvelo, trasvelo-temario and
+#                                              the study window (trasvelo-estudio)
 #
 # Until the study library takes the mock exams over from the companion, study/ may include
 # the two companion headers of the mock exam's draw and score, and those alone.
@@ -49,7 +51,9 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
         # The form is known to the activities and the program alone.
         windowUsers["session"] = 1; windowUsers["authoring"] = 1; windowUsers["maintenance"] = 1
         windowUsers["help"] = 1; windowUsers["app"] = 1
-        layer["study_window"] = 6
+        layer["study_window"] = 5; layer["study_app"] = 6
+        # The widgets of the study window are known to the study window alone.
+        studyWindowUsers["study_app"] = 1
         n = split(folders, list, " ")
         for (i = 1; i <= n; ++i) isFolder[list[i]] = 1
         problems = 0
@@ -84,6 +88,8 @@ sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -
             report(rel ": includes " target ": " folder "/ and " to "/ are side by side")
         else if (to == "window" && !(folder in windowUsers))
             report(rel ": includes " target ": only the activities and the program know the form")
+        else if (to == "study_window" && !(folder in studyWindowUsers))
+            report(rel ": includes " target ": only the study window knows its widgets")
     }
     END {
         if (problems > 0) {

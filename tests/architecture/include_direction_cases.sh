@@ -13,7 +13,7 @@ case_() {
     local file=$1 line=$2 want=$3 tree
     tree=$(mktemp -d "$work/tree.XXXX")
     for d in resources platform topics window journal explanations banks study session authoring maintenance \
-        help app companion study_window; do
+        help app companion study_window study_app; do
         mkdir -p "$tree/$d"
         printf '#pragma once\n' >"$tree/$d/some.h"
     done
@@ -95,16 +95,32 @@ case_ companion/command_listar.cpp '#include "window/frm_pr.h"' fail
 case_ journal/study_journal.cpp '#include "window/some.h"' fail
 case_ app/wiring.cpp '#include "window/frm_pr.h"' pass
 case_ maintenance/print_sheet.h '#include "window/some.h"' pass
-# Nothing but a program knows the study window, and it knows no other program.
+# Nothing but the study window's program knows its widgets, and they know no program.
 case_ study/exam_sitting.cpp '#include "study_window/some.h"' fail
 case_ session/some.cpp '#include "study_window/some.h"' fail
 case_ window/frm_pr.cpp '#include "study_window/some.h"' fail
 case_ companion/main_temario.cpp '#include "study_window/some.h"' fail
+case_ app/program.cpp '#include "study_window/some.h"' fail
 case_ study_window/some.cpp '#include "companion/some.h"' fail
 case_ study_window/some.cpp '#include "app/program.h"' fail
+case_ study_window/some.cpp '#include "study_app/some.h"' fail
 case_ study_window/some.cpp '#include "window/frm_pr.h"' fail
+case_ study_window/some.cpp '#include "session/some.h"' fail
 case_ study_window/some.cpp '#include "study/exam_sitting.h"' pass
 case_ study_window/some.cpp '#include "banks/bank_import.h"' pass
+# The study window's program, beside the other two: it knows neither, nor the form; it stands
+# on its widgets, the libraries and the services.
+case_ study_app/study_window.cpp '#include "study_window/exam_sitting_view.h"' pass
+case_ study_app/study_window.cpp '#include "banks/bank_import.h"' pass
+case_ study_app/study_window.cpp '#include "study/own_topics.h"' pass
+case_ study_app/study_window.cpp '#include "help/assistant_viewer.h"' pass
+case_ study_app/main_estudio.cpp '#include "platform/qt_texts.h"' pass
+case_ study_app/study_window.cpp '#include "app/program.h"' fail
+case_ study_app/study_window.cpp '#include "companion/own_topics.h"' fail
+case_ study_app/study_window.cpp '#include "window/frm_pr.h"' fail
+case_ app/program.cpp '#include "study_app/some.h"' fail
+case_ companion/command_repaso.cpp '#include "study_app/some.h"' fail
+case_ study/own_topics.cpp '#include "study_app/some.h"' fail
 # The teacher's explanations: above the journal, whose identity of a question keys them,
 # below the bank and study libraries, which import, export and show them; they know neither
 # the form nor the journal's neighbour the window.

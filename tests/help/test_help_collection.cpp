@@ -2,6 +2,7 @@
 // the program leads to a page, the index holds the Spanish keywords, and the collection
 // gives the viewer its look.
 #include "resources/catalogue.h"
+#include "study_app/study_window.h"
 
 #include <QHelpEngineCore>
 #include <QHelpLink>
@@ -10,9 +11,13 @@
 
 namespace {
 
-// The context numbers of the program: the window's, CmdHlp's by mode, and the menu entries'.
+// The context numbers of the program: the window's, CmdHlp's by mode, and the menu entries'; and
+// the study window's page.
+// clang-format off
 const QList<int> kContexts = {1,  60, 100, 110, 120, 119, 72,  73,  74,  75,  76,  77, 78,
-                              79, 80, 81,  82,  83,  200, 210, 243, 245, 248, 403, 404};
+                              79, 80, 81,  82,  83,  200, 210, 243, 245, 248, 403, 404,
+                              trasvelo::estudio::StudyWindow::HelpContext};
+// clang-format on
 
 } // namespace
 
@@ -92,6 +97,8 @@ void TestHelpCollection::indexHasSpanishKeywords_data() {
                                   << "utilidades.html";
     QTest::newRow("versión") << "versión"
                              << "version.html";
+    QTest::newRow("ventana de estudio") << "ventana de estudio"
+                                        << "estudio.html";
 }
 
 void TestHelpCollection::indexHasSpanishKeywords() {

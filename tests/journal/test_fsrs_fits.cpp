@@ -62,7 +62,9 @@ void TestFsrsFits::aVersion5JournalGainsTheTableAndKeepsItsRows() {
                          "INSERT INTO sessions VALUES (1, 1, 1, 1797499800000, 60, NULL, NULL);"
                          "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
                          "2, 900);"
-                         "DROP TABLE fsrs_fits; PRAGMA user_version = 5;"),
+                         "DROP TABLE fsrs_fits; DROP TABLE exam_events; DROP TABLE exam_questions; "
+                         "DROP TABLE sitting_topics; DROP TABLE exam_sittings; "
+                         "PRAGMA user_version = 5;"),
                  SQLITE_OK);
     }
     SqliteDatabase db;

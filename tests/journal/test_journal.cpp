@@ -723,10 +723,11 @@ void TestJournal::aNewJournalHasTheLayoutOfAMigratedOne() {
     }
     const char Layout[] = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
     QCOMPARE(sqlRows(made, Layout), sqlRows(migrated, Layout));
-    QCOMPARE(sqlRows(made, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-             QStringList({"answers", "exam_topics", "exams", "fsrs_fits", "gaps",
-                          "identity_changes", "sessions", "topics", "wal_generation",
-                          "written_questions", "written_topics"}));
+    QCOMPARE(
+        sqlRows(made, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+        QStringList({"answers", "exam_events", "exam_questions", "exam_sittings", "exam_topics",
+                     "exams", "fsrs_fits", "gaps", "identity_changes", "sessions", "sitting_topics",
+                     "topics", "wal_generation", "written_questions", "written_topics"}));
     for (const QString& path : {made, migrated}) {
         QCOMPARE(sqlNumber(path, "PRAGMA user_version"), qint64(JournalSchemaVersion));
         QCOMPARE(sqlNumber(path, "PRAGMA application_id"), JournalApplicationId);

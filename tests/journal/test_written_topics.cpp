@@ -42,7 +42,8 @@ void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
                          "2, 900);"
                          "DROP TABLE written_questions; DROP TABLE written_topics; DROP TABLE "
                          "wal_generation; DROP TABLE exam_topics; DROP TABLE exams; DROP TABLE "
-                         "fsrs_fits;"
+                         "fsrs_fits; DROP TABLE exam_events; DROP TABLE exam_questions; DROP "
+                         "TABLE sitting_topics; DROP TABLE exam_sittings;"
                          "PRAGMA user_version = 2;"),
                  SQLITE_OK);
     }

@@ -9,7 +9,11 @@
 #     appstreamcli validate --no-net, under the same id;
 #   - with the package's file type in a desktop's type database (as its install makes it), a
 #     topic file is application/x-trasvelo-temario, also against another type claiming
-#     *.pre, with the comment and icon the package ships, and the entry opens it;
+#     *.pre, with the comment and icon the package ships, and the entry opens it; a GIFT bank
+#     (*.gift) is text/x-gift, a kind of text/plain, which the study window's entry opens;
+#   - the study window trasvelo-estudio ships with its entry (valid, its icon at every size),
+#     Trasvelo's entry has the action "Preparar examen" that opens it, and its manual page
+#     names every option of its --help;
 #   - the manual pages render without a warning and name every command, option and
 #     environment variable that the programs know (the companion's own options before any
 #     command too);
@@ -72,12 +76,15 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 cp -a "$root" "$work/before"
 tree() { (cd "$1" && find . -printf '%p %y %m %s %l\n' | sort); }
-for file in usr/bin/trasvelo usr/bin/trasvelo-temario \
+for file in usr/bin/trasvelo usr/bin/trasvelo-temario usr/bin/trasvelo-estudio \
             usr/share/trasvelo/trasvela.qhc usr/share/trasvelo/trasvela.qch \
             usr/share/trasvelo/Trasvel1.wav usr/share/trasvelo/Trasvel2.wav \
             "usr/share/trasvelo/Cultura general.pre" usr/share/trasvelo/cuestionario.txt \
             "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
             usr/share/icons/hicolor/scalable/apps/trasvelo.svg \
+            usr/share/icons/hicolor/scalable/apps/trasvelo-estudio.svg \
+            usr/share/applications/es.trasvelo.estudio.desktop \
+            usr/share/man/man1/trasvelo-estudio.1.gz \
             usr/share/icons/hicolor/scalable/mimetypes/application-x-trasvelo-temario.svg \
             usr/share/mime/packages/trasvelo.xml \
             usr/share/man/man1/trasvelo.1.gz usr/share/man/man1/trasvelo-temario.1.gz \
@@ -87,7 +94,7 @@ done
 # The icons at every size of the theme, each a PNG of that size (its header says so).
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}'; }
 for size in 16 24 32 48 64 128 256; do
-  for icon in apps/trasvelo mimetypes/application-x-trasvelo-temario; do
+  for icon in apps/trasvelo apps/trasvelo-estudio mimetypes/application-x-trasvelo-temario; do
     png="$root/usr/share/icons/hicolor/${size}x$size/$icon.png"
     [ -f "$png" ] || fail "the package has no $size-pixel icon $icon"
     [ "$(png_size "$png")" = "${size}x$size" ] ||
@@ -107,7 +114,10 @@ grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/trasvelo/copyright" ||
   fail "the copyright file does not give GPL-3.0-or-later"
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for needed in assistant-qt6 qt6-translations-l10n libqt6sql6-sqlite qt6-qpa-plugins libpulse0 libsndfile1; do
+# libqt6svg6: the study window draws the report's charts with Qt SVG's image plugin, which no
+# linked library names.
+for needed in assistant-qt6 qt6-translations-l10n libqt6sql6-sqlite qt6-qpa-plugins libpulse0 libsndfile1 \
+              libqt6svg6; do
   grep -qE "(^|, )$needed(,|$| )" <<<"$depends" || fail "the package does not depend on $needed"
 done
 # The sound plays through the sound server's client library: Qt Multimedia (with FFmpeg's
@@ -144,6 +154,17 @@ sed -n '/^\[Desktop Action repaso\]$/,/^$/p' "$entry" |
   fail "the entry has no action that makes today's review"
 [ -x "$root/usr/bin/trasvelo-temario" ] || fail "the action's trasvelo-temario is not installed"
 grep -qx 'Icon=trasvelo' "$entry" || fail "the entry's icon is not trasvelo"
+# And the study window, beside the program.
+sed -n '/^\[Desktop Action examen\]$/,/^$/p' "$entry" | grep -qx 'Name=Preparar examen' ||
+  fail "the entry has no action Preparar examen"
+sed -n '/^\[Desktop Action examen\]$/,/^$/p' "$entry" | grep -qx 'Exec=trasvelo-estudio' ||
+  fail "the action Preparar examen does not open the study window"
+study_entry="$root/usr/share/applications/es.trasvelo.estudio.desktop"
+desktop-file-validate "$study_entry" || fail "desktop-file-validate refuses $study_entry"
+grep -qx 'Exec=trasvelo-estudio %f' "$study_entry" ||
+  fail "the study window's entry does not start trasvelo-estudio by name with the file to open"
+grep -qx 'Icon=trasvelo-estudio' "$study_entry" || fail "the study window's icon is not its own"
+grep -qx 'MimeType=text/x-gift;' "$study_entry" || fail "the study window's entry opens no GIFT file"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metainfo"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
@@ -193,6 +214,16 @@ handlers=$(in_desktop "$mime_share:/usr/share" gio mime application/x-trasvelo-t
 grep -q "^Default application for .*: $app_id\.desktop\$" <<<"$handlers" ||
   fail "the entry does not open a topic: $handlers"
 echo "opened by $app_id.desktop"
+# A GIFT bank: its own type, a kind of plain text, opened by the study window's entry.
+printf '::P1:: ¿Capital de Francia? {=París ~Roma ~Lyon}\n' >"$work/mime/Tema 1.gift"
+type=$(gio_info standard::content-type "$work/mime/Tema 1.gift" "$mime_share:/usr/share")
+[ "$type" = text/x-gift ] || fail "a GIFT bank is '$type' with the package's type"
+grep -q '<sub-class-of type="text/plain"/>' "$mime_share/mime/text/x-gift.xml" ||
+  fail "text/x-gift is no kind of text/plain"
+handlers=$(in_desktop "$mime_share:/usr/share" gio mime text/x-gift)
+grep -q "^Default application for .*: es\.trasvelo\.estudio\.desktop\$" <<<"$handlers" ||
+  fail "the study window's entry does not open a GIFT bank: $handlers"
+echo "Tema 1.gift: $type, opened by es.trasvelo.estudio.desktop"
 
 echo "== manual pages"
 render() { # the page as text, with plain hyphens
@@ -220,6 +251,9 @@ companion="$root/usr/bin/trasvelo-temario"
 covered "$root/usr/share/man/man1/trasvelo.1.gz" $("$program" --help | options) \
   TRASVELO_UNIDAD_A TRASVELO_UNIDAD_B TRASVELO_CALCULADORA TRASVELO_EDITOR TRASVELO_LOCK_FILE \
   XDG_DATA_HOME /usr/share/trasvelo
+# shellcheck disable=SC2046
+covered "$root/usr/share/man/man1/trasvelo-estudio.1.gz" $("$root/usr/bin/trasvelo-estudio" --help | options) \
+  TRASVELO_LOCK_FILE TRASVELO_RELOJ_ACELERADO XDG_DATA_HOME
 companion_run() { HOME="$work/other" "$companion" "$@"; }
 # The companion's own options, before any command: those its help names, and the one-letter
 # form of each (-v for --version) that it takes as that same option.
@@ -241,7 +275,7 @@ for command in $commands; do
   covered "$root/usr/share/man/man1/trasvelo-temario.1.gz" "$command" \
     $(companion_run "$command" --help | options)
 done
-echo "every option of trasvelo and of trasvelo-temario ($(echo $commands)) is in the pages"
+echo "every option of trasvelo, trasvelo-estudio and trasvelo-temario ($(echo $commands)) is in the pages"
 
 echo "== trasvelo-temario from the package"
 export HOME="$work/home"

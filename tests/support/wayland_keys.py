@@ -12,7 +12,7 @@ CODES = {
     "Up": 103, "Down": 108,
 }
 CODES.update({"F%d" % n: 58 + n for n in range(1, 11)})
-for row, first in (("qwertyuiop", 16), ("asdfghjkl", 30), ("zxcvbnm", 44)):
+for row, first in (("qwertyuiop", 16), ("asdfghjkl", 30), ("zxcvbnm", 44), ("1234567890", 2)):
     CODES.update({letter: first + i for i, letter in enumerate(row)})
 
 

@@ -1,4 +1,4 @@
-#include "app/display_guard.h"
+#include "platform/display_guard.h"
 
 #include <QList>
 #include <QtGlobal>
@@ -19,6 +19,7 @@ struct HeldMessage {
 };
 
 QtMessageHandler previousHandler = nullptr;
+const char* programName = "trasvelo"; // as the line said begins
 QList<HeldMessage>* heldMessages = nullptr;
 
 void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -42,7 +43,7 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
     }
     const QString line = noDisplayText(qEnvironmentVariable("DISPLAY"),
                                        qEnvironmentVariable("WAYLAND_DISPLAY"), found, text);
-    std::fprintf(stderr, "trasvelo: %s\n", line.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", programName, line.toLocal8Bit().constData());
     std::fflush(stderr);
     ::_exit(1);
 }
@@ -68,7 +69,8 @@ QString noDisplayText(const QString& display, const QString& waylandDisplay,
         .arg(qtMessage.section(QLatin1Char('\n'), 0, 0).trimmed());
 }
 
-DisplayGuard::DisplayGuard() {
+DisplayGuard::DisplayGuard(const char* program) {
+    programName = program;
     heldMessages = new QList<HeldMessage>;
     previousHandler = qInstallMessageHandler(holdOrEnd);
 }

@@ -12,7 +12,8 @@ namespace trasvelo {
 // the connection is made.
 class DisplayGuard {
   public:
-    DisplayGuard();
+    // `program` begins the line said: the executable's name.
+    explicit DisplayGuard(const char* program = "trasvelo");
     ~DisplayGuard();
     DisplayGuard(const DisplayGuard&) = delete;
     DisplayGuard& operator=(const DisplayGuard&) = delete;

@@ -1,6 +1,5 @@
-#include "companion/own_topics.h"
+#include "study/own_topics.h"
 
-#include "companion/command_line.h"
 #include "journal/journal_check.h"
 #include "journal/journal_clock.h"
 #include "journal/journal_file.h"
@@ -16,7 +15,7 @@
 #include <optional>
 #include <sys/stat.h>
 
-namespace trasvelo::temario {
+namespace trasvelo::study {
 namespace {
 
 // How long a write waits for a journal that the program holds for an answer.
@@ -48,12 +47,11 @@ int programSessionOn(SqliteDatabase& db, const QString& fileName, bool& open) {
     return since ? unendedSessionOn(db, fileName, *since, open) : SQLITE_DONE;
 }
 
-// A journal that cannot be written, said on `err`.
-int refusedJournal(QIODevice& err, const QString& folder, const QString& why) {
-    fail(err, QStringLiteral("no se puede anotar en el historial %1 lo que se escribe: %2; no se "
-                             "ha escrito nada")
-                  .arg(journalPath(folder), why));
-    return ExitRefused;
+// A journal that cannot be written, in the words of a refusal.
+QString refusedJournal(const QString& folder, const QString& why) {
+    return QStringLiteral("no se puede anotar en el historial %1 lo que se escribe: %2; no se "
+                          "ha escrito nada")
+        .arg(journalPath(folder), why);
 }
 
 } // namespace
@@ -62,6 +60,31 @@ int programInSession(SqliteDatabase& db, bool& open) {
     open = false;
     const std::optional<qint64> since = programRunningSince();
     return since ? unendedSession(db, *since, open) : SQLITE_DONE;
+}
+
+QString ownTopicHashes(const QString& folder, QHash<QString, QStringList>& out) {
+    JournalReader reader;
+    const JournalOpening opening = reader.open(journalPath(folder));
+    if (opening.state == JournalOpening::Missing)
+        return {};
+    if (opening.state != JournalOpening::Ready)
+        return journalFailureReason(opening, reader.busyTimeout());
+    std::vector<WrittenTopic> written;
+    int rc = reader.writtenTopics(WrittenTopicKind::Review, written);
+    if (rc == SQLITE_DONE)
+        rc = reader.writtenTopics(WrittenTopicKind::MockExam, written);
+    if (rc != SQLITE_DONE)
+        return journalFailureReason(rc, reader.systemError(), reader.errorText(),
+                                    reader.busyTimeout());
+    for (const WrittenTopic& t : written)
+        out[t.fileName.toLower()].append(t.sha256);
+    return {};
+}
+
+bool isOwnCopy(const QHash<QString, QStringList>& hashes, const QString& fileName,
+               const QByteArray& bytes) {
+    const auto it = hashes.constFind(fileName.toLower());
+    return it != hashes.constEnd() && it->contains(writtenTopicHash(bytes));
 }
 
 OwnTopicFile lookAtOwnTopic(const QString& folder, const QString& fileName,
@@ -93,72 +116,61 @@ OwnTopicFile lookAtOwnTopic(const QString& folder, const QString& fileName,
     return f;
 }
 
-QString notOursReason() {
-    return QStringLiteral("no es el que escribió trasvelo-temario (lo ha hecho o cambiado "
-                          "usted), y no se reemplaza; cámbiele el nombre o bórrelo si ya no "
-                          "lo quiere");
+QString notOursReason(const QString& writer) {
+    return QStringLiteral("no es el que escribió %1 (lo ha hecho o cambiado usted), y no se "
+                          "reemplaza; cámbiele el nombre o bórrelo si ya no lo quiere")
+        .arg(writer);
 }
 
-int openJournalToWrite(const QString& folder, JournalCheck* check, SqliteDatabase& db,
-                       QIODevice& err) {
+QString openJournalToWrite(const QString& folder, JournalCheck* check, SqliteDatabase& db) {
     // Checked before the opening to write, which records the -wal file's salts in it.
     std::optional<JournalCheck> own;
     if (!check)
         check = &own.emplace(journalPath(folder), JournalBusyTimeoutMs);
     const JournalCheck::Result& found = check->result();
     if (found.outcome == JournalCheck::Outcome::NotRun)
-        return refusedJournal(err, folder, found.reason);
+        return refusedJournal(folder, found.reason);
     // A damaged journal keeps its bytes for the program to set aside as they are.
-    if (found.outcome == JournalCheck::Outcome::Damaged) {
-        fail(err, QStringLiteral("el historial %1 está dañado (%2): el programa lo apartará en su "
-                                 "próxima sesión y empezará otro; no se ha escrito nada")
-                      .arg(journalPath(folder), found.damage));
-        return ExitRefused;
-    }
+    if (found.outcome == JournalCheck::Outcome::Damaged)
+        return QStringLiteral("el historial %1 está dañado (%2): el programa lo apartará en su "
+                              "próxima sesión y empezará otro; no se ha escrito nada")
+            .arg(journalPath(folder), found.damage);
     const JournalOpening opening =
         openJournal(db, journalPath(folder), JournalAccess::Record, JournalBusyTimeoutMs);
     if (opening.state != JournalOpening::Ready) {
         db.close();
-        return refusedJournal(err, folder, journalFailureReason(opening, JournalBusyTimeoutMs));
+        return refusedJournal(folder, journalFailureReason(opening, JournalBusyTimeoutMs));
     }
-    return ExitOk;
+    return {};
 }
 
-int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
-                  QIODevice& err, QString* written, JournalCheck* check) {
+QString writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& bytes,
+                      QString* written, const QString& writer, JournalCheck* check) {
     SqliteDatabase db;
-    if (const int code = openJournalToWrite(folder, check, db, err); code != ExitOk)
-        return code;
-    const auto journalFailure = [&](const QString& why) {
-        return refusedJournal(err, folder, why);
-    };
+    if (const QString refusal = openJournalToWrite(folder, check, db); !refusal.isEmpty())
+        return refusal;
+    const auto journalFailure = [&](const QString& why) { return refusedJournal(folder, why); };
     QStringList hashes;
     if (const int rc = writtenHashes(db, topic.fileName, hashes); rc != SQLITE_DONE)
         return journalFailure(
             journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
     const OwnTopicFile file = lookAtOwnTopic(folder, topic.fileName, hashes);
-    if (file.state == OwnTopicFile::NotOurs) {
-        fail(err, QStringLiteral("%1 %2; no se ha escrito nada").arg(file.name, notOursReason()));
-        return ExitRefused;
-    }
-    if (file.state == OwnTopicFile::Unreadable) {
-        fail(err, QStringLiteral("no se puede leer %1: %2; no se ha escrito nada")
-                      .arg(file.name, file.why));
-        return ExitRefused;
-    }
+    if (file.state == OwnTopicFile::NotOurs)
+        return QStringLiteral("%1 %2; no se ha escrito nada").arg(file.name, notOursReason(writer));
+    if (file.state == OwnTopicFile::Unreadable)
+        return QStringLiteral("no se puede leer %1: %2; no se ha escrito nada")
+            .arg(file.name, file.why);
     bool open = false;
     if (file.state == OwnTopicFile::Ours) {
         if (const int rc = programSessionOn(db, file.name, open); rc != SQLITE_DONE)
             return journalFailure(
                 journalFailureReason(rc, db.systemError(), db.errorText(), JournalBusyTimeoutMs));
     }
-    if (open) {
-        fail(err, QStringLiteral("%1 no se reemplaza mientras Trasvelo tenga abierta una sesión de "
-                                 "preguntas sobre él, que lee sus preguntas del archivo: acabe la "
-                                 "sesión y vuelva a pedirlo; no se ha escrito nada")
-                      .arg(file.name));
-        return ExitRefused;
-    }
+    if (open)
+        return QStringLiteral("%1 no se reemplaza mientras Trasvelo tenga abierta una sesión de "
+                              "preguntas sobre él, que lee sus preguntas del archivo: acabe la "
+                              "sesión y vuelva a pedirlo; no se ha escrito nada")
+            .arg(file.name);
     SystemJournalClock clock;
     topic.fileName = file.name;
     topic.writtenMs = clock.utcMs();
@@ -175,25 +187,27 @@ int writeOwnTopic(const QString& folder, WrittenTopic& topic, const QByteArray& 
                               : replaceFile(file.path, bytes, file.version);
     if (!error.isEmpty()) {
         forgetWrittenTopic(db, topic.id);
-        fail(err, QStringLiteral("no se ha escrito %1: %2").arg(file.name, error));
-        return ExitRefused;
+        return QStringLiteral("no se ha escrito %1: %2").arg(file.name, error);
     }
     if (written)
         *written = file.name;
-    return ExitOk;
+    return {};
 }
 
 QString removeOwnTopic(const QString& folder, const QString& fileName, const QStringList& hashes,
-                       QIODevice& err) {
+                       QString* leftAlone) {
+    const auto say = [leftAlone](const QString& line) {
+        if (leftAlone)
+            *leftAlone = line;
+    };
     const OwnTopicFile file = lookAtOwnTopic(folder, fileName, hashes);
     if (file.state == OwnTopicFile::Absent)
         return {};
     if (file.state != OwnTopicFile::Ours) {
-        write(err, QStringLiteral("%1 se deja como está: %2\n")
-                       .arg(file.name, file.state == OwnTopicFile::NotOurs
-                                           ? QStringLiteral("no es el que escribió "
-                                                            "trasvelo-temario")
-                                           : file.why));
+        say(QStringLiteral("%1 se deja como está: %2")
+                .arg(file.name, file.state == OwnTopicFile::NotOurs
+                                    ? QStringLiteral("no es el que escribió trasvelo-temario")
+                                    : file.why));
         return {};
     }
     SqliteDatabase db;
@@ -201,19 +215,19 @@ QString removeOwnTopic(const QString& folder, const QString& fileName, const QSt
     if (openJournal(db, journalPath(folder), JournalAccess::Read, JournalBusyTimeoutMs).state ==
             JournalOpening::Ready &&
         programSessionOn(db, file.name, open) == SQLITE_DONE && open) {
-        write(err, QStringLiteral("%1 se deja como está: Trasvelo tiene abierta una sesión de "
-                                  "preguntas sobre él\n")
-                       .arg(file.name));
+        say(QStringLiteral("%1 se deja como está: Trasvelo tiene abierta una sesión de preguntas "
+                           "sobre él")
+                .arg(file.name));
         return {};
     }
     // Still the bytes looked at: a question saved in it meanwhile keeps it.
     bool changed = false;
     if (const QString error = removeIfUnchanged(file.path, file.version, &changed);
         !error.isEmpty()) {
-        write(err, QStringLiteral("%1 no se ha podido quitar: %2\n").arg(file.name, error));
+        say(QStringLiteral("%1 no se ha podido quitar: %2").arg(file.name, error));
         return {};
     }
     return changed ? QString() : file.name;
 }
 
-} // namespace trasvelo::temario
+} // namespace trasvelo::study
