@@ -59,19 +59,12 @@ int deleteExam(SqliteDatabase& db, qint64 id) {
     return SQLITE_OK;
 }
 
-int commitOrRollBack(SqliteDatabase& db, int rc) {
-    if (rc == SQLITE_OK)
-        rc = db.exec("COMMIT");
-    if (rc != SQLITE_OK)
-        db.exec("ROLLBACK");
-    return rc;
-}
-
 } // namespace
 
 int recordExamDate(SqliteDatabase& db, ExamDate& exam, bool& replaced) {
     replaced = false;
-    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+    SqliteTransaction transaction(db);
+    if (const int rc = transaction.begin(); rc != SQLITE_OK)
         return rc;
     int rc = SQLITE_OK;
     {
@@ -123,15 +116,14 @@ int recordExamDate(SqliteDatabase& db, ExamDate& exam, bool& replaced) {
         if (const int step = topic.run(); step != SQLITE_DONE)
             rc = step;
     }
-    insert = SqliteStatement();
-    topic = SqliteStatement();
-    return commitOrRollBack(db, rc);
+    return transaction.finish(rc);
 }
 
 int removeExamDate(SqliteDatabase& db, qint64 id) {
-    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+    SqliteTransaction transaction(db);
+    if (const int rc = transaction.begin(); rc != SQLITE_OK)
         return rc;
-    return commitOrRollBack(db, deleteExam(db, id));
+    return transaction.finish(deleteExam(db, id));
 }
 
 } // namespace trasvelo

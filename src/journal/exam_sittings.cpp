@@ -7,12 +7,9 @@
 namespace trasvelo {
 
 int recordSitting(SqliteDatabase& db, SittingRecord& sitting) {
-    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+    SqliteTransaction transaction(db);
+    if (const int rc = transaction.begin(); rc != SQLITE_OK)
         return rc;
-    const auto rollBack = [&db](int rc) {
-        db.exec("ROLLBACK");
-        return rc;
-    };
     {
         SqliteStatement insert;
         if (const int rc = db.prepare("INSERT INTO exam_sittings(started_ms, utc_offset_min, "
@@ -20,7 +17,7 @@ int recordSitting(SqliteDatabase& db, SittingRecord& sitting) {
                                       "questions) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                                       insert);
             rc != SQLITE_OK)
-            return rollBack(rc);
+            return rc;
         insert.bind(1, sitting.startedMs);
         insert.bind(2, qint64(sitting.utcOffsetMinutes));
         insert.bind(3, sitting.seed);
@@ -29,7 +26,7 @@ int recordSitting(SqliteDatabase& db, SittingRecord& sitting) {
         insert.bind(6, sitting.allowedMs);
         insert.bind(7, qint64(sitting.questions.size()));
         if (const int rc = insert.run(); rc != SQLITE_DONE)
-            return rollBack(rc);
+            return rc;
         const qint64 id = db.lastInsertId();
 
         SqliteStatement topic;
@@ -37,13 +34,13 @@ int recordSitting(SqliteDatabase& db, SittingRecord& sitting) {
                                       "VALUES (?1, ?2, ?3)",
                                       topic);
             rc != SQLITE_OK)
-            return rollBack(rc);
+            return rc;
         for (size_t i = 0; i < sitting.topics.size(); ++i) {
             topic.bind(1, id);
             topic.bind(2, qint64(i));
             topic.bind(3, sitting.topics[i]);
             if (const int rc = topic.run(); rc != SQLITE_DONE)
-                return rollBack(rc);
+                return rc;
         }
 
         SqliteStatement question;
@@ -53,7 +50,7 @@ int recordSitting(SqliteDatabase& db, SittingRecord& sitting) {
                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
                            question);
             rc != SQLITE_OK)
-            return rollBack(rc);
+            return rc;
         for (const SittingQuestionRow& q : sitting.questions) {
             question.bind(1, id);
             question.bind(2, qint64(q.number));
@@ -63,10 +60,10 @@ int recordSitting(SqliteDatabase& db, SittingRecord& sitting) {
             for (int t = 0; t < 4; ++t)
                 question.bind(6 + t, q.texts[size_t(t)]);
             if (const int rc = question.run(); rc != SQLITE_DONE)
-                return rollBack(rc);
+                return rc;
         }
-        if (const int rc = db.exec("COMMIT"); rc != SQLITE_OK)
-            return rollBack(rc);
+        if (const int rc = transaction.commit(); rc != SQLITE_OK)
+            return rc;
         sitting.id = id;
     }
     return SQLITE_OK;

@@ -351,21 +351,18 @@ QByteArray versionStamp(int version) {
 // to JournalSchemaVersion in one immediate transaction, every step in order; rolls back on a
 // failure, keeping SQLite's words for it in `error`.
 int upgrade(SqliteDatabase& db, int version, QString& error) {
-    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
-        error = db.errorText();
-        return rc;
-    }
-    int rc = version == 0 ? db.exec(CreateVersion1) : SQLITE_OK;
+    SqliteTransaction transaction(db);
+    int rc = transaction.begin();
+    if (rc == SQLITE_OK && version == 0)
+        rc = db.exec(CreateVersion1);
     for (int v = qMax(version, 1) + 1; rc == SQLITE_OK && v <= JournalSchemaVersion; ++v)
         rc = Steps[v - 2].upgrade(db);
     if (rc == SQLITE_OK)
         rc = db.exec(versionStamp(JournalSchemaVersion).constData());
     if (rc == SQLITE_OK)
-        rc = db.exec("COMMIT");
-    if (rc != SQLITE_OK) {
-        error = db.errorText();
-        db.exec("ROLLBACK");
-    }
+        rc = transaction.commit();
+    if (rc != SQLITE_OK)
+        error = db.errorText(); // SQLite's words before the rollback's
     return rc;
 }
 

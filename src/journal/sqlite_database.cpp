@@ -112,6 +112,37 @@ void SqliteDatabase::close() {
     }
 }
 
+SqliteTransaction::~SqliteTransaction() {
+    rollBack();
+}
+
+int SqliteTransaction::begin() {
+    const int rc = db_.exec("BEGIN IMMEDIATE");
+    open_ = rc == SQLITE_OK;
+    return rc;
+}
+
+int SqliteTransaction::commit() {
+    const int rc = db_.exec("COMMIT");
+    if (rc == SQLITE_OK)
+        open_ = false;
+    return rc;
+}
+
+int SqliteTransaction::finish(int rc) {
+    if (rc == SQLITE_OK)
+        rc = commit();
+    if (rc != SQLITE_OK)
+        rollBack();
+    return rc;
+}
+
+void SqliteTransaction::rollBack() {
+    if (open_)
+        db_.exec("ROLLBACK");
+    open_ = false;
+}
+
 int SqliteDatabase::exec(const char* sql) {
     return lib().exec(db_, sql, nullptr, nullptr, nullptr);
 }

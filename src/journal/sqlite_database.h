@@ -90,6 +90,32 @@ class SqliteDatabase {
     bool libraryMissing_ = false;
 };
 
+// An immediate transaction of one connection, for a writer that makes several changes that
+// stand or fall together. `begin` opens it and `commit` keeps it; one left without a commit
+// that went through is rolled back when it goes, so every early return of the writer undoes
+// what it began. Declared before the statements it runs, it goes after them.
+class SqliteTransaction {
+  public:
+    explicit SqliteTransaction(SqliteDatabase& db) : db_(db) {}
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+    // BEGIN IMMEDIATE: SQLITE_OK, or the code of its failure (then nothing is open).
+    int begin();
+    // COMMIT: SQLITE_OK, or the code of its failure (then it is rolled back when it goes).
+    int commit();
+    // The end of a writer whose changes gave `rc`: committed when it is SQLITE_OK, else rolled
+    // back at once; the code of the writer's failure or of the commit's.
+    int finish(int rc);
+
+  private:
+    void rollBack();
+
+    SqliteDatabase& db_;
+    bool open_ = false;
+};
+
 // SQLite's words for a result code.
 QString sqliteErrorText(int code);
 

@@ -68,12 +68,9 @@ int writtenTopics(SqliteDatabase& db, WrittenTopicKind kind, std::vector<Written
 }
 
 int recordWrittenTopic(SqliteDatabase& db, WrittenTopic& topic) {
-    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+    SqliteTransaction transaction(db);
+    if (const int rc = transaction.begin(); rc != SQLITE_OK)
         return rc;
-    const auto rollBack = [&db](int rc) {
-        db.exec("ROLLBACK");
-        return rc;
-    };
     {
         SqliteStatement insert;
         if (const int rc = db.prepare(
@@ -82,7 +79,7 @@ int recordWrittenTopic(SqliteDatabase& db, WrittenTopic& topic) {
                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
                 insert);
             rc != SQLITE_OK)
-            return rollBack(rc);
+            return rc;
         insert.bind(1, qint64(topic.kind));
         insert.bind(2, topic.fileName);
         insert.bind(3, topic.writtenMs);
@@ -98,14 +95,14 @@ int recordWrittenTopic(SqliteDatabase& db, WrittenTopic& topic) {
             insert.bindNull(8);
         }
         if (const int rc = insert.run(); rc != SQLITE_DONE)
-            return rollBack(rc);
+            return rc;
         topic.id = db.lastInsertId();
         SqliteStatement question;
         if (const int rc = db.prepare("INSERT INTO written_questions(written, record, question, "
                                       "source_file, source_record) VALUES (?1, ?2, ?3, ?4, ?5)",
                                       question);
             rc != SQLITE_OK)
-            return rollBack(rc);
+            return rc;
         for (const WrittenQuestion& q : topic.questions) {
             question.bind(1, topic.id);
             question.bind(2, qint64(q.record));
@@ -113,16 +110,15 @@ int recordWrittenTopic(SqliteDatabase& db, WrittenTopic& topic) {
             question.bind(4, q.sourceFile);
             question.bind(5, qint64(q.sourceRecord));
             if (const int rc = question.run(); rc != SQLITE_DONE)
-                return rollBack(rc);
+                return rc;
         }
     }
-    if (const int rc = db.exec("COMMIT"); rc != SQLITE_OK)
-        return rollBack(rc);
-    return SQLITE_OK;
+    return transaction.commit();
 }
 
 int forgetWrittenTopic(SqliteDatabase& db, qint64 id) {
-    if (const int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+    SqliteTransaction transaction(db);
+    if (const int rc = transaction.begin(); rc != SQLITE_OK)
         return rc;
     SqliteStatement questions;
     SqliteStatement topic;
@@ -139,11 +135,7 @@ int forgetWrittenTopic(SqliteDatabase& db, qint64 id) {
         if (const int r = topic.run(); r != SQLITE_DONE)
             rc = r;
     }
-    if (rc == SQLITE_OK)
-        rc = db.exec("COMMIT");
-    if (rc != SQLITE_OK)
-        db.exec("ROLLBACK");
-    return rc;
+    return transaction.finish(rc);
 }
 
 } // namespace trasvelo

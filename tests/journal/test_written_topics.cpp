@@ -1,6 +1,9 @@
 // What the journal keeps of the topics trasvelo-temario writes: a journal of the layout before
 // gains the tables in its migration, keeping every row, and a topic recorded reads back with
-// its questions, found by its name in any letter case, and can be taken back.
+// its questions, found by its name in any letter case, and can be taken back; and each writer
+// of several rows (a written topic, an exam, a mock exam's sitting) leaves all or nothing.
+#include "journal/exam_dates.h"
+#include "journal/exam_sittings.h"
 #include "journal/journal_file.h"
 #include "journal/written_topics.h"
 
@@ -26,6 +29,8 @@ class TestWrittenTopics : public QObject {
     void aVersion2JournalGainsTheTablesAndKeepsItsRows();
     void aWrittenTopicReadsBackAndCanBeTakenBack();
     void aTopicHalfRecordedLeavesNothing();
+    void anExamOrASittingHalfRecordedLeavesNothing_data();
+    void anExamOrASittingHalfRecordedLeavesNothing();
 };
 
 void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
@@ -151,6 +156,83 @@ void TestWrittenTopics::aTopicHalfRecordedLeavesNothing() {
     QCOMPARE(db.exec("DROP TRIGGER second_question_fails"), SQLITE_OK);
     QCOMPARE(recordWrittenTopic(db, exam), SQLITE_OK);
     QCOMPARE(number(db, "SELECT count(*) FROM written_questions"), 4);
+}
+
+namespace {
+
+ExamDate anExam(const char* name, QStringList topics) {
+    ExamDate exam;
+    exam.name = QString::fromUtf8(name);
+    exam.day = 20'800;
+    exam.topics = std::move(topics);
+    return exam;
+}
+
+SittingRecord aSitting(int questions) {
+    SittingRecord sitting;
+    sitting.startedMs = 1'797'499'800'000;
+    sitting.allowedMs = 60'000;
+    sitting.topics = {QStringLiteral("Historia.pre")};
+    for (int n = 1; n <= questions; ++n)
+        sitting.questions.push_back({n, 0, n, QuestionIdentity(100 + n), {}});
+    return sitting;
+}
+
+} // namespace
+
+// Each writer runs in one transaction: when its second row of a kind fails, none of its rows
+// stays, what was there before stays whole, and the connection is free for the next write.
+void TestWrittenTopics::anExamOrASittingHalfRecordedLeavesNothing_data() {
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<QByteArray>("failing");
+    QTest::addColumn<QByteArray>("count");
+    QTest::newRow("an exam") << 0 << QByteArray("exam_topics WHEN NEW.place = 2")
+                             << QByteArray("SELECT count(*) FROM exams");
+    QTest::newRow("an exam in place of one of its name")
+        << 1 << QByteArray("exam_topics WHEN NEW.place = 2")
+        << QByteArray("SELECT count(*) FROM exam_topics");
+    QTest::newRow("a sitting") << 2 << QByteArray("exam_questions WHEN NEW.number = 2")
+                               << QByteArray("SELECT count(*) FROM exam_sittings");
+}
+
+void TestWrittenTopics::anExamOrASittingHalfRecordedLeavesNothing() {
+    QFETCH(int, writer);
+    QFETCH(QByteArray, failing);
+    QFETCH(QByteArray, count);
+    QTemporaryDir dir;
+    SqliteDatabase db;
+    QCOMPARE(int(openJournal(db, dir.filePath(JournalFileName), JournalAccess::Record, 1000).state),
+             int(JournalOpening::Ready));
+    // What is there before: an exam of one topic and a sitting of one question.
+    bool replaced = false;
+    ExamDate before = anExam("Oposición", {QStringLiteral("Historia.pre")});
+    QCOMPARE(recordExamDate(db, before, replaced), SQLITE_OK);
+    SittingRecord earlier = aSitting(1);
+    QCOMPARE(recordSitting(db, earlier), SQLITE_OK);
+    const qint64 rows = number(db, count.constData());
+
+    const QByteArray trigger = "CREATE TEMP TRIGGER second_row_fails BEFORE INSERT ON " + failing +
+                               " BEGIN SELECT RAISE(ABORT, 'falla'); END";
+    QCOMPARE(db.exec(trigger.constData()), SQLITE_OK);
+    const auto write = [&] {
+        if (writer == 2) {
+            SittingRecord sitting = aSitting(3);
+            return recordSitting(db, sitting);
+        }
+        ExamDate exam = anExam(writer == 0 ? "Otra" : "OPOSICIÓN",
+                               {QStringLiteral("Historia.pre"), QStringLiteral("Física.pre")});
+        return recordExamDate(db, exam, replaced);
+    };
+    QCOMPARE(write() & 0xff, SQLITE_CONSTRAINT);
+    QCOMPARE(number(db, count.constData()), rows);
+    std::vector<ExamDate> exams;
+    QCOMPARE(examDates(db, exams), SQLITE_DONE);
+    QCOMPARE(exams.size(), size_t(1));
+    QCOMPARE(exams[0].topics, QStringList{QStringLiteral("Historia.pre")});
+    QCOMPARE(number(db, "SELECT count(*) FROM exam_questions"), 1);
+
+    QCOMPARE(db.exec("DROP TRIGGER second_row_fails"), SQLITE_OK);
+    QCOMPARE(write(), SQLITE_OK);
 }
 
 QTEST_GUILESS_MAIN(TestWrittenTopics)
