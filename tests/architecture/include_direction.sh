@@ -15,9 +15,7 @@
 #                                              only the study window's program includes
 #   app (with main.cpp)  companion  study_app  the programs: Trasvelo, trasvelo-temario and
 #                                              the study window (trasvelo-estudio)
-#
-# Until the study library takes the mock exams over from the companion, study/ may include
-# the two companion headers of the mock exam's draw and score, and those alone.
+
 # A file may include its own folder and any folder of a lower layer; never one of a higher
 # layer, and never another folder of its own layer (an activity never includes another
 # activity, so the main window's controllers meet only in app/). Nothing includes window/
