@@ -154,17 +154,17 @@ struct PulseSoundPlayer::State {
     }
 
     void start(const QString& path, const Sound& sound) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(sound->rate),
-                                  std::uint8_t(sound->channels)};
+        const pa_sample_spec samples{PA_SAMPLE_FLOAT32LE, std::uint32_t(sound->rate),
+                                     std::uint8_t(sound->channels)};
         pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        pa_channel_map_init_extend(&map, samples.channels, PA_CHANNEL_MAP_DEFAULT);
         pa_proplist* props = pa_proplist_new();
         const QByteArray file = QFile::encodeName(path);
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
         pa_proplist_sets(props, PA_PROP_MEDIA_FILENAME, file.constData());
         pa_proplist_sets(props, PA_PROP_MEDIA_NAME,
                          QFileInfo(path).fileName().toUtf8().constData());
-        pa_stream* stream = pa_stream_new_with_proplist(context, "Trasvelo", &spec, &map, props);
+        pa_stream* stream = pa_stream_new_with_proplist(context, "Trasvelo", &samples, &map, props);
         pa_proplist_free(props);
         if (!stream)
             return;
@@ -173,7 +173,7 @@ struct PulseSoundPlayer::State {
         pa_stream_set_state_callback(stream, &State::streamChanged, playback);
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
-        attr.tlength = std::uint32_t(pa_usec_to_bytes(TargetLatencyUs, &spec));
+        attr.tlength = std::uint32_t(pa_usec_to_bytes(TargetLatencyUs, &samples));
         attr.prebuf = std::uint32_t(-1);
         attr.minreq = std::uint32_t(-1);
         attr.fragsize = std::uint32_t(-1);

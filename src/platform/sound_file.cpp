@@ -15,10 +15,10 @@ std::optional<SoundSamples> readSoundFile(const QString& path) {
     SoundSamples sound;
     sound.rate = info.samplerate;
     sound.channels = info.channels;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(info.samplerate),
-                              std::uint8_t(info.channels)};
+    const pa_sample_spec samples{PA_SAMPLE_FLOAT32LE, std::uint32_t(info.samplerate),
+                                 std::uint8_t(info.channels)};
     const bool playable = info.frames > 0 && info.channels > 0 &&
-                          info.channels <= int(PA_CHANNELS_MAX) && pa_sample_spec_valid(&spec);
+                          info.channels <= int(PA_CHANNELS_MAX) && pa_sample_spec_valid(&samples);
     if (playable) {
         sound.samples.resize(std::size_t(info.frames) * std::size_t(info.channels));
         // A file shorter than its header says plays what it holds.

@@ -29,7 +29,7 @@ using namespace trasvelo;
 namespace {
 
 // The server's playback streams, as `pactl list short sink-inputs` lists them (index, sink,
-// client, driver, sample specification), one a line.
+// client, driver, sample format), one a line.
 QStringList serverStreams() {
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"),
@@ -187,7 +187,7 @@ void TestSoundOnServer::anyWaveFilePlaysInItsOwnFormat_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
-    QTest::addColumn<QString>("spec"); // as pactl shows the stream
+    QTest::addColumn<QString>("shown"); // the stream's format, as pactl shows it
     QTest::newRow("16-bit stereo, 44100 Hz")
         << int(SF_FORMAT_WAV | SF_FORMAT_PCM_16) << 44100 << 2 << "float32le 2ch 44100Hz";
     QTest::newRow("8-bit mono, 8000 Hz")
@@ -204,7 +204,7 @@ void TestSoundOnServer::anyWaveFilePlaysInItsOwnFormat() {
     QFETCH(int, format);
     QFETCH(int, rate);
     QFETCH(int, channels);
-    QFETCH(QString, spec);
+    QFETCH(QString, shown);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Trasvel1.wav"));
     QVERIFY(writeTone(path, format, rate, channels, 20.0));
@@ -212,7 +212,7 @@ void TestSoundOnServer::anyWaveFilePlaysInItsOwnFormat() {
     player.play(path); // never prepared: read at the answer itself
     QCOMPARE(player.playing(), path);
     QTRY_COMPARE(serverStreams().size(), 1);
-    QVERIFY2(serverStreams().value(0).endsWith(spec), qPrintable(serverStreams().value(0)));
+    QVERIFY2(serverStreams().value(0).endsWith(shown), qPrintable(serverStreams().value(0)));
     player.stop();
     QTRY_COMPARE(serverStreams(), QStringList());
 }

@@ -26,11 +26,11 @@ int main(int argc, char* argv[]) {
     }
     const QString folder = QDir(args.at(1)).absolutePath() + QLatin1Char('/');
     const QDateTime morning(QDate::currentDate(), QTime(10, 0));
-    for (const QString& spec : args.mid(2)) {
-        const QStringList part = spec.split(QLatin1Char(':'));
+    for (const QString& answer : args.mid(2)) {
+        const QStringList part = answer.split(QLatin1Char(':'));
         TopicFile topic;
         if (part.size() != 4 || !TopicFile::read(folder + part[0], topic).isEmpty()) {
-            std::fprintf(stderr, "make_journal: %s\n", qPrintable(spec));
+            std::fprintf(stderr, "make_journal: %s\n", qPrintable(answer));
             return 2;
         }
         const int record = part[1].toInt();
