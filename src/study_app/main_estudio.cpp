@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace trasvelo;
 using namespace trasvelo::estudio;
@@ -58,5 +59,11 @@ int main(int argc, char* argv[]) {
                        QDir(folders.help).absolutePath() + QStringLiteral("/TRASVELA.QHC"));
     window.show();
     QTimer::singleShot(0, &window, [&window, bank] { window.start(bank); });
-    return app.exec();
+    const int code = app.exec();
+    window.closeFiles();
+    // Then the process ends at once, as Trasvelo's does: what is left is memory and widgets,
+    // and tearing them down took some 2 ms of processor time, a fifteenth of the window's
+    // whole start (bench_startup).
+    std::fflush(nullptr);
+    ::_exit(code);
 }

@@ -246,6 +246,12 @@ void MockExamPage::showShares() {
     start_->setEnabled(total > 0);
 }
 
+void MockExamPage::closeFiles() {
+    sitting_.reset();
+    recorder_.reset();
+    lock_.release();
+}
+
 void MockExamPage::newExam() {
     lock_.release();
     view_ = nullptr;

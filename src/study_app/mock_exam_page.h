@@ -54,6 +54,10 @@ class MockExamPage : public QWidget {
     // The keyboard to what the place shows: the offer, the question, the correction, or the
     // choice of topics.
     void takeFocus();
+    // At the window's end: the sitting's journal closed (its -wal file emptied into the
+    // journal) and its lock let go. The sitting itself stays in the journal, to be offered
+    // at the next start.
+    void closeFiles();
 
     // Its parts, for the tests.
     QTreeWidget* topicList() const { return topics_; }

@@ -57,6 +57,11 @@ StudyWindow::StudyWindow(DeskServices& desk, ExamOutlook& exams, QString folder,
     resize(qMin(900, screen.width()), qMin(680, screen.height()));
 }
 
+void StudyWindow::closeFiles() {
+    if (mockExam_)
+        mockExam_->closeFiles();
+}
+
 QWidget* StudyWindow::page(int place) {
     switch (place) {
     case MockExam:

@@ -33,6 +33,8 @@ class StudyWindow : public QMainWindow {
     // Once shown: Hoy read, a sitting left unfinished offered (the window then shows it), and
     // the bank named on the command line, if any, opened in Importar.
     void start(const QString& bank = QString());
+    // At the end, before the process ends at once: the files the window holds open closed.
+    void closeFiles();
     // Goes to a place, its first control given the keyboard.
     void showPlace(Place place);
 

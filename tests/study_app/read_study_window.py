@@ -324,6 +324,37 @@ def whole_exam_killed_and_resumed(folder, reader, tools):
         w.end()
 
 
+def sitting_left_with_ctrl_q(folder, reader, tools):
+    """A sitting left at the window's end: its journal closed whole, its lock let go."""
+    since = reader.mark()
+    w = Window(folder, reader)
+    try:
+        choose_exam(w, 2, seed=5)
+        answer_question(w, reader, 1, 2, since)
+        w.press(["1"])
+        w.close()
+    finally:
+        w.end()
+    wal = os.path.join(folder, "historial.sqlite-wal")
+    if os.path.exists(wal) and os.path.getsize(wal) > 0:
+        raise Failure("the window's end left %d bytes in historial.sqlite-wal"
+                      % os.path.getsize(wal))
+    locks = [n for n in os.listdir(os.environ["XDG_RUNTIME_DIR"])
+             if n.startswith("trasvelo-simulacro-")]
+    if locks:
+        raise Failure("the window's end left the sitting's lock %r" % locks)
+    since = reader.mark()
+    w = Window(folder, reader)
+    try:
+        heard_focus(reader, "the offer to go on", "push button", "Seguir con el examen", since)
+        w.press(["alt+e"])
+        print("Oído:", heard_notice(reader, "the hand-in as it stands", "Examen entregado", since))
+        w.close()
+        print("a sitting left with Ctrl+Q, its journal closed and offered again: ok")
+    finally:
+        w.end()
+
+
 def clock_runs_out(folder, reader, tools):
     since = reader.mark()
     w = Window(folder, reader, clock=120)
@@ -390,6 +421,7 @@ def main():
             today(folder, reader, tools)
             whole_exam_killed_and_resumed(folder, reader, tools)
             clock_runs_out(folder, reader, tools)
+            sitting_left_with_ctrl_q(folder, reader, tools)
             import_preview(folder, reader, tools, os.path.join(folder, "trasvelo-temario"))
         finally:
             end_process(bus)
