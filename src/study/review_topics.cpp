@@ -1,8 +1,12 @@
 #include "study/review_topics.h"
 
+#include "journal/journal_file.h"
+#include "journal/journal_reader.h"
 #include "journal/written_topics.h"
 #include "study/own_topics.h"
 #include "study/review_plan.h"
+#include "study/student_parameters.h"
+#include "study/syllabus_forecast.h"
 #include "topics/topic_file.h"
 
 #include <QHash>
@@ -23,6 +27,32 @@ QString shownName(const QString& fileName) {
                                                                          : fileName;
 }
 
+// Today's review planned as trasvelo-temario repaso plans it: by the parameters the schedule
+// uses now (the journal's latest fit; repaso itself fits again once the journal has grown,
+// which takes seconds and is left to it), and, until each exam's day, for the exams recorded
+// (an exam whose syllabus cannot be read is left out, as repaso leaves it out).
+QString planTodaysReview(const QString& folder, ReviewRequest request, ReviewPlan& plan) {
+    StudentParameters parameters;
+    std::vector<ExamDate> exams;
+    if (JournalReader reader;
+        reader.open(folder + JournalFileName).state == JournalOpening::Ready) {
+        // A journal that cannot be read is said by the plan's own reading of it.
+        studentParameters(&reader, parameters);
+        reader.examDates(exams);
+    }
+    for (const ExamDate& exam : exams) {
+        QList<TopicFile> syllabus;
+        if (exam.day <= request.today || !readExamSyllabus(exam, folder, syllabus))
+            continue;
+        ExamPreparation preparation{exam.day, {}};
+        for (const std::vector<QuestionIdentity>& topic : topicIdentities(syllabus))
+            for (const QuestionIdentity q : topic)
+                preparation.questions.insert(q);
+        request.exams.push_back(preparation);
+    }
+    return planReview(folder, {}, request, Fsrs(parameters.parameters), plan);
+}
+
 } // namespace
 
 QString todayOutlook(const QString& folder, qint64 today, TodayOutlook& out) {
@@ -32,7 +62,7 @@ QString todayOutlook(const QString& folder, qint64 today, TodayOutlook& out) {
     request.maxDue = MaxQuestionsInFile;
     request.maxNew = 0;
     ReviewPlan plan;
-    if (const QString error = planReview(folder, {}, request, Fsrs(), plan); !error.isEmpty())
+    if (const QString error = planTodaysReview(folder, request, plan); !error.isEmpty())
         return error;
     QHash<QString, int> counts;
     for (const ReviewQuestion& q : plan.questions)
@@ -52,7 +82,7 @@ ReviewWriting writeTodaysReview(const QString& folder, qint64 today) {
     ReviewRequest request;
     request.today = today;
     ReviewPlan plan;
-    if (const QString error = planReview(folder, {}, request, Fsrs(), plan); !error.isEmpty()) {
+    if (const QString error = planTodaysReview(folder, request, plan); !error.isEmpty()) {
         w.said = QStringLiteral("No se puede leer el historial de estudio: %1.").arg(error);
         return w;
     }

@@ -26,9 +26,10 @@ struct TodayOutlook {
     std::vector<DueInTopic> byTopic; // the topics with questions due, most first
 };
 
-// The questions due on `today` (days since 1970-01-01) by the journal of `folder` (ending in
-// the separator), each in the topic where the review would take it from. "" or why the
-// journal cannot be read.
+// The questions today's review would take on `today` (days since 1970-01-01) by the journal of
+// `folder` (ending in the separator): those due, and before an exam those of its syllabus at
+// risk for it, each in the topic where the review would take it from. "" or why the journal
+// cannot be read.
 QString todayOutlook(const QString& folder, qint64 today, TodayOutlook& out);
 
 // What writing a review topic did.
@@ -37,9 +38,10 @@ struct ReviewWriting {
     QString said;    // what happened, in Spanish, a sentence or two
 };
 
-// Today's review of `folder` for `today` as repaso writes it without options (the 20 most
-// overdue questions): "Repaso de hoy.pre", or, with nothing due, nothing written and the
-// earlier review taken away while it is still the one written.
+// Today's review of `folder` for `today` as repaso writes it without options (by the student's
+// fitted parameters and for the exams recorded, the 20 questions a review today helps most):
+// "Repaso de hoy.pre", or, with nothing due, nothing written and the earlier review taken away
+// while it is still the one written.
 ReviewWriting writeTodaysReview(const QString& folder, qint64 today);
 
 // The questions of a corrected sitting that were failed or left blank, in the exam's order, as

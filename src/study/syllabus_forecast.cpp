@@ -5,9 +5,23 @@
 #include "study/review_plan.h"
 #include "study/student_parameters.h"
 
+#include <QDir>
+
 #include <thread>
 
 namespace trasvelo::study {
+
+bool readExamSyllabus(const ExamDate& exam, const QString& folder, QList<TopicFile>& out) {
+    out.clear();
+    for (const QString& name : exam.topics) {
+        TopicFile topic;
+        const QString path = QDir::isAbsolutePath(name) ? name : folder + name;
+        if (!TopicFile::read(path, topic).isEmpty())
+            return false;
+        out.append(topic);
+    }
+    return !out.isEmpty();
+}
 
 QString forecastSyllabus(const QString& folder, const QList<TopicFile>& syllabus, qint64 day,
                          int questions, Penalty penalty, int passHundredths,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/exam_dates.h"
 #include "study/exam_score.h"
 #include "study/score_forecast.h"
 #include "topics/topic_file.h"
@@ -8,6 +9,11 @@
 #include <QString>
 
 namespace trasvelo::study {
+
+// The topics of an exam's syllabus, as the exam names them: each a topic of `folder` (ending
+// in the separator) by its file name, or a path. False when one cannot be read or there is
+// none.
+bool readExamSyllabus(const ExamDate& exam, const QString& folder, QList<TopicFile>& out);
 
 // The score to expect in a mock exam of `questions` drawn from `syllabus` on `day`, as
 // trasvelo-temario estadisticas --prevision and the study window's Hoy both give it: by the

@@ -5,8 +5,6 @@
 #include "study/study_report.h"
 #include "study/syllabus_forecast.h"
 
-#include <QDir>
-
 #include <sqlite3.h>
 
 namespace trasvelo::estudio {
@@ -20,18 +18,6 @@ QString mark(double value) {
 // The questions of the mock exam the forecast is for: a public exam's usual hundred, as
 // estadisticas --prevision takes by default.
 constexpr int ForecastQuestions = 100;
-
-// The topics of an exam's syllabus: each a topic of the folder by its file name, or a path.
-bool readSyllabus(const ExamDate& exam, const QString& folder, QList<TopicFile>& out) {
-    for (const QString& name : exam.topics) {
-        TopicFile topic;
-        const QString path = QDir::isAbsolutePath(name) ? name : folder + name;
-        if (!TopicFile::read(path, topic).isEmpty())
-            return false;
-        out.append(topic);
-    }
-    return !out.isEmpty();
-}
 
 } // namespace
 
@@ -61,7 +47,7 @@ QString JournalExamOutlook::upcoming(const QString& folder, qint64 today,
         QList<TopicFile> syllabus;
         study::ScoreForecast f;
         study::SyllabusChances chances;
-        if (readSyllabus(exam, folder, syllabus) &&
+        if (study::readExamSyllabus(exam, folder, syllabus) &&
             study::forecastSyllabus(folder, syllabus, exam.day, ForecastQuestions,
                                     study::Penalty{exam.penaltyNumerator, exam.penaltyDenominator},
                                     exam.passHundredths, f, chances)

@@ -8,11 +8,13 @@
 
 #include "explanations/explanation_store.h"
 
+#include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
 #include "journal/question_identity.h"
 #include "journal/sqlite_database.h"
 #include "journal/study_journal.h"
 #include "study/exam_sitting.h"
+#include "study/review_topics.h"
 #include "study/sitting_journal.h"
 #include "study/study_figures.h"
 #include "study/study_report.h"
@@ -176,6 +178,7 @@ class TestStudyWindow : public QObject {
     void todayShowsWhatIsDueAndStartsTheReview();
     void todayWithNothingDue();
     void todaysExamsHaveTheScoreOfThePrevision();
+    void todaysReviewIsRepasos();
     void theSetupShowsTheDrawAndRepeatsASeed();
     void aSittingIsRecordedCorrectedAndItsFailedReviewed();
     void aKilledSittingIsOfferedAgain();
@@ -300,6 +303,57 @@ void TestStudyWindow::todaysExamsHaveTheScoreOfThePrevision() {
     exams.clear();
     QCOMPARE(outlook.upcoming(path, today + 11, exams), QString());
     QVERIFY(exams.empty());
+}
+
+// Hoy's review is the one repaso writes, byte for byte: by the student's fitted parameters and,
+// the day before an exam, with the questions of its syllabus at risk for it.
+void TestStudyWindow::todaysReviewIsRepasos() {
+    ProgramFolder folder;
+    writeTopic(folder, QStringLiteral("Historia"), 6);
+    answer(folder, QStringLiteral("Historia"), 1, false, 3); // due under any parameters
+    answer(folder, QStringLiteral("Historia"), 2, true, 1);  // due by the fitted ones alone
+    answer(folder, QStringLiteral("Historia"), 3, false, 0); // due tomorrow: at risk for the exam
+    answer(folder, QStringLiteral("Historia"), 4, true, 0);  // at risk by the fitted ones
+    const QString path = programFolderOf(folder);
+    {
+        SqliteDatabase db;
+        QCOMPARE(int(openJournal(db, path + JournalFileName, JournalAccess::Record, 5000).state),
+                 int(JournalOpening::Ready));
+        FsrsFitRecord fit;
+        fit.fittedMs = Today - DayMs;
+        fit.utcOffsetMinutes = Madrid;
+        fit.answers = 40;
+        fit.stage = 2;
+        fit.parameters = {0.212,  1.2931, 0.5,    8.2956, 6.4133, 0.8334, 3.0194,
+                          0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
+                          1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+        QCOMPARE(recordFsrsFit(db, fit), SQLITE_OK);
+    }
+    QCOMPARE(runTemario({QStringLiteral("examen"), QStringLiteral("2026-12-18"),
+                         QStringLiteral("Historia"), QStringLiteral("--carpeta"), path})
+                 .code,
+             0);
+    const qint64 today = (Today + Madrid * Minute) / DayMs;
+
+    study::TodayOutlook outlook;
+    QCOMPARE(study::todayOutlook(path, today, outlook), QString());
+    QCOMPARE(outlook.due, 4);
+    const study::ReviewWriting w = study::writeTodaysReview(path, today);
+    QCOMPARE(w.written, QStringLiteral("Repaso de hoy.pre"));
+    const QByteArray window = folder.readBytes(w.written);
+    QStringList asked;
+    for (const TopicTexts& t : TopicFile(window).allTexts())
+        asked << t[0];
+    asked.sort();
+    QCOMPARE(asked, QStringList({QStringLiteral("Historia 1?"), QStringLiteral("Historia 2?"),
+                                 QStringLiteral("Historia 3?"), QStringLiteral("Historia 4?")}));
+
+    const TemarioRun repaso =
+        runTemario({QStringLiteral("repaso"), QStringLiteral("--fecha"),
+                    QStringLiteral("2026-12-17"), QStringLiteral("--carpeta"), path});
+    QCOMPARE(repaso.code, 0);
+    QVERIFY2(repaso.out.contains("por el examen"), repaso.out.constData());
+    QCOMPARE(folder.readBytes(w.written), window);
 }
 
 void TestStudyWindow::theSetupShowsTheDrawAndRepeatsASeed() {
