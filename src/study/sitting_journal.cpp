@@ -151,22 +151,66 @@ QString JournalSittingRecorder::open() {
 void JournalSittingRecorder::started(const ExamPaper& paper, qint64 utcMs, int utcOffsetMinutes) {
     if (!open_)
         return;
-    SittingRecord r = sittingRecordOf(paper);
-    r.startedMs = utcMs;
-    r.utcOffsetMinutes = utcOffsetMinutes;
-    if (const int rc = recordSitting(db_, r); rc != SQLITE_OK)
-        return fail(rc, QStringLiteral("este simulacro no se guarda en el historial"));
-    sitting_ = r.id;
+    start_ = sittingRecordOf(paper);
+    start_->startedMs = utcMs;
+    start_->utcOffsetMinutes = utcOffsetMinutes;
+    writeKept();
 }
 
 void JournalSittingRecorder::record(const SittingEvent& event) {
-    if (!open_ || sitting_ == 0)
+    if (!open_ || (sitting_ == 0 && !start_))
         return;
-    if (const int rc = recordSittingEvent(db_, sitting_, rowOf(event)); rc != SQLITE_OK)
-        return fail(rc, QStringLiteral("desde esta respuesta, el simulacro no se guarda en el "
-                                       "historial"));
-    if (event.kind == SittingEvent::Kind::HandedIn)
-        close();
+    kept_.push_back(event);
+    const bool handIn = event.kind == SittingEvent::Kind::HandedIn;
+    writeKept();
+    // The hand-in waits a little longer: a sitting left without it is offered again.
+    for (int tries = 1; handIn && open_ && tries < HandInTries; ++tries)
+        writeKept();
+    if (handIn && open_)
+        fail(SQLITE_BUSY, QStringLiteral("la ventana ofrecerá de nuevo este simulacro al "
+                                         "abrirse, porque su entrega no ha llegado al historial"));
+}
+
+void JournalSittingRecorder::writeKept() {
+    if (start_) {
+        SittingRecord r = *start_;
+        if (const int rc = recordSitting(db_, r); rc != SQLITE_OK)
+            return heldUp(rc, QStringLiteral("este simulacro no se guarda en el historial"), false);
+        sitting_ = r.id;
+        start_.reset();
+    }
+    while (!kept_.empty()) {
+        const bool handIn = kept_.front().kind == SittingEvent::Kind::HandedIn;
+        if (const int rc = recordSittingEvent(db_, sitting_, rowOf(kept_.front())); rc != SQLITE_OK)
+            return heldUp(rc,
+                          QStringLiteral("desde esta respuesta, el simulacro no se guarda en el "
+                                         "historial"),
+                          handIn);
+        kept_.pop_front();
+        if (handIn)
+            return close();
+    }
+    if (waiting_) { // all written now
+        waiting_ = false;
+        failure_.clear();
+    }
+}
+
+void JournalSittingRecorder::heldUp(int code, const QString& what, bool handingIn) {
+    const int primary = code & 0xff;
+    const bool later = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL;
+    if (!later)
+        return fail(code, what);
+    if (handingIn || waiting_)
+        return; // tried again by the caller, or said already
+    waiting_ = true;
+    failure_ =
+        QStringLiteral("esta respuesta aún no está en el historial %1 (%2): se guarda con "
+                       "la siguiente")
+            .arg(folder_ + JournalFileName,
+                 journalFailureReason(code, db_.systemError(), db_.errorText(), BusyTimeoutMs));
+    if (onFailure_)
+        onFailure_(failure_);
 }
 
 void JournalSittingRecorder::fail(int code, const QString& what) {

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace trasvelo::study {
@@ -41,9 +43,12 @@ SittingRecord sittingRecordOf(const ExamPaper& paper);
 ExamPaper paperOf(const SittingRecord& record);
 
 // A sitting's events into the journal of a folder, each in a transaction of its own when it
-// happens, as a session's answer is: a window killed keeps every event it recorded. A journal
-// that cannot be written (or is damaged) is said once, in Spanish, and the sitting is recorded
-// no further: the exam goes on, its correction too.
+// happens, as a session's answer is: a window killed keeps every event it recorded. A write
+// another program holds up for longer than the wait, or one a full disk refuses, is kept and
+// written before the next event (the hand-in tries a few times more), so that a sitting handed
+// in is never left in the journal as one to take up again; that is said once, in Spanish. A
+// journal that cannot be written at all (or is damaged) is said once, and the sitting is
+// recorded no further: the exam goes on, its correction too.
 class JournalSittingRecorder : public SittingRecorder {
   public:
     // How long a write waits for a journal another program holds (the program's own wait).
@@ -51,9 +56,10 @@ class JournalSittingRecorder : public SittingRecorder {
 
     explicit JournalSittingRecorder(QString folder);
 
-    // Opens the journal to record: made when missing, an older one migrated, and checked
-    // whole first (a damaged journal is never written: the program sets it aside at its next
-    // session). "" or why the sitting cannot be recorded; failure() says it too.
+    // Opens the journal to record, as the program opens it (made when missing, an older one
+    // migrated), then checks it whole before the sitting's first row (a damaged journal gets
+    // no row of it: the program sets it aside at its next session). "" or why the sitting
+    // cannot be recorded; failure() says it too.
     QString open();
     // The events from now on belong to the sitting `id`, recorded before and taken up again.
     void continueSitting(qint64 id) { sitting_ = id; }
@@ -62,7 +68,7 @@ class JournalSittingRecorder : public SittingRecorder {
     void started(const ExamPaper& paper, qint64 utcMs, int utcOffsetMinutes) override;
     void record(const SittingEvent& event) override;
 
-    // Why the sitting is not (or no longer) recorded; "" while it is.
+    // Why the sitting is not (or no longer, or not yet wholly) recorded; "" while it is.
     const QString& failure() const { return failure_; }
     // Told once, when the sitting stops being recorded.
     void setFailureHandler(std::function<void(const QString&)> handler) {
@@ -72,13 +78,24 @@ class JournalSittingRecorder : public SittingRecorder {
     // -wal file into the journal when no other program has it open.
     void close();
 
+    // How many tries a hand-in held up by another program gets before it is given up.
+    static constexpr int HandInTries = 3;
+
   private:
+    // Writes the sitting's row and the events kept, in order, while the journal takes them.
+    void writeKept();
+    // A write that did not go through: kept for later when it may (`what` says what is lost
+    // when it may not).
+    void heldUp(int code, const QString& what, bool handingIn);
     void fail(int code, const QString& what);
 
     QString folder_;
     SqliteDatabase db_;
     bool open_ = false;
     qint64 sitting_ = 0;
+    std::optional<SittingRecord> start_; // the sitting's row, not written yet
+    std::deque<SittingEvent> kept_;      // events not written yet, in order
+    bool waiting_ = false;               // some are kept, and that has been said
     QString failure_;
     std::function<void(const QString&)> onFailure_;
 };

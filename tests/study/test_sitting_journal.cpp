@@ -111,6 +111,7 @@ class TestSittingJournal : public QObject {
     void takenUpFromTheFileAsItStood();
     void theUnfinishedAloneAreReadWhenAsked();
     void aJournalThatCannotBeWrittenIsSaidAndTheSittingGoesOn();
+    void aWriteHeldUpByAnotherProgramIsWrittenLater();
     void theReviewTakesTheLastAnswerAndABlankAsNotKnown();
     void theReportAndTheScoresHoldTheSittings();
 };
@@ -325,6 +326,69 @@ void TestSittingJournal::aJournalThatCannotBeWrittenIsSaidAndTheSittingGoesOn() 
     QVERIFY(s.correction());
     // Never touched: the program sets a damaged journal aside as it is.
     QCOMPARE(folder.readBytes(JournalFileName), notAJournal);
+}
+
+// A write another program holds up past the wait is kept and written with the next event, in
+// order, so that the sitting handed in is never offered again; one held up through the
+// hand-in's tries is said so, and offered again.
+void TestSittingJournal::aWriteHeldUpByAnotherProgramIsWrittenLater() {
+    for (const bool heldThroughTheHandIn : {false, true}) {
+        ProgramFolder folder;
+        folder.writeNumberedTopic(QStringLiteral("Leyes.pre"), 3);
+        const ExamPaper paper =
+            drawPaper(topicsOf(folder, {QStringLiteral("Leyes.pre")}), 3, 1, Penalty{});
+        JournalSittingRecorder recorder(folder.path());
+        QCOMPARE(recorder.open(), QString());
+        QStringList said;
+        recorder.setFailureHandler([&said](const QString& why) { said << why; });
+        FakeJournalClock clock(Today, Madrid);
+        ExamSitting s(paper, clock, recorder);
+        QVERIFY(recorder.sitting() > 0);
+
+        SqliteDatabase other;
+        QCOMPARE(
+            int(openJournal(other, folder.path() + JournalFileName, JournalAccess::Record, 1000)
+                    .state),
+            int(JournalOpening::Ready));
+        QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        QVERIFY(s.choose(1)); // held up: kept
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith(QStringLiteral("esta respuesta aún no está en el historial ")),
+                 qPrintable(said[0]));
+        QVERIFY(s.choose(2)); // still held up: kept, and not said again
+        QCOMPARE(said.size(), 1);
+        if (!heldThroughTheHandIn)
+            QCOMPARE(other.exec("COMMIT"), SQLITE_OK);
+        QVERIFY(s.handIn());
+        if (heldThroughTheHandIn) {
+            QCOMPARE(said.size(), 2);
+            QVERIFY2(said[1].startsWith(
+                         QStringLiteral("la ventana ofrecerá de nuevo este simulacro al abrirse")),
+                     qPrintable(said[1]));
+            QCOMPARE(other.exec("COMMIT"), SQLITE_OK);
+        } else {
+            QCOMPARE(said.size(), 1);
+            QCOMPARE(recorder.failure(), QString());
+        }
+        other.close();
+
+        std::vector<RecordedSitting> unfinished;
+        QCOMPARE(readRecordedSittings(folder.path(), unfinished, true), QString());
+        QCOMPARE(unfinished.size(), size_t(heldThroughTheHandIn ? 1 : 0));
+        std::vector<RecordedSitting> all;
+        QCOMPARE(readRecordedSittings(folder.path(), all, false), QString());
+        QCOMPARE(all.size(), size_t(1));
+        if (!heldThroughTheHandIn) {
+            // Both answers to the first question (the second changing the first) and the
+            // hand-in, in the order given.
+            std::vector<int> positions;
+            for (const SittingEvent& e : all[0].events)
+                if (e.kind == SittingEvent::Kind::Answer && e.question == 0)
+                    positions.push_back(e.position);
+            QCOMPARE(positions, std::vector<int>({1, 2}));
+            QVERIFY(all[0].handedIn);
+        }
+    }
 }
 
 // A question right on two days some days ago is not due tomorrow; the same question sat in an
