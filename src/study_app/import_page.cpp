@@ -127,13 +127,13 @@ ImportPage::ImportPage(DeskServices& desk, QString folder, QWidget* parent)
     for (QCheckBox* option : {twoWrong_, skipOthers_, byCategory_})
         connect(option, &QCheckBox::toggled, this, &ImportPage::plan);
     // The name is checked as it is typed, once the typing stops a moment (or on Intro).
-    auto* typing = new QTimer(this);
-    typing->setSingleShot(true);
-    typing->setInterval(400);
-    connect(name_, &QLineEdit::textEdited, typing, qOverload<>(&QTimer::start));
-    connect(typing, &QTimer::timeout, this, &ImportPage::plan);
-    connect(name_, &QLineEdit::returnPressed, this, [this, typing] {
-        typing->stop();
+    typing_ = new QTimer(this);
+    typing_->setSingleShot(true);
+    typing_->setInterval(400);
+    connect(name_, &QLineEdit::textEdited, typing_, qOverload<>(&QTimer::start));
+    connect(typing_, &QTimer::timeout, this, &ImportPage::plan);
+    connect(name_, &QLineEdit::returnPressed, this, [this] {
+        typing_->stop();
         plan();
     });
     connect(import_, &QPushButton::clicked, this, &ImportPage::importBank);
@@ -171,6 +171,7 @@ void ImportPage::openFile(const QString& path) {
 void ImportPage::plan() {
     if (path_.isEmpty())
         return;
+    plannedName_ = name_->text();
     BankOptions options;
     options.twoWrong = twoWrong_->isChecked();
     options.skipOthers = skipOthers_->isChecked();
@@ -240,7 +241,13 @@ void ImportPage::showNotes(const QList<Note>& notes, const QStringList& before) 
 }
 
 void ImportPage::importBank() {
-    if (plan_.refused())
+    // A name typed since the last plan (Importar pressed before the typing's pause) is planned
+    // first: the topic is written under the name on the screen, or not at all.
+    if (name_->text() != plannedName_) {
+        typing_->stop();
+        plan();
+    }
+    if (!import_->isEnabled() || plan_.refused())
         return;
     QList<Note> written;
     const bool done = writeImport(request_, plan_, written);

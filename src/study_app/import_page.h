@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace trasvelo::study {
@@ -63,6 +64,8 @@ class ImportPage : public QWidget {
     banks::BankFormat format_ = banks::BankFormat::Csv;
     banks::ImportRequest request_;
     banks::ImportPlan plan_;
+    QString plannedName_; // the name as it was typed when plan_ was made
+    QTimer* typing_ = nullptr;
 
     study::ScreenReaderNotice* notice_ = nullptr;
     QLineEdit* file_ = nullptr;

@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -654,18 +655,30 @@ void TestStudyWindow::importPreviewsWithTheCompanionsWords() {
     QCOMPARE(page->summary()->text(),
              QStringLiteral("Se pueden importar 2 preguntas en «Tema dos Constitucion»."));
     QVERIFY(!folder.exists(QStringLiteral("Tema dos Constitucion.pre")));
+    // Importar pressed before the pause that plans a name typed: the name on the screen is
+    // the one written, and a name cleared writes nothing.
+    page->topicName()->selectAll();
+    QTest::keyClick(page->topicName(), Qt::Key_Backspace);
     page->importButton()->click();
+    QCOMPARE(page->summary()->text(), QStringLiteral("Escriba el nombre del temario."));
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.pre")}), QStringList());
+    QTest::keyClicks(page->topicName(), QStringLiteral("Tema dos Constitucion"));
+    QTRY_VERIFY(page->importButton()->isEnabled());
+    page->topicName()->selectAll();
+    QTest::keyClicks(page->topicName(), QStringLiteral("Constitucion"));
+    page->importButton()->click();
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.pre")}),
+             QStringList({QStringLiteral("Constitucion.pre")}));
     TopicFile made;
-    QCOMPARE(TopicFile::read(folder.file(QStringLiteral("Tema dos Constitucion.pre")), made),
-             QString());
+    QCOMPARE(TopicFile::read(folder.file(QStringLiteral("Constitucion.pre")), made), QString());
     QCOMPARE(made.count(), 2);
     QVERIFY(lines(page->notes())
-                .contains(QStringLiteral(
-                    "Tema dos Constitucion.pre: 2 preguntas importadas; tiene 2 preguntas")));
+                .contains(
+                    QStringLiteral("Constitucion.pre: 2 preguntas importadas; tiene 2 preguntas")));
     QVERIFY(!page->importButton()->isEnabled());
     // Simulacro lists the new topic.
     QCOMPARE(itemTexts(w.mockExam()->topicList(), 0),
-             QStringList({QStringLiteral("Tema dos Constitucion.pre")}));
+             QStringList({QStringLiteral("Constitucion.pre")}));
 
     // A name the rule refuses is said, and nothing can be imported.
     page->topicName()->selectAll();
