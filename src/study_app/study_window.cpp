@@ -62,6 +62,14 @@ void StudyWindow::closeFiles() {
         mockExam_->closeFiles();
 }
 
+void StudyWindow::keepToTheSitting(bool keep) {
+    for (int i = 0; i < places_->count(); ++i)
+        if (i != MockExam)
+            places_->setTabEnabled(i, !keep);
+    for (QAction* a : elsewhere_)
+        a->setEnabled(!keep);
+}
+
 QWidget* StudyWindow::page(int place) {
     switch (place) {
     case MockExam:
@@ -86,9 +94,13 @@ MockExamPage* StudyWindow::mockExam() {
         mockExam_ = new MockExamPage(desk_, folder_, holders_[MockExam]);
         holders_[MockExam]->layout()->addWidget(mockExam_);
         mockExam_->show(); // now, not when the layout gets to it: it takes the keyboard at once
-        connect(mockExam_, &MockExamPage::sittingShown, this, [this] { showPlace(MockExam); });
+        connect(mockExam_, &MockExamPage::sittingShown, this, [this] {
+            showPlace(MockExam);
+            keepToTheSitting(true);
+        });
         // A sitting handed in changes what the other places show.
         connect(mockExam_, &MockExamPage::corrected, this, [this] {
+            keepToTheSitting(false);
             today_->refresh();
             progressRead_ = false;
         });
@@ -129,10 +141,13 @@ void StudyWindow::buildMenus() {
         QAction* go = window->addAction(names[i]);
         go->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
         connect(go, &QAction::triggered, this, [this, i] { showPlace(Place(i)); });
+        if (i != MockExam)
+            elsewhere_.push_back(go);
     }
     window->addSeparator();
     QAction* bank = window->addAction(QStringLiteral("Importar un banco…"));
     bank->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    elsewhere_.push_back(bank);
     connect(bank, &QAction::triggered, this, [this] {
         showPlace(Import);
         import_->chooseFile();

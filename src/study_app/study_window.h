@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <vector>
+
 class QTabWidget;
 
 namespace trasvelo::estudio {
@@ -54,6 +56,10 @@ class StudyWindow : public QMainWindow {
     void showAbout();
     // The page of a place, made now if it is not yet.
     QWidget* page(int place);
+    // While a sitting is on screen (offered, or being sat) the window stays on Simulacro, as
+    // an exam's room does: its clock always in view and its warnings heard; the other places
+    // and their keys come back with the correction.
+    void keepToTheSitting(bool keep);
 
     DeskServices& desk_;
     QString folder_;
@@ -64,7 +70,8 @@ class StudyWindow : public QMainWindow {
     MockExamPage* mockExam_ = nullptr;
     ProgressPage* progress_ = nullptr;
     ImportPage* import_ = nullptr;
-    bool progressRead_ = false; // Progreso reads the journal the first time it is shown
+    std::vector<QAction*> elsewhere_; // the menu's ways to other places, dimmed while sitting
+    bool progressRead_ = false;       // Progreso reads the journal the first time it is shown
 };
 
 } // namespace trasvelo::estudio

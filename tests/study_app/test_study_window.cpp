@@ -455,9 +455,18 @@ void TestStudyWindow::aSittingIsRecordedCorrectedAndItsFailedReviewed() {
     QTest::keyClick(view->questionText(), Qt::Key_PageDown);
     key(rightPlace(s, paper));
     QTest::keyClick(view->questionText(), Qt::Key_Delete);
+    // The window stays on the exam while it is sat: the other places and their keys are
+    // dimmed, and come back with the correction.
+    QTest::keyClick(&w, Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(w.currentPlace(), page);
+    for (int place : {0, 2, 3})
+        QVERIFY(!w.places()->isTabEnabled(place));
     desk.clock.advance(2 * Minute);
     QVERIFY(s.handIn());
     view->tick();
+    for (int place : {0, 2, 3})
+        QVERIFY(w.places()->isTabEnabled(place));
     QCOMPARE(s.correction()->right, 1);
     QCOMPARE(s.correction()->wrong, 1);
     QCOMPARE(s.correction()->blank, 2);
