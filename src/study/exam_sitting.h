@@ -158,6 +158,7 @@ class ExamSitting {
     bool clear();              // back to blank
     bool setFlag(bool on);
 
+    const ExamPaper& paper() const { return paper_; }
     // The clock, in milliseconds of the exam: it runs only while the sitting runs.
     qint64 allowedMs() const { return paper_.allowedMs; }
     qint64 usedMs() const;

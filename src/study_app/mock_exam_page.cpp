@@ -255,8 +255,17 @@ void MockExamPage::closeFiles() {
 void MockExamPage::newExam() {
     lock_.release();
     view_ = nullptr;
-    if (QWidget* old = sittingPage_->findChild<study::ExamSittingView*>())
+    if (QWidget* old = sittingPage_->findChild<study::ExamSittingView*>()) {
+        // The old view reads its sitting until it is gone (it goes once the event that asked
+        // for a new exam is done): the sitting, and the recorder it writes to, go after it.
+        study::ExamSitting* sitting = sitting_.release();
+        study::JournalSittingRecorder* recorder = recorder_.release();
+        connect(old, &QObject::destroyed, [sitting, recorder] {
+            delete sitting;
+            delete recorder;
+        });
         old->deleteLater();
+    }
     sitting_.reset();
     recorder_.reset();
     after_->hide();

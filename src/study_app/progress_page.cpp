@@ -257,7 +257,7 @@ void ProgressPage::showCorrection() {
         if (const study::ExamCorrection* c = again->correction())
             correction_->setHtml(
                 QStringLiteral("<p>%1</p>").arg(study::correctionSummary(*c).toHtmlEscaped()) +
-                study::correctionHtml(*c));
+                study::correctionHtml(*c, s.paper.seed));
         return;
     }
 }

@@ -426,7 +426,7 @@ void ExamSittingView::showCorrection() {
     handInBar_->hide();
     const ExamCorrection& c = *sitting_.correction();
     correctionSummary_->setText(handedInText(c) + QLatin1Char('\n') + study::correctionSummary(c));
-    correctionPage_->setHtml(correctionHtml(c));
+    correctionPage_->setHtml(correctionHtml(c, sitting_.paper().seed));
     pages_->setCurrentWidget(correctionView_);
     correctionSummary_->setFocus();
     emit corrected();

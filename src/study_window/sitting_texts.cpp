@@ -132,10 +132,13 @@ QString correctionSummary(const ExamCorrection& c) {
         .arg(durationWords(c.usedMs), durationWords(c.allowedMs), durationWords(c.perQuestionMs));
 }
 
-QString correctionHtml(const ExamCorrection& c) {
-    QString page = QStringLiteral("<h2>Por temas</h2>\n<table border=\"1\" cellpadding=\"4\">"
-                                  "<tr><th>Tema</th><th>Aciertos</th><th>Fallos</th>"
-                                  "<th>En blanco</th></tr>\n");
+QString correctionHtml(const ExamCorrection& c, quint64 seed) {
+    QString page = QStringLiteral("<p>Semilla del sorteo: %1 (escrita en Simulacro, saca este "
+                                  "mismo examen).</p>\n")
+                       .arg(seed);
+    page += QStringLiteral("<h2>Por temas</h2>\n<table border=\"1\" cellpadding=\"4\">"
+                           "<tr><th>Tema</th><th>Aciertos</th><th>Fallos</th>"
+                           "<th>En blanco</th></tr>\n");
     for (const TopicTally& t : c.byTopic)
         page += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
                     .arg(html(t.topic), QString::number(t.right), QString::number(t.wrong),

@@ -35,8 +35,9 @@ QString takenUpText(int answered, int count, qint64 remainingMs);
 QString handedInText(const ExamCorrection& c);
 // The figures of the correction in one paragraph.
 QString correctionSummary(const ExamCorrection& c);
-// The whole correction as a page of HTML: by topic, and every question with the answer
-// chosen, the right one and the explanation.
-QString correctionHtml(const ExamCorrection& c);
+// The whole correction as a page of HTML: the seed of the draw (typed in Simulacro, it draws
+// the same exam again), by topic, and every question with the answer chosen, the right one
+// and the explanation.
+QString correctionHtml(const ExamCorrection& c, quint64 seed);
 
 } // namespace trasvelo::study

@@ -565,6 +565,9 @@ void TestSittingView::correctionShowsEverything() {
                             "empleado: 2 minutos y 30 segundos de 6 minutos; 38 segundos por "
                             "pregunta."));
     const QString page = v.correctionPage()->toPlainText();
+    QVERIFY2(page.startsWith(QStringLiteral("Semilla del sorteo: 7 (escrita en Simulacro, saca "
+                                            "este mismo examen).")),
+             qPrintable(page));
     const auto line = [](int q, int place) {
         return QStringLiteral("%1) %2 %3")
             .arg(letterOf(place), QStringList{"uno", "dos", "tres"}[place - 1])
