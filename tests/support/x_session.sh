@@ -29,20 +29,22 @@ make_work() {
     trap 'exit 1' TERM INT
 }
 
+# Each end is tried whatever came before it: a process already gone is no failure (under
+# set -e a failed kill or pkill here would end the test with its status after it passed).
 end_work() {
-    [ -n "${session_pid:-}" ] && kill "$session_pid" 2>/dev/null
+    if [ -n "${session_pid:-}" ]; then kill "$session_pid" 2>/dev/null || true; fi
     if [ -n "${viewer_record:-}" ] && [ -f "$viewer_record" ]; then
         local viewer=""
         read -r viewer _ <"$viewer_record" || true
-        [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
+        if [ -n "$viewer" ]; then kill "$viewer" 2>/dev/null || true; fi
     fi
-    [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
+    if [ -n "${xpid:-}" ]; then kill "$xpid" 2>/dev/null || true; fi
     # A Weston of wayland_session.sh: the clients it started first, then Weston itself.
     if [ -n "${weston_pid:-}" ]; then
-        pkill -TERM -P "$weston_pid" 2>/dev/null
-        kill "$weston_pid" 2>/dev/null
+        pkill -TERM -P "$weston_pid" 2>/dev/null || true
+        kill "$weston_pid" 2>/dev/null || true
     fi
-    wait 2>/dev/null
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 
