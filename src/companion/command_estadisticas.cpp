@@ -338,14 +338,8 @@ int estadisticasAt(const CommandRun& run, qint64 nowUtcMs, int nowOffsetMinutes)
             return cl.usageError(run.err, QStringLiteral("--examen ya trae su temario: sin "
                                                          "TEMARIO"));
         asked.day = studyDay(nowUtcMs, nowOffsetMinutes);
-        if (cl.parser.isSet(dayOption)) {
-            const std::optional<qint64> day = dayFrom(cl.parser.value(dayOption));
-            if (!day)
-                return cl.usageError(run.err,
-                                     QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
-                                         .arg(cl.parser.value(dayOption)));
-            asked.day = *day;
-        }
+        if (const QString wrong = dayGiven(cl.parser, dayOption, asked.day); !wrong.isEmpty())
+            return cl.usageError(run.err, wrong);
         if (!numberGiven(cl.parser, countOption, 1, MaxQuestionsInFile, run.err, asked.questions))
             return cl.usageError(run.err, QStringLiteral("número no válido"));
         if (cl.parser.isSet(penaltyOption)) {

@@ -3,6 +3,7 @@
 #include "banks/bank_format.h"
 
 #include "platform/native_names.h"
+#include "study/calendar.h"
 
 #include <QFileInfo>
 
@@ -175,6 +176,17 @@ bool numberGiven(const QCommandLineParser& parser, const QCommandLineOption& opt
     }
     value = int(n);
     return true;
+}
+
+QString dayGiven(const QCommandLineParser& parser, const QCommandLineOption& option, qint64& day) {
+    if (!parser.isSet(option))
+        return {};
+    const std::optional<qint64> given = study::dayFrom(parser.value(option));
+    if (!given)
+        return QStringLiteral("--%1 pide un día como 2026-12-17, no «%2»")
+            .arg(option.names().constLast(), parser.value(option));
+    day = *given;
+    return {};
 }
 
 QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& carpeta,

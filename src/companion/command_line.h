@@ -101,6 +101,10 @@ bool formatGiven(const QCommandLineParser& parser, const QCommandLineOption& opt
 bool numberGiven(const QCommandLineParser& parser, const QCommandLineOption& option, int minimum,
                  int maximum, QIODevice& err, int& value);
 
+// Reads a day option (--fecha, AAAA-MM-DD) into `day` when it is given; "" or the words of the
+// usage error when it names no day.
+QString dayGiven(const QCommandLineParser& parser, const QCommandLineOption& option, qint64& day);
+
 // The folder of the topics: the one --carpeta names, else the program's, ending in the
 // separator. "" after saying so when it is not a folder.
 QString topicFolder(const QCommandLineParser& parser, const QCommandLineOption& carpeta,

@@ -231,14 +231,8 @@ int repaso(const CommandRun& run) {
         return cl.usageError(run.err, QStringLiteral("número no válido"));
     const QDateTime now = QDateTime::currentDateTime();
     request.today = studyDay(now.toMSecsSinceEpoch(), now.offsetFromUtc() / 60);
-    if (cl.parser.isSet(dayOption)) {
-        const std::optional<qint64> day = dayFrom(cl.parser.value(dayOption));
-        if (!day)
-            return cl.usageError(run.err,
-                                 QStringLiteral("--fecha pide un día como 2026-12-17, no «%1»")
-                                     .arg(cl.parser.value(dayOption)));
-        request.today = *day;
-    }
+    if (const QString wrong = dayGiven(cl.parser, dayOption, request.today); !wrong.isEmpty())
+        return cl.usageError(run.err, wrong);
     const bool open = cl.parser.isSet(openOption);
     if (open && cl.parser.isSet(carpeta))
         return cl.usageError(run.err, QStringLiteral("--abrir no va con --carpeta: Trasvelo "
