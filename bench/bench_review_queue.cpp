@@ -92,6 +92,32 @@ constexpr int Students = 100;
 
 // The rule for guesses, under the review's order: each rule's questions recalled at the end
 // and reviews done, on the same students.
+// The sums over the students of one way of studying a scenario, and how many students it left
+// better or worse off than the first way tallied into `first` (empty until then).
+struct Tally {
+    double knowledge = 0, meanKnowledge = 0, reviews = 0;
+    int better = 0, worse = 0;
+};
+
+template <typename Study>
+Tally tally(std::vector<double>& first, Study study, const QueueScenario& base) {
+    const bool isFirst = first.empty();
+    Tally t;
+    for (int k = 0; k < Students; ++k) {
+        QueueScenario s = base;
+        s.seed = 100 + std::uint64_t(k);
+        const QueueOutcome out = study(s);
+        if (isFirst)
+            first.push_back(out.knowledge);
+        t.better += out.knowledge > first[size_t(k)] + 1e-9 ? 1 : 0;
+        t.worse += out.knowledge < first[size_t(k)] - 1e-9 ? 1 : 0;
+        t.knowledge += out.knowledge;
+        t.meanKnowledge += out.meanKnowledge;
+        t.reviews += out.reviews;
+    }
+    return t;
+}
+
 void guessRules() {
     struct NamedRule {
         const char* name;
@@ -113,24 +139,17 @@ void guessRules() {
                 Students);
     for (const Scenario& scenario : scenarios()) {
         std::printf("%s\n", scenario.name.c_str());
-        std::vector<double> first(Students);
+        std::vector<double> first;
         for (const NamedRule& r : rules) {
-            double knowledge = 0, reviews = 0;
-            int better = 0, worse = 0;
-            for (int k = 0; k < Students; ++k) {
-                QueueScenario s = scenario.base;
-                s.seed = 100 + std::uint64_t(k);
-                s.guessRule = r.rule;
-                const QueueOutcome out = simulateQueue(s, review);
-                if (&r == &rules.front())
-                    first[size_t(k)] = out.knowledge;
-                better += out.knowledge > first[size_t(k)] + 1e-9 ? 1 : 0;
-                worse += out.knowledge < first[size_t(k)] - 1e-9 ? 1 : 0;
-                knowledge += out.knowledge;
-                reviews += out.reviews;
-            }
-            std::printf("  %-36s %7.1f %7.0f  %3d / %3d\n", r.name, knowledge / Students,
-                        reviews / Students, better, worse);
+            const Tally t = tally(
+                first,
+                [&](QueueScenario& s) {
+                    s.guessRule = r.rule;
+                    return simulateQueue(s, review);
+                },
+                scenario.base);
+            std::printf("  %-36s %7.1f %7.0f  %3d / %3d\n", r.name, t.knowledge / Students,
+                        t.reviews / Students, t.better, t.worse);
         }
     }
 }
@@ -147,23 +166,12 @@ int main(int argc, char** argv) {
                 Students);
     for (const Scenario& scenario : scenarios()) {
         std::printf("%s\n", scenario.name.c_str());
-        std::vector<double> first(Students);
+        std::vector<double> first;
         for (const NamedOrder& o : all) {
-            double knowledge = 0, mean = 0;
-            int better = 0, worse = 0;
-            for (int k = 0; k < Students; ++k) {
-                QueueScenario s = scenario.base;
-                s.seed = 100 + std::uint64_t(k);
-                const QueueOutcome out = simulateQueue(s, o.order);
-                if (&o == &all.front())
-                    first[size_t(k)] = out.knowledge;
-                better += out.knowledge > first[size_t(k)] + 1e-9 ? 1 : 0;
-                worse += out.knowledge < first[size_t(k)] - 1e-9 ? 1 : 0;
-                knowledge += out.knowledge;
-                mean += out.meanKnowledge;
-            }
-            std::printf("  %-30s %7.1f %7.1f  %3d / %3d\n", o.name, knowledge / Students,
-                        mean / Students, better, worse);
+            const Tally t = tally(
+                first, [&](QueueScenario& s) { return simulateQueue(s, o.order); }, scenario.base);
+            std::printf("  %-30s %7.1f %7.1f  %3d / %3d\n", o.name, t.knowledge / Students,
+                        t.meanKnowledge / Students, t.better, t.worse);
         }
     }
     guessRules();
