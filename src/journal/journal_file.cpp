@@ -261,14 +261,17 @@ const SchemaStep Steps[] = {
 static_assert(1 + std::size(Steps) == JournalSchemaVersion,
               "a new version of the journal is one step more");
 
-// The tables each version has; a journal that lacks one is not whole.
-std::set<std::string> tablesOf(int version) {
+} // namespace
+
+std::set<std::string> journalTables(int version) {
     std::set<std::string> tables = {"sessions", "answers"};
     for (int v = 2; v <= version; ++v)
         for (const char* t : Steps[v - 2].newTables)
             tables.insert(t);
     return tables;
 }
+
+namespace {
 
 JournalOpening failure(JournalOpening::State state, SqliteDatabase& db, int code) {
     JournalOpening o;
@@ -637,7 +640,7 @@ JournalOpening openJournalFile(SqliteDatabase& db, const QString& path, JournalA
     if (rc != SQLITE_DONE)
         return stepFailure(db, rc);
     tables = SqliteStatement();
-    for (const std::string& t : tablesOf(int(version)))
+    for (const std::string& t : journalTables(int(version)))
         if (!found.count(t))
             return notAJournal(
                 db, QStringLiteral("le falta la tabla %1").arg(QString::fromStdString(t)));

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <set>
+#include <string>
+
 namespace trasvelo {
 
 // The study journal's file: its name, its layout (the schema and its version), opening it
@@ -24,6 +27,9 @@ inline const QString JournalFileName = QStringLiteral("historial.sqlite");
 // through every step after it, as an older one is (journal_file.cpp): a new version is one
 // step more there.
 constexpr int JournalSchemaVersion = 7;
+// The tables a journal of `version` has (from 2), each made by its version's step: a journal
+// that lacks one of its own version's is not whole.
+std::set<std::string> journalTables(int version);
 // The file's application id (SQLite's header field): "Trsv".
 constexpr qint64 JournalApplicationId = 0x54727376;
 

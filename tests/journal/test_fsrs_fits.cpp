@@ -3,6 +3,7 @@
 // digit, the latest one first; a row whose parameters are not 21 numbers is no fit.
 #include "journal/fsrs_fits.h"
 #include "journal/journal_file.h"
+#include "older_journal.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,11 +62,9 @@ void TestFsrsFits::aVersion5JournalGainsTheTableAndKeepsItsRows() {
         QCOMPARE(db.exec("INSERT INTO topics(file_name) VALUES ('Tema.pre');"
                          "INSERT INTO sessions VALUES (1, 1, 1, 1797499800000, 60, NULL, NULL);"
                          "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
-                         "2, 900);"
-                         "DROP TABLE fsrs_fits; DROP TABLE exam_events; DROP TABLE exam_questions; "
-                         "DROP TABLE sitting_topics; DROP TABLE exam_sittings; "
-                         "PRAGMA user_version = 5;"),
+                         "2, 900);"),
                  SQLITE_OK);
+        QCOMPARE(testing::turnJournalBackTo(db, 5), SQLITE_OK);
     }
     SqliteDatabase db;
     const JournalOpening o = openJournal(db, path, JournalAccess::Record, 1000);

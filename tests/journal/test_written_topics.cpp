@@ -6,6 +6,7 @@
 #include "journal/exam_sittings.h"
 #include "journal/journal_file.h"
 #include "journal/written_topics.h"
+#include "older_journal.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,13 +45,9 @@ void TestWrittenTopics::aVersion2JournalGainsTheTablesAndKeepsItsRows() {
         QCOMPARE(db.exec("INSERT INTO topics(file_name) VALUES ('Tema.pre');"
                          "INSERT INTO sessions VALUES (1, 1, 1, 1797499800000, 60, NULL, NULL);"
                          "INSERT INTO answers VALUES (1, 1797499801000, 60, 1, 1, 1, 1, 42, 0, "
-                         "2, 900);"
-                         "DROP TABLE written_questions; DROP TABLE written_topics; DROP TABLE "
-                         "wal_generation; DROP TABLE exam_topics; DROP TABLE exams; DROP TABLE "
-                         "fsrs_fits; DROP TABLE exam_events; DROP TABLE exam_questions; DROP "
-                         "TABLE sitting_topics; DROP TABLE exam_sittings;"
-                         "PRAGMA user_version = 2;"),
+                         "2, 900);"),
                  SQLITE_OK);
+        QCOMPARE(testing::turnJournalBackTo(db, 2), SQLITE_OK);
     }
     SqliteDatabase db;
     const JournalOpening o = openJournal(db, path, JournalAccess::Record, 1000);

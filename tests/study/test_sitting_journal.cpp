@@ -3,6 +3,7 @@
 // sittings count for: the review's schedule (the last answer of a question, a blank as not
 // known), the report's figures and the scores of estadisticas --simulacro.
 #include "harness.h"
+#include "older_journal.h"
 
 #include "journal/journal_file.h"
 #include "journal/journal_reader.h"
@@ -127,9 +128,7 @@ void TestSittingJournal::aVersion6JournalGainsTheSittingsTables() {
         QCOMPARE(int(openJournal(db, folder.path() + JournalFileName, JournalAccess::Record, 1000)
                          .state),
                  int(JournalOpening::Ready));
-        QCOMPARE(db.exec("DROP TABLE exam_events; DROP TABLE exam_questions; DROP TABLE "
-                         "sitting_topics; DROP TABLE exam_sittings; PRAGMA user_version = 6;"),
-                 SQLITE_OK);
+        QCOMPARE(turnJournalBackTo(db, 6), SQLITE_OK);
     }
     const ExamPaper paper =
         drawPaper(topicsOf(folder, {QStringLiteral("Leyes.pre")}), 2, 5, Penalty{}, Minute);
