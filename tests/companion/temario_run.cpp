@@ -179,7 +179,8 @@ std::unique_ptr<QProcess> startImportRow(const QStringList& inputs, const QStrin
 
 QList<ImportOutcome> importRowOutcomes(QProcess& row) {
     QList<ImportOutcome> outcomes;
-    if (!row.waitForFinished(120000))
+    // Qt's wait says false for a row already ended: then its output is all there.
+    if (row.state() != QProcess::NotRunning && !row.waitForFinished(120000))
         return outcomes;
     for (const QByteArray& line : row.readAllStandardOutput().split('\n')) {
         if (line.isEmpty())
