@@ -37,23 +37,6 @@ QString lowerCaseProblem(QStringView line) {
         .arg(line.left(2).toString(), line.left(2).toString().toUpper());
 }
 
-// Calls `each(lineNumber, line)` for every line of the text, without its line break.
-template <typename Each> void forEachLine(QStringView text, Each each) {
-    int number = 0;
-    for (qsizetype start = 0; start <= text.size();) {
-        ++number;
-        qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\n') &&
-               text[end] != QLatin1Char('\r'))
-            ++end;
-        each(number, text.mid(start, end - start));
-        start = end + 1;
-        if (end < text.size() && text[end] == QLatin1Char('\r') && start < text.size() &&
-            text[start] == QLatin1Char('\n'))
-            ++start;
-    }
-}
-
 // A question being read: its text lines and its options so far.
 struct Pending {
     BankQuestion question;

@@ -356,24 +356,12 @@ template <typename Each> void forEachBlock(QStringView text, Each each) {
         block.lines.clear();
         block.tooLong = false;
     };
-    int line = 0;
-    for (qsizetype start = 0; start <= text.size();) {
-        ++line;
-        qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\n') &&
-               text[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView trimmed = rawTrimmed(text.mid(start, end - start));
-        start = end + 1;
-        if (end < text.size() && text[end] == QLatin1Char('\r') && start < text.size() &&
-            text[start] == QLatin1Char('\n'))
-            ++start;
-        if (trimmed.isEmpty()) {
-            flush();
-            continue;
-        }
+    forEachLine(text, [&](int line, QStringView raw) {
+        const QStringView trimmed = rawTrimmed(raw);
+        if (trimmed.isEmpty())
+            return flush();
         if (isCommentLine(trimmed))
-            continue;
+            return;
         const bool category = trimmed.startsWith(CategoryMark);
         if (category)
             flush();
@@ -392,7 +380,7 @@ template <typename Each> void forEachBlock(QStringView text, Each each) {
         }
         if (category)
             flush();
-    }
+    });
     flush();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace trasvelo::banks {
 
@@ -37,6 +38,24 @@ struct TextFile {
 // Without `decode`, the text of UTF-8 and Windows-1252 is left empty (their bytes are read
 // as they are); UTF-16 is decoded all the same.
 TextFile readTextFile(const QByteArray& bytes, bool decode = true);
+
+// Calls `each(lineNumber, line)` for every line of the text, from 1, without its line break:
+// lines end at a CR, a LF or a CR LF, as editors number them.
+template <typename Each> void forEachLine(QStringView text, Each each) {
+    int number = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        ++number;
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') &&
+               text[end] != QLatin1Char('\r'))
+            ++end;
+        each(number, text.mid(start, end - start));
+        start = end + 1;
+        if (end < text.size() && text[end] == QLatin1Char('\r') && start < text.size() &&
+            text[start] == QLatin1Char('\n'))
+            ++start;
+    }
+}
 
 // What the standard error says of a file read as Windows-1252.
 QString windows1252Notice();
